@@ -1,0 +1,122 @@
+# Helpers shared by every folder: how a library of computing code, a test program,
+# a fuzz target and a benchmark are added in each of the two build trees.
+#
+# Cross tree (LUMIO_WIN32): everything is built once, for the player.
+# Native tree: computing code is built in three variants,
+#   <name>        AddressSanitizer + UBSan, for unit tests
+#   <name>_fuzz   the same plus libFuzzer's coverage, for fuzz targets
+#   <name>_bench  -O2 without sanitizers, for benchmarks
+
+set(LUMIO_WARNINGS -Wall -Wextra -Wshadow)
+set(LUMIO_SANITIZE -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+set(LUMIO_TEST_TIMEOUT 300)
+
+if(LUMIO_WIN32)
+  # Static runtime: the player must run with nothing but Windows system DLLs beside it.
+  add_link_options(-static -static-libgcc -static-libstdc++)
+  add_compile_definitions(WINVER=0x0501 _WIN32_WINNT=0x0501 STRICT)
+endif()
+
+# lumio_core_library(name SOURCES ... [DEPS ...])
+function(lumio_core_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  if(LUMIO_WIN32)
+    set(_variants "${name}")
+  else()
+    set(_variants "${name}" "${name}_fuzz" "${name}_bench")
+  endif()
+  foreach(_t IN LISTS _variants)
+    add_library(${_t} STATIC ${ARG_SOURCES})
+    target_include_directories(${_t} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_compile_options(${_t} PRIVATE ${LUMIO_WARNINGS})
+    set(_suffix "")
+    if(_t MATCHES "_fuzz$")
+      set(_suffix "_fuzz")
+      target_compile_options(${_t} PUBLIC ${LUMIO_SANITIZE} -g -O1 -fsanitize=fuzzer-no-link)
+      target_link_options(${_t} PUBLIC ${LUMIO_SANITIZE})
+    elseif(_t MATCHES "_bench$")
+      set(_suffix "_bench")
+      target_compile_options(${_t} PRIVATE -O2)
+    elseif(NOT LUMIO_WIN32)
+      target_compile_options(${_t} PUBLIC ${LUMIO_SANITIZE} -g -O1)
+      target_link_options(${_t} PUBLIC ${LUMIO_SANITIZE})
+    endif()
+    foreach(_d IN LISTS ARG_DEPS)
+      target_link_libraries(${_t} PUBLIC ${_d}${_suffix})
+    endforeach()
+  endforeach()
+endfunction()
+
+# lumio_win32_library(name SOURCES ... [DEPS ...]) — the Win32 shell around computing code.
+function(lumio_win32_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_compile_options(${name} PRIVATE ${LUMIO_WARNINGS})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+endfunction()
+
+# lumio_test(name SOURCES ... [DEPS ...] [LABELS ...] [RESOURCE_LOCK ...])
+# One ctest entry per program: under Wine every entry is a process start.
+function(lumio_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LABELS;RESOURCE_LOCK" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_compile_options(${name} PRIVATE ${LUMIO_WARNINGS})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} lumio_gtest_main)
+  if(NOT LUMIO_WIN32)
+    target_compile_options(${name} PRIVATE ${LUMIO_SANITIZE} -g)
+    target_link_options(${name} PRIVATE ${LUMIO_SANITIZE})
+  endif()
+  add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${LUMIO_TEST_TIMEOUT}
+    ENVIRONMENT "LUMIO_SOURCE_DIR=${PROJECT_SOURCE_DIR};LUMIO_CORPUS_DIR=${PROJECT_SOURCE_DIR}/../shared/bench-corpus")
+  if(ARG_LABELS)
+    set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
+  endif()
+  if(ARG_RESOURCE_LOCK)
+    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK "${ARG_RESOURCE_LOCK}")
+  endif()
+endfunction()
+
+# lumio_fuzzer(name SOURCES ... DEPS ... [SEEDS dir] [SECONDS n]) — native tree only.
+# The test runs the target for a bounded time on a copy of its seeds and fails on any finding.
+function(lumio_fuzzer name)
+  cmake_parse_arguments(ARG "" "SEEDS;SECONDS" "SOURCES;DEPS" ${ARGN})
+  if(LUMIO_WIN32)
+    return()
+  endif()
+  if(NOT ARG_SECONDS)
+    set(ARG_SECONDS 20)
+  endif()
+  add_executable(${name} ${ARG_SOURCES})
+  target_compile_options(${name} PRIVATE ${LUMIO_WARNINGS} ${LUMIO_SANITIZE} -g -O1 -fsanitize=fuzzer)
+  target_link_options(${name} PRIVATE ${LUMIO_SANITIZE} -fsanitize=fuzzer)
+  foreach(_d IN LISTS ARG_DEPS)
+    target_link_libraries(${name} PRIVATE ${_d}_fuzz)
+  endforeach()
+  set(_corpus ${CMAKE_CURRENT_BINARY_DIR}/${name}-corpus)
+  set(_seeds "")
+  if(ARG_SEEDS)
+    set(_seeds ${ARG_SEEDS})
+  endif()
+  add_test(NAME ${name}
+    COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=1
+            ${PROJECT_SOURCE_DIR}/scripts/run-fuzzer $<TARGET_FILE:${name}> ${_corpus} ${ARG_SECONDS} ${_seeds})
+  set_tests_properties(${name} PROPERTIES TIMEOUT 600 LABELS fuzz
+    ENVIRONMENT "LUMIO_CORPUS_DIR=${PROJECT_SOURCE_DIR}/../shared/bench-corpus")
+endfunction()
+
+# lumio_benchmark(name SOURCES ... DEPS ...) — built with -O2, not run by ctest.
+function(lumio_benchmark name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_compile_options(${name} PRIVATE -O2)
+  foreach(_d IN LISTS ARG_DEPS)
+    if(LUMIO_WIN32)
+      target_link_libraries(${name} PRIVATE ${_d})
+    else()
+      target_link_libraries(${name} PRIVATE ${_d}_bench)
+    endif()
+  endforeach()
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+endfunction()

@@ -1,0 +1,37 @@
+// LzwCodec: the packing of the two quiz content resources.
+//
+// Lempel-Ziv-Welch with variable-width codes (9 bits up, one bit wider at each code 257),
+// a 4096-slot dictionary that restarts at code 258, MSB-first bit order, ended by code 256.
+// Both calls work on whole buffers; the result buffer is malloc'ed and owned by the caller
+// (free it with lzwFree).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace lumio {
+
+enum LzwStatus : int {
+  kLzwOk = 0,
+  kLzwOutOfMemory = -4,
+  kLzwEmptyInput = -5,   // empty input, or it ends before the first code is complete
+  kLzwTooWide = -6,      // lzwPack: a code would need more than 32 bits
+  kLzwInvalid = -7,      // lzwUnpack: a code above the next free one, a cut code, a width above 32
+  kLzwTooLarge = -8,     // lzwUnpack: output past 120000 bytes, a string past the working buffers,
+                         // strings past code 4095 without a reset (never produced by lzwPack)
+};
+
+constexpr size_t kLzwMaxPackedInput = 65535;
+constexpr size_t kLzwMaxUnpackedOutput = 120000;
+constexpr size_t kLzwMaxPackedOutput = 0x8000;
+constexpr size_t kLzwMaxPackInput = 65535;
+
+struct LzwCodec {
+  // On failure *out may still hold the bytes produced so far (the caller frees them too).
+  static int lzwUnpack(const uint8_t* in, size_t inSize, uint8_t** out, size_t* outSize);
+  static int lzwPack(const uint8_t* in, size_t inSize, uint8_t** out, size_t* outSize);
+};
+
+void lzwFree(uint8_t* buffer);
+
+}  // namespace lumio

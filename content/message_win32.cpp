@@ -1,0 +1,11 @@
+#include <windows.h>
+
+#include "content/message.h"
+
+namespace lumio {
+
+void platformMessageBox(WindowHandle owner, const char* text, const char* caption, unsigned flags) {
+  MessageBoxA(static_cast<HWND>(owner), text, caption, flags);
+}
+
+}  // namespace lumio

@@ -1,0 +1,71 @@
+// The quiz record's computing part: defaults, the question list and its lookup.
+#include "content/quiz.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+namespace lumio {
+
+void copyText(char (&field)[kTextSize], const char* text) {
+  size_t n = text ? std::strlen(text) : 0;
+  if (n > static_cast<size_t>(kMaxTextLength)) n = kMaxTextLength;
+  if (n) std::memcpy(field, text, n);
+  field[n] = '\0';
+}
+
+void setQuizDefaults(Quiz& quiz) {
+  quiz.firstQuestion = nullptr;
+  quiz.lastQuestion = nullptr;
+  quiz.kind = Text;
+  copyText(quiz.title, "nom du lumio");
+  copyText(quiz.author, " createur");
+  quiz.questionCount = 2;
+  quiz.backgroundRed = 90;
+  quiz.backgroundGreen = 95;
+  quiz.backgroundBlue = 150;
+  quiz.allRevealed = 0;
+  quiz.answersPerQuestion = 1;
+  quiz.revealMode = None;
+}
+
+void appendQuestion(Quiz& quiz, const char* firstAnswer, const char* secondAnswer, const char* prompt) {
+  // calloc: every field starts empty or null; no exception on failure.
+  auto* q = static_cast<Question*>(std::calloc(1, sizeof(Question)));
+  if (!q) return;
+  copyText(q->firstAnswer, firstAnswer);
+  copyText(q->secondAnswer, secondAnswer);
+  copyText(q->prompt, prompt);
+  q->previous = quiz.lastQuestion;
+  if (quiz.lastQuestion) quiz.lastQuestion->next = q;
+  if (!quiz.firstQuestion) quiz.firstQuestion = q;
+  quiz.lastQuestion = q;
+}
+
+Question* questionAt(const Quiz& quiz, int n) {
+  Question* q = quiz.firstQuestion;
+  if (!q) return nullptr;
+  for (int i = 1; i < n && q->next; ++i) q = q->next;
+  return q;
+}
+
+void freeQuestions(Quiz& quiz) {
+  Question* q = quiz.firstQuestion;
+  while (q) {
+    Question* next = q->next;
+    std::free(q);
+    q = next;
+  }
+  quiz.firstQuestion = nullptr;
+  quiz.lastQuestion = nullptr;
+}
+
+}  // namespace lumio
+
+namespace lumio {
+namespace {
+Quiz* processQuiz = nullptr;
+}
+Quiz* currentQuiz() { return processQuiz; }
+void setCurrentQuiz(Quiz* quiz) { processQuiz = quiz; }
+}  // namespace lumio

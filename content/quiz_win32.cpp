@@ -1,0 +1,51 @@
+// The quiz record's platform part: the fonts and brushes it owns.
+#include <windows.h>
+
+#include "content/quiz.h"
+
+namespace lumio {
+
+namespace {
+
+HFONT makeFont(int height, int weight, BOOL italic, const char* face) {
+  return CreateFontA(height, 0, 0, 0, weight, italic, FALSE, FALSE, 0, 0, 0, 0, 0, face);
+}
+
+void deleteHandle(void*& handle) {
+  if (handle) DeleteObject(static_cast<HGDIOBJ>(handle));
+  handle = nullptr;
+}
+
+}  // namespace
+
+void initQuiz(Quiz& quiz) {
+  quiz.firstQuestion = nullptr;
+  quiz.lastQuestion = nullptr;
+  quiz.scoreFont = makeFont(25, FW_NORMAL, FALSE, "Arial");
+  quiz.titleFont = makeFont(-15, FW_BOLD, TRUE, "");
+  setQuizDefaults(quiz);
+  quiz.backgroundBrush = CreateSolidBrush(RGB(quiz.backgroundRed, quiz.backgroundGreen, quiz.backgroundBlue));
+  quiz.wrongBrush = CreateSolidBrush(RGB(255, 0, 0));
+  quiz.anagramBrush = CreateSolidBrush(RGB(255, 100, 0));
+  quiz.hintBrush = CreateSolidBrush(RGB(255, 203, 38));
+  quiz.promptBrush = CreateSolidBrush(RGB(255, 255, 192));
+}
+
+void rebuildBackgroundBrush(Quiz& quiz) {
+  deleteHandle(quiz.backgroundBrush);
+  quiz.backgroundBrush = CreateSolidBrush(RGB(quiz.backgroundRed, quiz.backgroundGreen, quiz.backgroundBlue));
+}
+
+void destroyQuiz(Quiz& quiz) {
+  deleteHandle(quiz.backgroundBrush);
+  deleteHandle(quiz.wrongBrush);
+  deleteHandle(quiz.anagramBrush);
+  deleteHandle(quiz.hintBrush);
+  deleteHandle(quiz.promptBrush);
+  deleteHandle(quiz.titleFont);
+  deleteHandle(quiz.questionFont);
+  deleteHandle(quiz.scoreFont);
+  freeQuestions(quiz);
+}
+
+}  // namespace lumio

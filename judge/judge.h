@@ -1,0 +1,26 @@
+// Judging one answer box over the pane's real controls, and what a changed verdict sets off:
+// the reveal rules, the score and code in the header, the pane's re-layout.
+#pragma once
+
+#include <windows.h>
+
+#include "content/quiz.h"
+
+namespace lumio {
+
+// Judges box `boxId` of `pane`; sets its verdict label and runs applyVerdictChange only
+// when the verdict text changes.
+void judgeAnswer(Quiz& quiz, HWND pane, int boxId);
+
+// Reveal rule for question n after its label changed to `verdict`, then updateScore.
+void applyVerdictChange(Quiz& quiz, HWND pane, int question, const char* verdict);
+
+// Recounts solved questions from the labels, writes score label 32 and code box 30 of
+// quiz.headerWindow, then relayoutPane. Returns relayoutPane's result.
+int updateScore(Quiz& quiz, HWND pane);
+
+// Per-question flag: the solved picture has been put in place (cleared only by a new load).
+bool pictureSwapped(int question);
+void clearPictureSwapped();
+
+}  // namespace lumio

@@ -1,0 +1,27 @@
+// Computing rules of the progress file: its name and the reading of its lines.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "content/quiz.h"
+
+namespace lumio {
+
+// The name rule applied to a full path: what follows the last backslash, with its last
+// three characters replaced by "txt".
+std::string progressFileNameFor(const std::string& executablePath);
+
+// The restore side: the file's bytes (not owned) and a read position.
+struct ProgressReader {
+  const uint8_t* bytes = nullptr;
+  size_t size = 0;
+  size_t position = 0;
+  void* platform = nullptr;  // the shell's mapping, released on close
+};
+
+// The next answer text, at most kMaxTextLength characters; empty when exhausted.
+std::string nextLine(ProgressReader& reader);
+
+}  // namespace lumio

@@ -1,0 +1,80 @@
+# Sourced by the test bench and the play command: a private Wine session.
+#
+#   wine_session_start DIR [need_display]   starts (when needed) a private Xvfb display and a
+#                                           persistent wineserver with WINEPREFIX=DIR/prefix
+#   wine_session_stop                       stops exactly what start started, by process id
+#
+# The prefix and a private HOME (with an ALSA null output, so Wine's media player can
+# render without a sound card) live under DIR and are kept between runs: a cold prefix
+# costs about 10 s once, later Wine starts cost milliseconds.
+
+_ws_xvfb_pid=""
+_ws_server_pid=""
+
+_ws_free_display() {
+  local n
+  for n in $(seq 90 190); do
+    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then
+      echo "$n"
+      return 0
+    fi
+  done
+  return 1
+}
+
+wine_session_start() {
+  local dir=$1 want_private=${2:-private}
+  mkdir -p "$dir/home"
+  dir=$(cd "$dir" && pwd)
+  export HOME="$dir/home"
+  export WINEPREFIX="$dir/prefix"
+  export WINEDEBUG=${WINEDEBUG:--all}
+  export WINEARCH=win32
+  # No Mono or Gecko installers: nothing here needs them, and they would ask to download.
+  export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-"mscoree=;mshtml="}
+  printf 'pcm.!default { type null }\nctl.!default { type hw card 0 }\n' > "$HOME/.asoundrc"
+
+  if [ "$want_private" = "private" ] || [ -z "${DISPLAY:-}" ]; then
+    local n
+    n=$(_ws_free_display) || { echo "wine-session: no free X display" >&2; return 1; }
+    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp -noreset >"$dir/xvfb.log" 2>&1 &
+    _ws_xvfb_pid=$!
+    local i
+    for i in $(seq 1 100); do
+      [ -e "/tmp/.X11-unix/X$n" ] && break
+      sleep 0.1
+    done
+    [ -e "/tmp/.X11-unix/X$n" ] || { echo "wine-session: Xvfb did not start" >&2; return 1; }
+    export DISPLAY=":$n"
+  fi
+
+  mkdir -p "$WINEPREFIX"
+  wineserver -f -p </dev/null >"$dir/wineserver.log" 2>&1 &
+  _ws_server_pid=$!
+  # Ready once its socket exists (in /tmp/.wine-UID/server-DEV-INODE/).
+  local key sock i
+  key="server-$(printf '%x' "$(stat -c %d "$WINEPREFIX")")-$(printf '%x' "$(stat -c %i "$WINEPREFIX")")"
+  sock="/tmp/.wine-$(id -u)/$key/socket"
+  for i in $(seq 1 100); do
+    [ -S "$sock" ] && break
+    sleep 0.1
+  done
+  if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    echo "wine-session: creating the Wine prefix (once)"
+    wine wineboot -i >"$dir/wineboot.log" 2>&1 || true
+  fi
+}
+
+wine_session_stop() {
+  if [ -n "$_ws_server_pid" ]; then
+    wineserver -k >/dev/null 2>&1 || true
+    kill "$_ws_server_pid" 2>/dev/null || true
+    wait "$_ws_server_pid" 2>/dev/null || true
+    _ws_server_pid=""
+  fi
+  if [ -n "$_ws_xvfb_pid" ]; then
+    kill "$_ws_xvfb_pid" 2>/dev/null || true
+    wait "$_ws_xvfb_pid" 2>/dev/null || true
+    _ws_xvfb_pid=""
+  fi
+}

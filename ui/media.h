@@ -1,0 +1,22 @@
+// Media playback of Audio and Video quizzes: clips written out from the resources and
+// played in a hosted media player, or opened through the shell without one.
+#pragma once
+
+#include <windows.h>
+
+#include "content/quiz.h"
+
+namespace lumio {
+
+void startMedia(const Quiz& quiz);
+// The pane's media set-up: icons, host 9900, the player (or the "no player" message).
+void setupPaneMedia(const Quiz& quiz, HWND pane);
+HICON playIcon();
+HICON stopIcon();
+// Play 6000 + n and stop 7000 + n; returns true when the command was one of them.
+bool handleMediaCommand(const Quiz& quiz, HWND pane, WPARAM command);
+// Writes clip `id` (400 + n) of type 1 (audio) or 2 (video); 1 when written.
+int extractClip(int id, int type);
+void stopMedia(const Quiz& quiz, HWND mainWindow);
+
+}  // namespace lumio
