@@ -1,0 +1,20 @@
+// The fitting arithmetic of the picture loader: the size a picture takes in its box.
+//
+// Computing code (no windows.h), so the exact integer rule is tested natively.
+#pragma once
+
+#include <cstdint>
+
+namespace lumio {
+
+struct PictureExtent {
+  int32_t width;
+  int32_t height;
+};
+
+// The limiting side becomes exactly the box's side; the other is scaled by the same factor
+// and truncated toward zero. Smaller pictures are enlarged by the same rule. Sizes that are
+// not positive give 0 x 0 (there is nothing to scale).
+PictureExtent fitExtent(int32_t width, int32_t height, int32_t boxWidth, int32_t boxHeight);
+
+}  // namespace lumio

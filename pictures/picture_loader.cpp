@@ -1,0 +1,186 @@
+// Picture loading and fitting: the caller's resource type through the OLE picture service,
+// else the RCDATA resource of the same id through the project's PNG decoder; then the
+// bitmap is scaled into its box.
+//
+// Ownership: every intermediate bitmap (the copy of the OLE picture's bitmap, the decoder's
+// DIB section) is handed to fitBitmap, which deletes it; the caller owns only the fitted one.
+
+#include "pictures/picture_loader.h"
+
+#include <ole2.h>
+#include <olectl.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "content/message.h"
+#include "pictures/fit.h"
+
+namespace lumio {
+
+namespace {
+
+constexpr int kNoPictureWidth = 260;
+
+// COM for the length of one call. CoUninitialize balances a successful CoInitialize,
+// including S_FALSE (already initialised on this thread); a failed one is not balanced.
+class ComScope {
+ public:
+  ComScope() : initialised_(SUCCEEDED(CoInitialize(nullptr))) {}
+  ~ComScope() {
+    if (initialised_) CoUninitialize();
+  }
+  ComScope(const ComScope&) = delete;
+  ComScope& operator=(const ComScope&) = delete;
+
+ private:
+  bool initialised_;
+};
+
+// The screen's device context, released on every path.
+class ScreenDc {
+ public:
+  ScreenDc() : dc_(GetDC(nullptr)) {}
+  ~ScreenDc() {
+    if (dc_) ReleaseDC(nullptr, dc_);
+  }
+  ScreenDc(const ScreenDc&) = delete;
+  ScreenDc& operator=(const ScreenDc&) = delete;
+  HDC get() const { return dc_; }
+
+ private:
+  HDC dc_;
+};
+
+// A memory device context compatible with another, deleted on every path.
+class MemoryDc {
+ public:
+  explicit MemoryDc(HDC compatibleWith) : dc_(CreateCompatibleDC(compatibleWith)) {}
+  ~MemoryDc() {
+    if (dc_) DeleteDC(dc_);
+  }
+  MemoryDc(const MemoryDc&) = delete;
+  MemoryDc& operator=(const MemoryDc&) = delete;
+  HDC get() const { return dc_; }
+
+ private:
+  HDC dc_;
+};
+
+// An object selected into a context, put back on every path.
+class Selection {
+ public:
+  Selection(HDC dc, HGDIOBJ object) : dc_(dc), previous_(SelectObject(dc, object)) {}
+  ~Selection() {
+    if (previous_ && previous_ != HGDI_ERROR) SelectObject(dc_, previous_);
+  }
+  Selection(const Selection&) = delete;
+  Selection& operator=(const Selection&) = delete;
+
+ private:
+  HDC dc_;
+  HGDIOBJ previous_;
+};
+
+}  // namespace
+
+HBITMAP loadPicture(HMODULE module, int id, const char* type, int boxWidth, int boxHeight) {
+  HRSRC resource = FindResourceA(module, MAKEINTRESOURCEA(id), type);
+  HGLOBAL loaded = resource ? LoadResource(module, resource) : nullptr;
+  const void* bytes = loaded ? LockResource(loaded) : nullptr;
+  if (!bytes) return loadPngPicture(module, id, boxWidth, boxHeight);
+  // No look at the bytes' signature: a resource under the caller's type always goes to the
+  // picture service, and the PNG route is not tried when the service cannot read it.
+  HBITMAP picture = loadOlePicture(bytes, SizeofResource(module, resource));
+  FreeResource(loaded);
+  return fitBitmap(picture, boxWidth, boxHeight);
+}
+
+HBITMAP loadOlePicture(const void* bytes, size_t length) {
+  ComScope com;
+  HGLOBAL block = GlobalAlloc(GMEM_FIXED, length);
+  if (!block) return nullptr;
+  std::memcpy(block, bytes, length);  // a fixed block's handle is its address
+
+  IStream* stream = nullptr;
+  // Delete-on-release: from here on the stream owns the block and frees it.
+  if (FAILED(CreateStreamOnHGlobal(block, TRUE, &stream)) || !stream) {
+    if (stream) stream->Release();
+    else GlobalFree(block);
+    return nullptr;
+  }
+
+  IPicture* picture = nullptr;
+  HRESULT loaded = OleLoadPicture(stream, static_cast<LONG>(length), FALSE, IID_IPicture,
+                                  reinterpret_cast<void**>(&picture));
+  if (FAILED(loaded) || !picture) {
+    if (picture) picture->Release();
+    stream->Release();
+    return nullptr;
+  }
+
+  // The picture object destroys its own bitmap when released, so the caller gets a copy.
+  OLE_HANDLE handle = 0;
+  HBITMAP copy = nullptr;
+  if (SUCCEEDED(picture->get_Handle(&handle)))
+    copy = static_cast<HBITMAP>(CopyImage(reinterpret_cast<HANDLE>(static_cast<UINT_PTR>(handle)),
+                                          IMAGE_BITMAP, 0, 0, 0));
+  if (!copy) {
+    const DWORD error = GetLastError();
+    char text[128];
+    std::snprintf(text, sizeof text, "%s plante avec l'erreur : %d\n", "CopyImage",
+                  static_cast<int>(error));
+    showMessage(nullptr, text, "info", kMessageOk | kMessageIconInfo);
+  }
+  picture->Release();
+  stream->Release();
+  return copy;
+}
+
+HBITMAP loadPngPicture(HMODULE module, int id, int boxWidth, int boxHeight) {
+  (void)module;
+  (void)id;
+  (void)boxWidth;
+  (void)boxHeight;
+  return nullptr;  // the PNG route lands with the decoder
+}
+
+// Takes ownership of `source`: it is deleted on every path, since no caller uses it again.
+HBITMAP fitBitmap(HBITMAP source, int boxWidth, int boxHeight) {
+  if (!source) return nullptr;
+  BITMAP info = {};
+  if (!GetObjectA(source, sizeof info, &info)) {
+    DeleteObject(source);
+    return nullptr;
+  }
+  const PictureExtent fitted = fitExtent(info.bmWidth, info.bmHeight, boxWidth, boxHeight);
+
+  HBITMAP result = nullptr;
+  {
+    ScreenDc screen;
+    MemoryDc from(screen.get());
+    MemoryDc to(screen.get());
+    if (screen.get() && from.get() && to.get()) {
+      // A zero width or height is left to the platform (2000 x 3 fits to 260 x 0).
+      result = CreateCompatibleBitmap(screen.get(), fitted.width, fitted.height);
+      if (result) {
+        Selection sourceSelected(from.get(), source);
+        Selection resultSelected(to.get(), result);
+        SetStretchBltMode(to.get(), HALFTONE);
+        SetBrushOrgEx(to.get(), 0, 0, nullptr);  // HALFTONE wants the brush origin reset
+        StretchBlt(to.get(), 0, 0, fitted.width, fitted.height, from.get(), 0, 0, info.bmWidth,
+                   info.bmHeight, SRCCOPY);
+      }
+    }
+  }  // selections put back, contexts deleted, screen context released, before the source goes
+  DeleteObject(source);
+  return result;
+}
+
+SIZE pictureSize(HBITMAP bitmap) {
+  BITMAP info = {};
+  if (!bitmap || !GetObjectA(bitmap, sizeof info, &info)) return SIZE{kNoPictureWidth, 0};
+  return SIZE{info.bmWidth, info.bmHeight};
+}
+
+}  // namespace lumio
