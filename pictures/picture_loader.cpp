@@ -15,12 +15,14 @@
 
 #include "content/message.h"
 #include "pictures/fit.h"
+#include "pictures/png_resource.h"
 
 namespace lumio {
 
 namespace {
 
 constexpr int kNoPictureWidth = 260;
+constexpr const char* kPngCaption = "APPNAME";
 
 // COM for the length of one call. CoUninitialize balances a successful CoInitialize,
 // including S_FALSE (already initialised on this thread); a failed one is not balanced.
@@ -138,11 +140,28 @@ HBITMAP loadOlePicture(const void* bytes, size_t length) {
 }
 
 HBITMAP loadPngPicture(HMODULE module, int id, int boxWidth, int boxHeight) {
-  (void)module;
-  (void)id;
-  (void)boxWidth;
-  (void)boxHeight;
-  return nullptr;  // the PNG route lands with the decoder
+  PngDecoder decoder;
+  reset(decoder);
+  // A missing resource, a file that is not a PNG and a PNG of an unsupported kind all end
+  // here without a message.
+  if (!loadFromResource(decoder, module, id)) {
+    release(decoder);
+    return nullptr;
+  }
+  if (!decode(decoder)) {
+    showMessage(nullptr, "Error: couldn't decode PNG resource", kPngCaption,
+                kMessageOk | kMessageIconError);
+    release(decoder);
+    return nullptr;
+  }
+  HBITMAP bitmap = createBitmap(decoder);
+  release(decoder);
+  if (!bitmap) {
+    showMessage(nullptr, "Error: couldn't create bitmap", kPngCaption,
+                kMessageOk | kMessageIconError);
+    return nullptr;
+  }
+  return fitBitmap(bitmap, boxWidth, boxHeight);
 }
 
 // Takes ownership of `source`: it is deleted on every path, since no caller uses it again.

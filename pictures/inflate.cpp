@@ -1,0 +1,317 @@
+// Inflate for the PNG decoder; see inflate.h for what it promises and trades.
+//
+// Every condition that ends decoding with a failure:
+//   - zlib header: compression method not 8, window information above 7, preset dictionary
+//   - block type 3
+//   - stored block whose NLEN is not the one's complement of LEN
+//   - a bit sequence that matches no code within the table's maximum length (this includes
+//     any distance code when every distance length is 0)
+//   - literal/length symbol 286 or 287, distance code 30 or 31
+//   - a code-length repeat running past HLIT + HDIST entries
+//   - a distance reaching back before the first byte of the output
+//   - a byte that would be written past the end of the output
+// Not checked: the header check bits, the Adler-32 value, the IDAT CRCs, and a stream that
+// ends (final block complete) before the output is full.
+
+#include "pictures/inflate.h"
+
+#include <cstring>
+
+#include "pictures/png_decoder.h"
+
+namespace lumio {
+
+namespace {
+
+// ---- Byte and bit source -------------------------------------------------------------------
+
+uint32_t bigEndian32(const uint8_t* p) {
+  return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
+}
+
+bool isIdat(const uint8_t* type) {
+  return type[0] == 'I' && type[1] == 'D' && type[2] == 'A' && type[3] == 'T';
+}
+
+void startReader(IdatReader& in, const uint8_t* source, uint32_t sourceSize, uint32_t firstIdat) {
+  in.source = source;
+  in.sourceSize = sourceSize;
+  in.left = 0;
+  in.currentByte = 0;
+  in.bitsLeft = 0;
+  // The reader starts in front of the first chunk as if a previous chunk's data had just
+  // ended, so its first move skips a 4-byte "CRC" and lands on firstIdat.
+  in.ended = source == nullptr || firstIdat < 4 || firstIdat >= sourceSize;
+  in.position = in.ended ? 0 : firstIdat - 4;
+}
+
+// The next byte of the IDAT data; 0 once the data has ended.
+uint8_t nextByte(IdatReader& in) {
+  while (in.left == 0) {
+    if (in.ended) return 0;
+    // Skip the finished chunk's CRC and look at the next chunk header. A zero-length IDAT is
+    // passed over by the same loop.
+    const uint64_t header = uint64_t{in.position} + 4;
+    if (header + 8 > in.sourceSize || !isIdat(in.source + header + 4)) {
+      in.ended = true;
+      return 0;
+    }
+    const uint32_t length = bigEndian32(in.source + header);
+    if (length > in.sourceSize - (header + 8)) {  // its data would run past the end
+      in.ended = true;
+      return 0;
+    }
+    in.position = static_cast<uint32_t>(header + 8);
+    in.left = length;
+  }
+  --in.left;
+  return in.source[in.position++];
+}
+
+// Bits come least significant first within each byte.
+uint32_t nextBit(IdatReader& in) {
+  if (in.bitsLeft == 0) {
+    in.currentByte = nextByte(in);
+    in.bitsLeft = 8;
+  }
+  const uint32_t bit = in.currentByte & 1;
+  in.currentByte >>= 1;
+  --in.bitsLeft;
+  return bit;
+}
+
+// A field of n bits (n <= 16), least significant bit first.
+uint32_t readBits(IdatReader& in, int n) {
+  uint32_t value = 0;
+  for (int i = 0; i < n; ++i) value |= nextBit(in) << i;
+  return value;
+}
+
+void dropBits(IdatReader& in) { in.bitsLeft = 0; }
+
+// ---- Canonical Huffman tables ----------------------------------------------------------------
+
+constexpr int kMaxCodeLength = 15;
+constexpr int kMaxLitLenSymbols = 288;
+constexpr int kMaxDistanceSymbols = 32;
+
+struct Huffman {
+  int maxLength;                       // codes longer than this match nothing
+  uint16_t count[kMaxCodeLength + 1];  // codes of each length (count[0] unused)
+  uint32_t first[kMaxCodeLength + 1];  // first code value of each length; limit = first + count
+  uint16_t offset[kMaxCodeLength + 1]; // index in `symbol` of the first symbol of each length
+  uint16_t symbol[kMaxLitLenSymbols];  // symbols grouped by length, in increasing order
+};
+
+// Builds the table from code lengths as they come: over-subscribed or incomplete sets are
+// not refused (decoding simply fails on a sequence that matches nothing).
+void buildTable(Huffman& table, const uint8_t* lengths, int symbols, int maxLength) {
+  table.maxLength = maxLength;
+  std::memset(table.count, 0, sizeof table.count);
+  for (int s = 0; s < symbols; ++s) ++table.count[lengths[s]];
+  table.count[0] = 0;
+  uint32_t code = 0;
+  uint16_t index = 0;
+  for (int length = 1; length <= kMaxCodeLength; ++length) {
+    table.first[length] = code;
+    table.offset[length] = index;
+    index = static_cast<uint16_t>(index + table.count[length]);
+    code = (code + table.count[length]) << 1;
+  }
+  uint16_t next[kMaxCodeLength + 1];
+  std::memcpy(next, table.offset, sizeof next);
+  for (int s = 0; s < symbols; ++s)
+    if (lengths[s] != 0) table.symbol[next[lengths[s]]++] = static_cast<uint16_t>(s);
+}
+
+// One symbol, reading the code bit by bit, most significant code bit first. -1: no match.
+int decodeSymbol(IdatReader& in, const Huffman& table) {
+  uint32_t code = 0;
+  for (int length = 1; length <= table.maxLength; ++length) {
+    code = (code << 1) | nextBit(in);
+    // An unmatched code is never below its length's first code (canonical construction), so
+    // the index below stays inside this length's symbols.
+    if (table.count[length] != 0 && code < table.first[length] + table.count[length])
+      return table.symbol[table.offset[length] + (code - table.first[length])];
+  }
+  return -1;
+}
+
+// ---- Blocks ------------------------------------------------------------------------------
+
+struct Output {
+  uint8_t* data;
+  uint32_t size;
+  uint32_t written;
+};
+
+const uint16_t kLengthBase[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
+                                  31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
+const uint16_t kDistanceBase[30] = {1,    2,    3,    4,    5,    7,     9,     13,    17,  25,
+                                    33,   49,   65,   97,   129,  193,   257,   385,   513, 769,
+                                    1025, 1537, 2049, 3073, 4097, 6145,  8193,  12289, 16385,
+                                    24577};
+
+int lengthExtraBits(int symbol) {
+  return (symbol < 265 || symbol == 285) ? 0 : (symbol - 265) / 4 + 1;
+}
+
+int distanceExtraBits(int code) { return code < 4 ? 0 : (code - 2) / 2; }
+
+bool storedBlock(IdatReader& in, Output& out) {
+  dropBits(in);
+  const uint32_t lo = nextByte(in);
+  const uint32_t len = lo | uint32_t{nextByte(in)} << 8;
+  const uint32_t nlo = nextByte(in);
+  const uint32_t nlen = nlo | uint32_t{nextByte(in)} << 8;
+  if (nlen != (~len & 0xFFFF)) return false;
+  for (uint32_t i = 0; i < len; ++i) {
+    if (out.written == out.size) return false;
+    out.data[out.written++] = nextByte(in);
+  }
+  return true;
+}
+
+// Literals, lengths and distances until the end-of-block symbol. A null distance table
+// means a fixed block, whose distance codes are 5 plain bits, most significant first.
+bool codesBlock(IdatReader& in, Output& out, const Huffman& litLen, const Huffman* distance) {
+  for (;;) {
+    const int symbol = decodeSymbol(in, litLen);
+    if (symbol < 0) return false;
+    if (symbol < 256) {
+      if (out.written == out.size) return false;
+      out.data[out.written++] = static_cast<uint8_t>(symbol);
+      continue;
+    }
+    if (symbol == 256) return true;
+    if (symbol > 285) return false;
+    const uint32_t length =
+        kLengthBase[symbol - 257] + readBits(in, lengthExtraBits(symbol));
+
+    int code;
+    if (distance) {
+      code = decodeSymbol(in, *distance);
+      if (code < 0) return false;
+    } else {
+      code = 0;
+      for (int i = 0; i < 5; ++i) code = (code << 1) | static_cast<int>(nextBit(in));
+    }
+    if (code > 29) return false;
+    const uint32_t back = kDistanceBase[code] + readBits(in, distanceExtraBits(code));
+    if (back > out.written) return false;
+    // Byte by byte on purpose: a copy may overlap the bytes it produces (distance 1 repeats
+    // the last byte).
+    for (uint32_t i = 0; i < length; ++i) {
+      if (out.written == out.size) return false;
+      out.data[out.written] = out.data[out.written - back];
+      ++out.written;
+    }
+  }
+}
+
+bool fixedBlock(IdatReader& in, Output& out) {
+  uint8_t lengths[kMaxLitLenSymbols];
+  int s = 0;
+  for (; s < 144; ++s) lengths[s] = 8;
+  for (; s < 256; ++s) lengths[s] = 9;
+  for (; s < 280; ++s) lengths[s] = 7;
+  for (; s < 288; ++s) lengths[s] = 8;
+  Huffman litLen;
+  buildTable(litLen, lengths, kMaxLitLenSymbols, 9);
+  return codesBlock(in, out, litLen, nullptr);
+}
+
+bool dynamicBlock(IdatReader& in, Output& out) {
+  static const uint8_t kCodeLengthOrder[19] = {16, 17, 18, 0, 8,  7, 9,  6, 10, 5,
+                                               11, 4,  12, 3, 13, 2, 14, 1, 15};
+  const int hlit = static_cast<int>(readBits(in, 5)) + 257;
+  const int hdist = static_cast<int>(readBits(in, 5)) + 1;
+  const int hclen = static_cast<int>(readBits(in, 4)) + 4;
+
+  uint8_t lengths[kMaxLitLenSymbols + kMaxDistanceSymbols] = {};
+  for (int i = 0; i < hclen; ++i) lengths[kCodeLengthOrder[i]] = static_cast<uint8_t>(readBits(in, 3));
+  Huffman codeLength;
+  buildTable(codeLength, lengths, 19, 7);
+
+  const int total = hlit + hdist;
+  int index = 0;
+  while (index < total) {
+    const int symbol = decodeSymbol(in, codeLength);
+    if (symbol < 0) return false;
+    if (symbol < 16) {
+      lengths[index++] = static_cast<uint8_t>(symbol);
+      continue;
+    }
+    uint8_t repeated = 0;
+    int times;
+    if (symbol == 16) {
+      // As the very first symbol there is no previous length: it repeats 0.
+      repeated = index > 0 ? lengths[index - 1] : 0;
+      times = 3 + static_cast<int>(readBits(in, 2));
+    } else if (symbol == 17) {
+      times = 3 + static_cast<int>(readBits(in, 3));
+    } else {
+      times = 11 + static_cast<int>(readBits(in, 7));
+    }
+    if (index + times > total) return false;
+    while (times-- > 0) lengths[index++] = repeated;
+  }
+
+  Huffman litLen;
+  Huffman distance;
+  buildTable(litLen, lengths, hlit, kMaxCodeLength);
+  buildTable(distance, lengths + hlit, hdist, kMaxCodeLength);
+  return codesBlock(in, out, litLen, &distance);
+}
+
+bool inflateStream(IdatReader& in, Output& out) {
+  const uint32_t cmf = nextByte(in);
+  const uint32_t flg = nextByte(in);
+  if ((cmf & 0x0F) != 8 || (cmf >> 4) > 7 || (flg & 0x20) != 0) return false;
+  for (;;) {
+    const uint32_t last = nextBit(in);
+    const uint32_t type = readBits(in, 2);
+    bool ok;
+    switch (type) {
+      case 0: ok = storedBlock(in, out); break;
+      case 1: ok = fixedBlock(in, out); break;
+      case 2: ok = dynamicBlock(in, out); break;
+      default: ok = false; break;
+    }
+    if (!ok) return false;
+    if (last) break;
+  }
+  dropBits(in);
+  for (int i = 0; i < 4; ++i) nextByte(in);  // Adler-32, read and not compared
+  return true;
+}
+
+}  // namespace
+
+bool inflateIdat(const uint8_t* source, uint32_t sourceSize, uint32_t firstIdat, uint8_t* output,
+                 uint32_t outputSize, uint32_t* written) {
+  IdatReader in;
+  startReader(in, source, sourceSize, firstIdat);
+  Output out{output, outputSize, 0};
+  const bool ok = inflateStream(in, out);
+  if (written) *written = out.written;
+  return ok;
+}
+
+bool inflateImageData(PngDecoder& decoder) {
+  decoder.lastStatus = kDecoderBadData;
+  const uint32_t firstIdat =
+      decoder.firstIdat ? static_cast<uint32_t>(decoder.firstIdat - decoder.source) : UINT32_MAX;
+  uint32_t written = 0;
+  if (!inflateIdat(decoder.source, decoder.sourceSize, firstIdat, decoder.imageData,
+                   decoder.imageDataSize, &written))
+    return false;
+  // A stream may end before the buffer is full; zero the rest so the picture does not depend
+  // on what the heap held.
+  if (written < decoder.imageDataSize)
+    std::memset(decoder.imageData + written, 0, decoder.imageDataSize - written);
+  decoder.lastStatus = kDecoderOk;
+  return true;
+}
+
+}  // namespace lumio

@@ -1,0 +1,65 @@
+#include "pictures/png_resource.h"
+
+#include <cstddef>
+#include <cstring>
+
+namespace lumio {
+
+static_assert(sizeof(BitmapHeader) == sizeof(BITMAPINFOHEADER), "header mirror");
+static_assert(offsetof(BitmapHeader, biBitCount) == offsetof(BITMAPINFOHEADER, biBitCount),
+              "header mirror");
+static_assert(offsetof(BitmapHeader, biClrUsed) == offsetof(BITMAPINFOHEADER, biClrUsed),
+              "header mirror");
+static_assert(sizeof(BitmapInfo) == sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD),
+              "colour table mirror");
+
+bool loadFromResource(PngDecoder& decoder, HMODULE module, int id) {
+  if (decoder.stage != DecoderStage::Empty || decoder.sourceKind != kSourceNone) {
+    decoder.lastStatus = kDecoderSourceAttached;
+    return false;
+  }
+  HRSRC resource = FindResourceA(module, MAKEINTRESOURCEA(id), MAKEINTRESOURCEA(10));  // RT_RCDATA
+  if (!resource) {
+    decoder.lastStatus = kDecoderNoResource;
+    return false;
+  }
+  HGLOBAL loaded = LoadResource(module, resource);
+  const void* bytes = loaded ? LockResource(loaded) : nullptr;
+  const DWORD size = SizeofResource(module, resource);
+  if (!bytes || size == 0) {
+    decoder.lastStatus = kDecoderEmptyResource;
+    return false;
+  }
+  return loadFromBytes(decoder, static_cast<const uint8_t*>(bytes), size);
+}
+
+HBITMAP createBitmap(PngDecoder& decoder) {
+  struct {
+    BITMAPINFOHEADER header;
+    RGBQUAD colours[256];
+  } info;
+  BitmapInfo filled;
+  uint32_t stride = 0;
+  if (!bitmapInfoFor(decoder, &filled, &stride)) return nullptr;
+  std::memcpy(&info, &filled, sizeof info);
+
+  void* bits = nullptr;
+  HDC screen = GetDC(nullptr);
+  HBITMAP bitmap = screen ? CreateDIBSection(screen, reinterpret_cast<BITMAPINFO*>(&info),
+                                             DIB_RGB_COLORS, &bits, nullptr, 0)
+                          : nullptr;
+  if (screen) ReleaseDC(nullptr, screen);
+  if (!bitmap || !bits) {
+    if (bitmap) DeleteObject(bitmap);
+    decoder.lastStatus = kDecoderNoBitmap;
+    return nullptr;
+  }
+  GdiFlush();  // GDI must be done with the section before its memory is written
+  if (!writePixels(decoder, static_cast<uint8_t*>(bits), stride)) {
+    DeleteObject(bitmap);
+    return nullptr;
+  }
+  return bitmap;
+}
+
+}  // namespace lumio
