@@ -23,4 +23,14 @@ int updateScore(Quiz& quiz, HWND pane);
 bool pictureSwapped(int question);
 void clearPictureSwapped();
 
+// The module whose IMG 10400 + n resources are the solved pictures. Null (the default) means
+// the executable's own module, which is what the player uses; tests give a fixture module.
+void setPictureModule(HMODULE module);
+
+// A question already solved when the pane is built shows its solved picture: the judging of
+// restored answers swaps it in, and the pane then covers every row with its question
+// picture. The pane calls this once after its last row: every question whose flag is set
+// gets its solved picture again (the label's previous bitmap is released).
+void restoreSolvedPictures(Quiz& quiz, HWND pane);
+
 }  // namespace lumio
