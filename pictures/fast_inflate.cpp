@@ -1,0 +1,458 @@
+// Fast inflater: see fast_inflate.h for what it promises. Format notes sit next to the code
+// they explain; every failure below is one of the reference inflater's failure conditions.
+#include "pictures/fast_inflate.h"
+
+#include "pictures/png_decoder.h"
+
+#include <cstring>
+
+namespace lumio {
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// Byte source: the data of consecutive IDAT chunks, then zeros for ever.
+
+inline uint32_t be32(const uint8_t* p) {
+  return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
+}
+
+inline uint64_t le64(const uint8_t* p) {
+  uint64_t v;
+  std::memcpy(&v, p, 8);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+  v = __builtin_bswap64(v);
+#endif
+  return v;
+}
+
+struct ChunkWalk {
+  const uint8_t* source;
+  size_t sourceSize;
+  size_t nextHeader;  // offset of the chunk header to look at once the current data is used
+  bool ended;         // no more IDAT data: every further byte is zero
+
+  // Moves to the next non-empty IDAT chunk of the run; false once the data has ended.
+  // Chunk headers are checked without forming pointers past the source.
+  bool advance(const uint8_t** in, const uint8_t** inEnd) {
+    while (!ended) {
+      size_t h = nextHeader;
+      if (sourceSize < 8 || h > sourceSize - 8) break;
+      const uint8_t* p = source + h;
+      uint32_t length = be32(p);
+      if (std::memcmp(p + 4, "IDAT", 4) != 0) break;
+      if (length > sourceSize - h - 8) break;
+      // The next header follows this chunk's data and its 4-byte CRC (never checked).
+      nextHeader = h + 8 + size_t(length) + 4;
+      if (length == 0) continue;  // an empty IDAT is passed over
+      *in = p + 8;
+      *inEnd = p + 8 + length;
+      return true;
+    }
+    ended = true;
+    return false;
+  }
+};
+
+// ---------------------------------------------------------------------------------------------
+// Huffman tables.
+//
+// Decoding rule of the reference: read bits one at a time, most significant code bit first;
+// at length L accept when codes of length L exist and code < first[L] + count[L], first[L]
+// being (first[L-1] + count[L-1]) * 2 from first[1] = 0, nothing checked for completeness.
+// Two facts make a lookup table give exactly the same answers for any set of lengths:
+//  - whenever length L is reached without a match, code >= first[L] (by induction: a miss at
+//    L means code >= first[L] + count[L] = first[L+1] / 2);
+//  - a code matched at length l cannot lie in the interval of a longer length L, since
+//    first[L] >= 2^(L-l) * (first[l] + count[l]).
+// So the L-bit values decoded at length L are exactly [first[L], min(first[L]+count[L], 2^L)),
+// the intervals of different lengths cover disjoint bit patterns, and every pattern not
+// covered within the table's width either needs more bits (fallback, same rule bit by bit)
+// or, when the maximum length fits in the table, matches nothing: failure.
+
+// Table entry: bits 0-3 code length, 4-7 extra bits, 8-10 kind, 16-31 value.
+enum EntryKind : uint32_t {
+  kLiteral = 0,     // value: the byte
+  kBase = 1,        // length or distance: value is the base, then "extra" extra bits
+  kEndOfBlock = 2,
+  kLong = 3,        // code longer than the table: decode the rest bit by bit
+  kBad = 4,         // matches nothing, or a symbol that is never valid (286, 287, 30, 31)
+};
+
+constexpr uint32_t entry(uint32_t kind, uint32_t value, uint32_t extra) {
+  return (value << 16) | (kind << 8) | (extra << 4);
+}
+inline uint32_t entryLength(uint32_t e) { return e & 15; }
+inline uint32_t entryExtra(uint32_t e) { return (e >> 4) & 15; }
+inline uint32_t entryKind(uint32_t e) { return (e >> 8) & 7; }
+inline uint32_t entryValue(uint32_t e) { return e >> 16; }
+
+constexpr uint16_t kLengthBase[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
+                                      31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
+constexpr uint8_t kLengthExtra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
+                                      2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
+constexpr uint16_t kDistBase[30] = {1,   2,   3,   4,   5,   7,    9,    13,   17,   25,
+                                    33,  49,  65,  97,  129, 193,  257,  385,  513,  769,
+                                    1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
+constexpr uint8_t kDistExtra[30] = {0, 0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6,
+                                    6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
+
+uint32_t literalLengthEntry(unsigned symbol) {
+  if (symbol < 256) return entry(kLiteral, symbol, 0);
+  if (symbol == 256) return entry(kEndOfBlock, 0, 0);
+  if (symbol <= 285) return entry(kBase, kLengthBase[symbol - 257], kLengthExtra[symbol - 257]);
+  return entry(kBad, 0, 0);
+}
+uint32_t distanceEntry(unsigned symbol) {
+  if (symbol < 30) return entry(kBase, kDistBase[symbol], kDistExtra[symbol]);
+  return entry(kBad, 0, 0);
+}
+uint32_t plainEntry(unsigned symbol) { return entry(kLiteral, symbol, 0); }
+
+constexpr unsigned kMaxSymbols = 288;
+
+template <unsigned TableBits>
+struct HuffmanTable {
+  uint16_t count[16];
+  uint32_t first[16];
+  uint32_t limit[16];   // first + count: codes of this length are below it
+  uint16_t offset[16];  // position in symbols of the first symbol of each length
+  uint16_t symbols[kMaxSymbols];
+  unsigned maxLength;
+  uint32_t table[1u << TableBits];
+
+  // lengths[0, n): code length of each symbol (0: absent); every length is at most maxLen.
+  void build(const uint8_t* lengths, unsigned n, unsigned maxLen, uint32_t (*entryOf)(unsigned)) {
+    maxLength = maxLen;
+    for (unsigned l = 0; l < 16; ++l) count[l] = 0;
+    for (unsigned s = 0; s < n; ++s) ++count[lengths[s]];
+    count[0] = 0;
+    uint32_t code = 0;
+    uint16_t position = 0;
+    uint16_t next[16];
+    for (unsigned l = 1; l <= 15; ++l) {
+      first[l] = code;
+      limit[l] = code + count[l];
+      offset[l] = position;
+      next[l] = position;
+      position = uint16_t(position + count[l]);
+      code = (code + count[l]) * 2;
+    }
+    for (unsigned s = 0; s < n; ++s)
+      if (lengths[s] != 0) symbols[next[lengths[s]]++] = uint16_t(s);
+
+    const uint32_t uncovered = entry(maxLen > TableBits ? kLong : kBad, 0, 0);
+    for (uint32_t i = 0; i < (1u << TableBits); ++i) table[i] = uncovered;
+    const unsigned top = maxLen < TableBits ? maxLen : TableBits;
+    for (unsigned l = 1; l <= top; ++l) {
+      if (count[l] == 0) continue;
+      uint32_t end = limit[l] < (1u << l) ? limit[l] : (1u << l);
+      for (uint32_t c = first[l]; c < end; ++c) {
+        uint32_t e = entryOf(symbols[offset[l] + (c - first[l])]) | l;
+        // The table is indexed by the next bits in reading order: the code reversed.
+        uint32_t r = 0;
+        for (unsigned b = 0; b < l; ++b) r |= ((c >> b) & 1u) << (l - 1 - b);
+        for (uint32_t i = r; i < (1u << TableBits); i += (1u << l)) table[i] = e;
+      }
+    }
+  }
+
+  // Codes longer than the table: continue the one-bit rule from length TableBits + 1.
+  // bits holds at least maxLength valid bits. Returns the symbol and its length, or false.
+  bool decodeLong(uint64_t bits, unsigned* symbol, unsigned* length) const {
+    uint32_t code = 0;
+    for (unsigned l = 1; l <= TableBits; ++l) code = (code << 1) | uint32_t((bits >> (l - 1)) & 1u);
+    for (unsigned l = TableBits + 1; l <= maxLength; ++l) {
+      code = (code << 1) | uint32_t((bits >> (l - 1)) & 1u);
+      if (count[l] != 0 && code < limit[l]) {
+        *symbol = symbols[offset[l] + (code - first[l])];
+        *length = l;
+        return true;
+      }
+    }
+    return false;
+  }
+};
+
+constexpr unsigned kLitBits = 10;
+constexpr unsigned kDistBits = 9;
+constexpr unsigned kCodeLengthBits = 7;
+
+// ---------------------------------------------------------------------------------------------
+// The inflater state: bit buffer over the byte source, output window.
+
+struct Inflater {
+  ChunkWalk walk;
+  const uint8_t* in = nullptr;     // next unread byte of the current chunk's data
+  const uint8_t* inEnd = nullptr;  // end of the current chunk's data
+  uint64_t bitbuf = 0;             // bits not yet used, next bit in bit 0
+  unsigned bitcount = 0;           // valid bits in bitbuf; bits above are 0 or the coming bits
+  uint8_t* outStart;
+  uint8_t* out;
+  uint8_t* outEnd;
+
+  HuffmanTable<kLitBits> lit;
+  HuffmanTable<kDistBits> dist;
+  bool fixedBuilt = false;  // lit/dist hold the fixed codes (rebuilt after a dynamic block)
+
+  // Byte by byte near a chunk boundary and after the end of the data (zeros).
+  void refillSlow() {
+    while (bitcount <= 56) {
+      if (in == inEnd && !walk.advance(&in, &inEnd)) {
+        // Missing data reads as zero bits; no garbage may sit above bitcount here.
+        bitbuf &= (bitcount == 0) ? 0 : (~uint64_t(0) >> (64 - bitcount));
+        bitcount = 63;
+        return;
+      }
+      bitbuf |= uint64_t(*in++) << bitcount;
+      bitcount += 8;
+    }
+  }
+
+  // Afterwards at least 56 bits are valid: enough for a length code, its extra bits, a
+  // distance code and its extra bits (15 + 5 + 15 + 13).
+  inline void refill() {
+    if (bitcount >= 56) return;
+    if (inEnd - in >= 8) {
+      bitbuf |= le64(in) << bitcount;
+      in += (63 - bitcount) >> 3;
+      bitcount |= 56;
+    } else {
+      refillSlow();
+    }
+  }
+
+  inline uint32_t bits(unsigned n) const { return uint32_t(bitbuf & ((uint64_t(1) << n) - 1)); }
+  inline void drop(unsigned n) {
+    bitbuf >>= n;
+    bitcount -= n;
+  }
+  inline uint32_t take(unsigned n) {
+    uint32_t v = bits(n);
+    drop(n);
+    return v;
+  }
+
+  bool stored();
+  bool dynamicTables();
+  bool codes();
+  bool run();
+};
+
+// Stored block: go to a byte boundary, LEN and NLEN, then LEN bytes straight from the chunks.
+bool Inflater::stored() {
+  drop(bitcount & 7);
+  refill();
+  uint32_t len = take(16);
+  uint32_t nlen = take(16);
+  if (nlen != (~len & 0xFFFFu)) return false;
+  if (len > size_t(outEnd - out)) return false;
+  // Whole bytes still in the bit buffer come first.
+  while (len != 0 && bitcount >= 8) {
+    *out++ = uint8_t(bitbuf);
+    drop(8);
+    --len;
+  }
+  if (len == 0) return true;
+  // The bit buffer is empty now; what sits above bitcount is just the bytes read next.
+  bitbuf = 0;
+  bitcount = 0;
+  while (len != 0) {
+    if (in == inEnd && !walk.advance(&in, &inEnd)) {
+      std::memset(out, 0, len);  // past the end of the data: zero bytes
+      out += len;
+      return true;
+    }
+    size_t n = size_t(inEnd - in);
+    if (n > len) n = len;
+    std::memcpy(out, in, n);
+    out += n;
+    in += n;
+    len -= uint32_t(n);
+  }
+  return true;
+}
+
+// Dynamic block header: the code-length code, then the literal/length and distance lengths.
+bool Inflater::dynamicTables() {
+  static constexpr uint8_t kOrder[19] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
+  refill();
+  unsigned nlen = take(5) + 257;
+  unsigned ndist = take(5) + 1;
+  unsigned ncode = take(4) + 4;
+  uint8_t lengths[320];
+  for (unsigned i = 0; i < 19; ++i) lengths[i] = 0;
+  for (unsigned i = 0; i < ncode; ++i) {
+    refill();
+    lengths[kOrder[i]] = uint8_t(take(3));
+  }
+  HuffmanTable<kCodeLengthBits> lencode;
+  lencode.build(lengths, 19, 7, plainEntry);
+
+  unsigned index = 0;
+  const unsigned total = nlen + ndist;
+  while (index < total) {
+    refill();
+    uint32_t e = lencode.table[bits(kCodeLengthBits)];
+    if (entryKind(e) == kBad) return false;  // the maximum length 7 fits: no fallback
+    drop(entryLength(e));
+    unsigned symbol = entryValue(e);
+    if (symbol < 16) {
+      lengths[index++] = uint8_t(symbol);
+      continue;
+    }
+    // Format note: a repeat of the previous length may come first; it then repeats 0.
+    uint8_t value = 0;
+    unsigned repeat;
+    if (symbol == 16) {
+      if (index > 0) value = lengths[index - 1];
+      repeat = 3 + take(2);
+    } else if (symbol == 17) {
+      repeat = 3 + take(3);
+    } else {
+      repeat = 11 + take(7);
+    }
+    if (index + repeat > total) return false;
+    while (repeat--) lengths[index++] = value;
+  }
+  lit.build(lengths, nlen, 15, literalLengthEntry);
+  dist.build(lengths + nlen, ndist, 15, distanceEntry);
+  fixedBuilt = false;
+  return true;
+}
+
+// Symbols of one Huffman block, until end of block; the hot loop.
+bool Inflater::codes() {
+  uint8_t* o = out;
+  for (;;) {
+    refill();
+    uint32_t e = lit.table[bits(kLitBits)];
+    if (entryKind(e) == kLong) {
+      unsigned symbol, length;
+      if (!lit.decodeLong(bitbuf, &symbol, &length)) return false;
+      e = literalLengthEntry(symbol) | length;
+    }
+    drop(entryLength(e));
+    uint32_t kind = entryKind(e);
+    if (kind == kLiteral) {
+      if (o == outEnd) return false;
+      *o++ = uint8_t(entryValue(e));
+      continue;
+    }
+    if (kind != kBase) {
+      out = o;
+      return kind == kEndOfBlock;
+    }
+    uint32_t length = entryValue(e) + take(entryExtra(e));
+    uint32_t d = dist.table[bits(kDistBits)];
+    if (entryKind(d) == kLong) {
+      unsigned symbol, len;
+      if (!dist.decodeLong(bitbuf, &symbol, &len)) return false;
+      d = distanceEntry(symbol) | len;
+    }
+    if (entryKind(d) != kBase) return false;
+    drop(entryLength(d));
+    uint32_t distance = entryValue(d) + take(entryExtra(d));
+    if (distance > size_t(o - outStart)) return false;
+    if (length > size_t(outEnd - o)) return false;
+    const uint8_t* src = o - distance;
+    if (size_t(outEnd - o) >= length + kFastInflateSlack) {
+      // Room to run ahead: whole words, correct for overlap as each word reads only bytes
+      // already final when the distance is at least a word.
+      uint8_t* end = o + length;
+      if (distance >= 8) {
+        do {
+          std::memcpy(o, src, 8);
+          o += 8;
+          src += 8;
+        } while (o < end);
+      } else if (distance == 1) {
+        std::memset(o, *src, length);
+      } else {
+        // Short distances repeat a pattern: copy byte by byte (each byte depends on one
+        // written distance bytes earlier).
+        for (uint32_t i = 0; i < length; ++i) o[i] = src[i];
+      }
+      o = end;
+    } else {
+      for (uint32_t i = 0; i < length; ++i) o[i] = src[i];
+      o += length;
+    }
+  }
+}
+
+bool Inflater::run() {
+  refill();
+  uint32_t cmf = take(8);
+  uint32_t flg = take(8);
+  if ((cmf & 15) != 8 || (cmf >> 4) > 7 || (flg & 0x20) != 0) return false;
+  for (;;) {
+    refill();
+    uint32_t final = take(1);
+    uint32_t type = take(2);
+    bool ok;
+    if (type == 0) {
+      ok = stored();
+    } else if (type == 1) {
+      if (!fixedBuilt) {
+        uint8_t lengths[288];
+        for (unsigned i = 0; i < 144; ++i) lengths[i] = 8;
+        for (unsigned i = 144; i < 256; ++i) lengths[i] = 9;
+        for (unsigned i = 256; i < 280; ++i) lengths[i] = 7;
+        for (unsigned i = 280; i < 288; ++i) lengths[i] = 8;
+        lit.build(lengths, 288, 9, literalLengthEntry);
+        // Fixed distances are 5 plain bits, most significant first: the same as 32 codes of
+        // length 5, with 30 and 31 invalid.
+        for (unsigned i = 0; i < 32; ++i) lengths[i] = 5;
+        dist.build(lengths, 32, 5, distanceEntry);
+        fixedBuilt = true;
+      }
+      ok = codes();
+    } else if (type == 2) {
+      ok = dynamicTables() && codes();
+    } else {
+      ok = false;
+    }
+    if (!ok) return false;
+    if (final) return true;  // the Adler-32 after it is not read: it is never compared
+  }
+}
+
+}  // namespace
+
+bool fastInflateIdat(const uint8_t* source, uint32_t sourceSize, uint32_t firstIdat, uint8_t* output,
+                     uint32_t outputSize, uint32_t* written) {
+  Inflater inf;
+  inf.walk.source = source;
+  inf.walk.sourceSize = source ? sourceSize : 0;
+  // As the reference: an offset below 4 (no room for the CRC its reader skips first) or past
+  // the source means there is no IDAT data.
+  inf.walk.ended = source == nullptr || firstIdat < 4 || firstIdat >= sourceSize;
+  inf.walk.nextHeader = firstIdat;
+  inf.outStart = output;
+  inf.out = output;
+  inf.outEnd = output + outputSize;
+  if (!inf.run()) return false;
+  uint32_t produced = uint32_t(inf.out - output);
+  uint32_t rest = outputSize - produced;
+  if (rest != 0) std::memset(inf.out, 0, rest < kFastInflateSlack ? rest : kFastInflateSlack);
+  if (written) *written = produced;
+  return true;
+}
+
+bool fastInflateImageData(PngDecoder& decoder) {
+  decoder.lastStatus = kDecoderBadData;
+  uint32_t firstIdat = decoder.firstIdat && decoder.source
+                           ? uint32_t(decoder.firstIdat - decoder.source)
+                           : decoder.sourceSize;
+  uint32_t written = 0;
+  if (!fastInflateIdat(decoder.source, decoder.sourceSize, firstIdat, decoder.imageData,
+                       decoder.imageDataSize, &written))
+    return false;
+  // Unwritten bytes are zeroed, as the reference does, so the picture never shows heap bytes.
+  if (written < decoder.imageDataSize)
+    std::memset(decoder.imageData + written, 0, decoder.imageDataSize - written);
+  decoder.lastStatus = kDecoderOk;
+  return true;
+}
+
+}  // namespace lumio

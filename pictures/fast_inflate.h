@@ -1,0 +1,34 @@
+// The player's inflater: the same zlib/DEFLATE reader as inflate.h (RFC 1950/1951), built
+// for speed, with exactly the same outcome on every input.
+//
+// Same contract as the reference: the zlib stream is read straight from consecutive IDAT
+// chunks, missing data reads as zero bits, header check bits and Adler-32 are not verified,
+// preset dictionaries are refused, every damaged-data condition fails. What differs is how:
+// a first-level lookup table per code (built so that incomplete and over-subscribed code sets
+// decode exactly as the one-bit-at-a-time rule does), a one-bit-at-a-time fallback for codes
+// longer than the table, a 64-bit bit buffer refilled a word at a time, and word-wide copies
+// for back-references. Nothing is allocated: the tables (about 7 KB) live on the stack.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace lumio {
+
+struct PngDecoder;
+
+// Same contract as inflateImageData (inflate.h): lastStatus 0x2000 on entry and 0 on success;
+// on success the bytes of imageData the stream did not write are zeroed.
+bool fastInflateImageData(PngDecoder& decoder);
+
+// Same contract as inflateIdat (inflate.h): firstIdat is the offset of the first IDAT chunk's
+// length field (at or beyond sourceSize, or a null source: no IDAT data); *written receives
+// the bytes produced on success. Writes nothing past outputSize. The bytes after the produced
+// ones are left as they were except for up to kFastInflateSlack of them, which are zeroed
+// (word-wide copies run ahead of the output position).
+bool fastInflateIdat(const uint8_t* source, uint32_t sourceSize, uint32_t firstIdat, uint8_t* output,
+                     uint32_t outputSize, uint32_t* written);
+
+constexpr uint32_t kFastInflateSlack = 16;
+
+}  // namespace lumio

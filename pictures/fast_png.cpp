@@ -1,0 +1,387 @@
+// Fast decode and pixel writing: see fast_png.h. Every choice of loop is made once per row
+// (filter type) or once per image (filter unit, output form), never per pixel.
+#include "pictures/fast_png.h"
+
+#include <cstring>
+
+#include "pictures/fast_inflate.h"
+
+namespace lumio {
+
+namespace {
+
+bool fail(PngDecoder& decoder, uint32_t status) {
+  decoder.lastStatus = status;
+  return false;
+}
+
+uint32_t channelsOf(uint8_t colourType) {
+  switch (colourType) {
+    case 0: return 1;
+    case 2: return 3;
+    case 3: return 1;
+    case 4: return 2;
+    case 6: return 4;
+    default: return 0;
+  }
+}
+
+uint64_t rowBytes(uint64_t pixels, uint32_t bits) { return (pixels * bits + 7) / 8; }
+
+struct Pass {
+  uint32_t columnStart, columnStep, rowStart, rowStep;
+};
+const Pass kPasses[7] = {{0, 8, 0, 8}, {4, 8, 0, 8}, {0, 4, 4, 8}, {2, 4, 0, 4},
+                         {0, 2, 2, 4}, {1, 2, 0, 2}, {0, 1, 1, 2}};
+
+bool passPresent(const Pass& pass, uint32_t width, uint32_t height) {
+  return width > pass.columnStart && height > pass.rowStart;
+}
+uint32_t passWidth(const Pass& pass, uint32_t width) { return (width - pass.columnStart - 1) / pass.columnStep + 1; }
+uint32_t passHeight(const Pass& pass, uint32_t height) { return (height - pass.rowStart - 1) / pass.rowStep + 1; }
+
+// The DIB layout rule of the reference: sides up to 2^31 - 1, stride and total within
+// kMaxImageBytes.
+bool dibLayout(uint32_t width, uint32_t height, uint32_t dibBits, uint32_t* stride) {
+  if (width > 0x7FFFFFFFu || height > 0x7FFFFFFFu) return false;
+  const uint64_t rowStride = (uint64_t{width} * dibBits + 31) / 32 * 4;
+  if (rowStride > kMaxImageBytes || rowStride * height > kMaxImageBytes) return false;
+  *stride = static_cast<uint32_t>(rowStride);
+  return true;
+}
+
+// ---- Unfiltering --------------------------------------------------------------------------
+//
+// Each filter has one loop per filter unit (1, 2, 3, 4, 6, 8 bytes: template argument U), so
+// the left neighbour is a constant offset and the compiler can keep U lanes in flight.
+// A row with no row above (first row of the image or of a pass) needs no loads from above:
+// Up is then the row itself (read in place, like None), Paeth is Sub, and Average halves the
+// left byte only.
+
+template <unsigned U>
+void subRow(const uint8_t* in, uint32_t n, uint8_t* out) {
+  uint32_t i = 0;
+  for (; i < U && i < n; ++i) out[i] = in[i];
+  for (; i < n; ++i) out[i] = uint8_t(in[i] + out[i - U]);
+}
+
+void upRow(const uint8_t* in, uint32_t n, const uint8_t* above, uint8_t* out) {
+  for (uint32_t i = 0; i < n; ++i) out[i] = uint8_t(in[i] + above[i]);
+}
+
+template <unsigned U>
+void averageRow(const uint8_t* in, uint32_t n, const uint8_t* above, uint8_t* out) {
+  uint32_t i = 0;
+  if (above) {
+    for (; i < U && i < n; ++i) out[i] = uint8_t(in[i] + (above[i] >> 1));
+    for (; i < n; ++i) out[i] = uint8_t(in[i] + ((unsigned(out[i - U]) + above[i]) >> 1));
+  } else {
+    for (; i < U && i < n; ++i) out[i] = in[i];
+    for (; i < n; ++i) out[i] = uint8_t(in[i] + (out[i - U] >> 1));
+  }
+}
+
+// Paeth predictor without branches: with p = a + b - c, |p - a| = |b - c|, |p - b| = |a - c|
+// and |p - c| = |a + b - 2c|; ties go to a, then to b, as the standard orders them. The
+// selects compile to conditional moves.
+inline uint8_t paethPredict(int a, int b, int c) {
+  int pa = b - c;
+  int pb = a - c;
+  int pc = pa + pb;
+  pa = pa < 0 ? -pa : pa;
+  pb = pb < 0 ? -pb : pb;
+  pc = pc < 0 ? -pc : pc;
+  int bc = pb <= pc ? b : c;
+  return uint8_t((pa <= pb && pa <= pc) ? a : bc);
+}
+
+template <unsigned U>
+void paethRow(const uint8_t* in, uint32_t n, const uint8_t* above, uint8_t* out) {
+  uint32_t i = 0;
+  // The first unit has no left neighbour: the predictor is the byte above.
+  for (; i < U && i < n; ++i) out[i] = uint8_t(in[i] + above[i]);
+  for (; i < n; ++i) out[i] = uint8_t(in[i] + paethPredict(out[i - U], above[i], above[i - U]));
+}
+
+using SubFn = void (*)(const uint8_t*, uint32_t, uint8_t*);
+using AboveFn = void (*)(const uint8_t*, uint32_t, const uint8_t*, uint8_t*);
+
+struct Unfilter {
+  SubFn sub;
+  AboveFn average;
+  AboveFn paeth;
+};
+
+template <unsigned U>
+constexpr Unfilter unfilterFor() {
+  return {subRow<U>, averageRow<U>, paethRow<U>};
+}
+
+Unfilter unfilterForUnit(uint32_t unit) {
+  switch (unit) {
+    case 1: return unfilterFor<1>();
+    case 2: return unfilterFor<2>();
+    case 3: return unfilterFor<3>();
+    case 4: return unfilterFor<4>();
+    case 6: return unfilterFor<6>();
+    default: return unfilterFor<8>();
+  }
+}
+
+// Reconstructs one row (filter byte at `filtered`, n bytes after it); null for a filter type
+// above 4. Returns the row in place for None (and Up without a row above), else `into`.
+inline const uint8_t* unfilterRow(const Unfilter& f, const uint8_t* filtered, uint32_t n,
+                                  const uint8_t* above, uint8_t* into) {
+  const uint8_t* in = filtered + 1;
+  switch (filtered[0]) {
+    case 0: return in;
+    case 1: f.sub(in, n, into); return into;
+    case 2:
+      if (!above) return in;
+      upRow(in, n, above, into);
+      return into;
+    case 3: f.average(in, n, above, into); return into;
+    case 4:
+      if (above) f.paeth(in, n, above, into);
+      else f.sub(in, n, into);
+      return into;
+    default: return nullptr;
+  }
+}
+
+// ---- Conversion into the DIB forms ----------------------------------------------------------
+//
+// One loop per output form; each writes exactly ceil(pixels x DIB bits / 8) bytes, as the
+// reference does (the DIB's row padding is never touched).
+
+using ConvertFn = void (*)(const uint8_t* in, uint32_t pixels, uint8_t* out);
+
+template <unsigned Bits>
+void copyRow(const uint8_t* in, uint32_t pixels, uint8_t* out) {
+  std::memcpy(out, in, size_t(rowBytes(pixels, Bits)));
+}
+
+// Two 2-bit samples become one byte of two 4-bit indices; an odd last pixel leaves the low
+// nibble 0. A table turns each input byte (four samples) into two output bytes.
+struct Expand2To4Table {
+  uint8_t pair[256][2];
+  constexpr Expand2To4Table() : pair() {
+    for (unsigned v = 0; v < 256; ++v) {
+      pair[v][0] = uint8_t(((v >> 6) & 3) << 4 | ((v >> 4) & 3));
+      pair[v][1] = uint8_t(((v >> 2) & 3) << 4 | (v & 3));
+    }
+  }
+};
+constexpr Expand2To4Table kExpand2To4;
+
+void expand2To4Row(const uint8_t* in, uint32_t pixels, uint8_t* out) {
+  const uint32_t whole = pixels / 4;
+  for (uint32_t i = 0; i < whole; ++i) {
+    out[2 * i] = kExpand2To4.pair[in[i]][0];
+    out[2 * i + 1] = kExpand2To4.pair[in[i]][1];
+  }
+  switch (pixels & 3) {
+    case 1: out[2 * whole] = uint8_t(kExpand2To4.pair[in[whole]][0] & 0xF0); break;
+    case 2: out[2 * whole] = kExpand2To4.pair[in[whole]][0]; break;
+    case 3:
+      out[2 * whole] = kExpand2To4.pair[in[whole]][0];
+      out[2 * whole + 1] = uint8_t(kExpand2To4.pair[in[whole]][1] & 0xF0);
+      break;
+    default: break;
+  }
+}
+
+template <unsigned Step>
+void pickByteRow(const uint8_t* in, uint32_t pixels, uint8_t* out) {
+  for (uint32_t i = 0; i < pixels; ++i) out[i] = in[Step * i];
+}
+
+void rgb8Row(const uint8_t* in, uint32_t pixels, uint8_t* out) {
+  for (uint32_t i = 0; i < pixels; ++i, in += 3, out += 3) {
+    const uint8_t r = in[0], g = in[1], b = in[2];
+    out[0] = b;
+    out[1] = g;
+    out[2] = r;
+  }
+}
+
+void rgb16Row(const uint8_t* in, uint32_t pixels, uint8_t* out) {
+  for (uint32_t i = 0; i < pixels; ++i, in += 6, out += 3) {
+    out[0] = in[4];
+    out[1] = in[2];
+    out[2] = in[0];
+  }
+}
+
+// Whole 32-bit pixels: swap bytes 0 and 2, keep 1 and 3 (the same on either byte order).
+void rgba8Row(const uint8_t* in, uint32_t pixels, uint8_t* out) {
+  for (uint32_t i = 0; i < pixels; ++i) {
+    uint32_t v;
+    std::memcpy(&v, in + 4 * i, 4);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    v = (v & 0x00FF00FFu) | ((v >> 16) & 0xFF00u) | ((v & 0xFF00u) << 16);
+#else
+    v = (v & 0xFF00FF00u) | ((v >> 16) & 0xFFu) | ((v & 0xFFu) << 16);
+#endif
+    std::memcpy(out + 4 * i, &v, 4);
+  }
+}
+
+void rgba16Row(const uint8_t* in, uint32_t pixels, uint8_t* out) {
+  for (uint32_t i = 0; i < pixels; ++i, in += 8, out += 4) {
+    out[0] = in[4];
+    out[1] = in[2];
+    out[2] = in[0];
+    out[3] = in[6];
+  }
+}
+
+ConvertFn converterFor(RowConversion conversion, uint32_t dibBits) {
+  switch (conversion) {
+    case RowConversion::Copy:
+      return dibBits == 1 ? copyRow<1> : dibBits == 4 ? copyRow<4> : copyRow<8>;
+    case RowConversion::Expand2To4: return expand2To4Row;
+    case RowConversion::Grey16: return pickByteRow<2>;
+    case RowConversion::GreyAlpha8: return pickByteRow<2>;
+    case RowConversion::GreyAlpha16: return pickByteRow<4>;
+    case RowConversion::Rgb8ToBgr: return rgb8Row;
+    case RowConversion::Rgb16ToBgr: return rgb16Row;
+    case RowConversion::Rgba8ToBgra: return rgba8Row;
+    case RowConversion::Rgba16ToBgra: return rgba16Row;
+  }
+  return copyRow<8>;
+}
+
+// ---- Adam7 placement ----------------------------------------------------------------------
+
+template <unsigned Bytes>
+void placeWhole(const uint8_t* work, uint32_t pixels, uint32_t start, uint32_t step, uint8_t* row) {
+  uint8_t* at = row + size_t{start} * Bytes;
+  const size_t advance = size_t{step} * Bytes;
+  for (uint32_t i = 0; i < pixels; ++i, at += advance, work += Bytes) std::memcpy(at, work, Bytes);
+}
+
+// Sub-byte forms: pixels are combined into the cleared DIB bytes bit by bit, first pixel in
+// the most significant bits.
+void placeBits(const uint8_t* work, uint32_t pixels, uint32_t dibBits, uint32_t start, uint32_t step,
+               uint8_t* row) {
+  const uint32_t perByte = 8 / dibBits;
+  const uint32_t mask = (1u << dibBits) - 1;
+  for (uint32_t i = 0; i < pixels; ++i) {
+    const uint32_t value = (work[i / perByte] >> (8 - dibBits * (i % perByte + 1))) & mask;
+    const uint32_t x = start + i * step;
+    row[x / perByte] |= uint8_t(value << (8 - dibBits * (x % perByte + 1)));
+  }
+}
+
+void placePassRow(const uint8_t* work, uint32_t pixels, uint32_t dibBits, const Pass& pass, uint8_t* row) {
+  if (pass.columnStep == 1) {  // pass 7 covers every column: its rows are copied whole
+    std::memcpy(row, work, size_t(rowBytes(pixels, dibBits)));
+    return;
+  }
+  switch (dibBits) {
+    case 8: placeWhole<1>(work, pixels, pass.columnStart, pass.columnStep, row); break;
+    case 24: placeWhole<3>(work, pixels, pass.columnStart, pass.columnStep, row); break;
+    case 32: placeWhole<4>(work, pixels, pass.columnStart, pass.columnStep, row); break;
+    default: placeBits(work, pixels, dibBits, pass.columnStart, pass.columnStep, row); break;
+  }
+}
+
+}  // namespace
+
+bool fastDecode(PngDecoder& decoder) {
+  if (decoder.stage != DecoderStage::Loaded) return fail(decoder, kDecoderWrongStage);
+  OutputFormat format;
+  uint32_t size = 0;
+  uint32_t stride = 0;
+  if (!outputFormatFor(decoder.colourType, decoder.bitDepth, &format) ||
+      !inflatedSize(decoder.width, decoder.height, decoder.colourType, decoder.bitDepth,
+                    decoder.interlaceMethod, &size) ||
+      !dibLayout(decoder.width, decoder.height, format.dibBitsPerPixel, &stride))
+    return fail(decoder, kDecoderOutOfMemory);
+  decoder.imageDataSize = size;
+  decoder.imageData = static_cast<uint8_t*>(decoderAllocate(size));
+  if (!decoder.imageData) return fail(decoder, kDecoderOutOfMemory);
+  if (!fastInflateImageData(decoder)) {
+    decoderFree(decoder.imageData);
+    decoder.imageData = nullptr;
+    return false;
+  }
+  decoder.stage = DecoderStage::Decoded;
+  return true;
+}
+
+bool fastWritePixels(PngDecoder& decoder, uint8_t* pixels, uint32_t stride) {
+  if (decoder.stage != DecoderStage::Decoded) return fail(decoder, kDecoderWrongStage);
+  OutputFormat format;
+  uint32_t needed = 0;
+  if (!outputFormatFor(decoder.colourType, decoder.bitDepth, &format) ||
+      !dibLayout(decoder.width, decoder.height, format.dibBitsPerPixel, &needed) || stride < needed ||
+      !pixels)
+    return fail(decoder, kDecoderNoBitmap);
+
+  const uint32_t bits = channelsOf(decoder.colourType) * decoder.bitDepth;
+  const uint32_t unit = bits / 8 > 0 ? bits / 8 : 1;
+  const Unfilter unfilter = unfilterForUnit(unit);
+  const ConvertFn convert = converterFor(format.conversion, format.dibBitsPerPixel);
+  const uint32_t fullRow = static_cast<uint32_t>(rowBytes(decoder.width, bits));
+  const size_t rowBlock = (size_t{fullRow} * 2 + 16 + 7) / 8 * 8;
+  uint8_t* rows = static_cast<uint8_t*>(decoderAllocate(rowBlock));
+  if (!rows) return fail(decoder, kDecoderOutOfMemory);
+  uint8_t* const buffers[2] = {rows, rows + fullRow};
+  const uint8_t* in = decoder.imageData;
+  bool ok = true;
+
+  if (decoder.interlaceMethod == 0) {
+    const uint8_t* above = nullptr;
+    uint8_t* out = pixels;
+    for (uint32_t y = 0; y < decoder.height; ++y, out += stride) {
+      uint8_t* into = above == buffers[0] ? buffers[1] : buffers[0];
+      const uint8_t* row = unfilterRow(unfilter, in, fullRow, above, into);
+      if (!row) {
+        ok = false;
+        break;
+      }
+      convert(row, decoder.width, out);
+      above = row;
+      in += size_t{fullRow} + 1;
+    }
+  } else {
+    if (format.dibBitsPerPixel < 8) std::memset(pixels, 0, size_t{stride} * decoder.height);
+    uint8_t* work = static_cast<uint8_t*>(decoderAllocate(size_t{stride} + 16));
+    if (!work) {
+      decoderFree(rows);
+      return fail(decoder, kDecoderOutOfMemory);
+    }
+    for (const Pass& pass : kPasses) {
+      if (!ok || !passPresent(pass, decoder.width, decoder.height)) continue;
+      const uint32_t width = passWidth(pass, decoder.width);
+      const uint32_t height = passHeight(pass, decoder.height);
+      const uint32_t n = static_cast<uint32_t>(rowBytes(width, bits));
+      const uint8_t* above = nullptr;  // each pass starts without a row above
+      for (uint32_t r = 0; r < height; ++r) {
+        uint8_t* into = above == buffers[0] ? buffers[1] : buffers[0];
+        const uint8_t* row = unfilterRow(unfilter, in, n, above, into);
+        if (!row) {
+          ok = false;
+          break;
+        }
+        // Pass 7 rows cover every column: converted straight into the DIB row.
+        const size_t y = pass.rowStart + size_t{r} * pass.rowStep;
+        if (pass.columnStep == 1) {
+          convert(row, width, pixels + y * stride);
+        } else {
+          convert(row, width, work);
+          placePassRow(work, width, format.dibBitsPerPixel, pass, pixels + y * stride);
+        }
+        above = row;
+        in += size_t{n} + 1;
+      }
+    }
+    decoderFree(work);
+  }
+  decoderFree(rows);
+  return ok;
+}
+
+}  // namespace lumio

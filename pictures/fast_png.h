@@ -1,0 +1,28 @@
+// The player's PNG decoding steps: the same steps, outcomes and bytes as decode and
+// writePixels (png_decoder.h), built for speed. decode's inflate is the fast inflater
+// (fast_inflate.h); the rows are reconstructed by one loop per filter type and filter unit
+// (Paeth without branches) and converted by one loop per output form, chosen once per image,
+// so no pixel is ever tested for its colour type.
+//
+// Memory is exactly the reference's: the inflated image, one block of two row buffers
+// (2 x row bytes + 16, rounded up to 8) and, for Adam7, one work row (stride + 16), all from
+// decoderAllocate in the same order, so an allocation failure gives the same outcome.
+//
+// The reference (png_decoder.h, inflate.h) stays as the oracle these are tested against.
+#pragma once
+
+#include <cstdint>
+
+#include "pictures/png_decoder.h"
+
+namespace lumio {
+
+// decode with the fast inflater: needs Loaded; the same size checks, allocation, statuses
+// and stage changes as decode.
+bool fastDecode(PngDecoder& decoder);
+
+// writePixels with the fast row loops: the same checks, statuses and DIB bytes, on success
+// and on failure (rows past a failing row are left as they were).
+bool fastWritePixels(PngDecoder& decoder, uint8_t* pixels, uint32_t stride);
+
+}  // namespace lumio

@@ -1,0 +1,91 @@
+// Differential fuzzer: the reference inflater and decoder against the fast ones on the same
+// input; any difference in outcome, status or output bytes aborts.
+//
+// An input that starts with the PNG signature is decoded whole both ways (structure check,
+// inflate, unfilter and convert), and its IDAT stream is also re-cut into chunks at points
+// drawn from a hash of the input and inflated both ways. Any other input is a raw zlib stream
+// with a small header: byte 0 chooses how the chunk run ends and the output size's top bits,
+// bytes 1-2 the output size, byte 3 the number of cuts, then two bytes per cut.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "pictures/fast_inflate.h"
+#include "pictures/fast_png.h"
+#include "pictures/inflate.h"
+#include "pictures/png_decoder.h"
+#include "tests/speed/idat_chunks.h"
+#include "tests/speed/png_diff.h"
+
+namespace {
+
+using lumio::speed::IdatLayout;
+
+[[noreturn]] void fail(const char* what) {
+  std::fprintf(stderr, "difference between the reference and the fast path: %s\n", what);
+  std::abort();
+}
+
+void compareInflate(const IdatLayout& layout, uint32_t outputSize) {
+  std::vector<uint8_t> ref(outputSize + 1, 0), fast(outputSize + 1, 0);
+  uint32_t refWritten = 0, fastWritten = 0;
+  const uint32_t size = uint32_t(layout.bytes.size());
+  bool refOk = lumio::inflateIdat(layout.bytes.data(), size, layout.firstIdat, ref.data(), outputSize,
+                                  &refWritten);
+  bool fastOk = lumio::fastInflateIdat(layout.bytes.data(), size, layout.firstIdat, fast.data(),
+                                       outputSize, &fastWritten);
+  if (refOk != fastOk) fail(refOk ? "fast inflate failed, reference succeeded" : "fast inflate succeeded, reference failed");
+  if (!refOk) return;
+  if (refWritten != fastWritten) fail("bytes written");
+  // Both buffers started zeroed, and the fast one may only zero bytes past the end.
+  if (ref != fast) fail("inflated bytes");
+}
+
+uint64_t hash(const uint8_t* data, size_t size) {
+  uint64_t h = 1469598103934665603ull;
+  for (size_t i = 0; i < size; ++i) h = (h ^ data[i]) * 1099511628211ull;
+  return h;
+}
+
+void recutPngStream(const uint8_t* data, size_t size) {
+  std::vector<uint8_t> png(data, data + size);
+  std::vector<uint8_t> stream = lumio::speed::joinedIdat(png);
+  uint64_t h = hash(data, size);
+  std::vector<size_t> cuts;
+  unsigned n = unsigned(h & 7);
+  for (unsigned i = 0; i < n; ++i) {
+    h = h * 6364136223846793005ull + 1442695040888963407ull;
+    cuts.push_back(size_t(h >> 33));
+  }
+  uint32_t outputSize = lumio::speed::expectedInflatedSize(png);
+  if (outputSize > (1u << 22)) outputSize = 1u << 22;
+  IdatLayout layout = lumio::speed::layOutIdat(stream.data(), stream.size(), cuts, int((h >> 20) & 3));
+  compareInflate(layout, outputSize);
+}
+
+void rawStream(const uint8_t* data, size_t size) {
+  if (size < 4) return;
+  int ending = data[0] & 3;
+  uint32_t outputSize = uint32_t(data[1]) | uint32_t(data[2]) << 8 | uint32_t((data[0] >> 2) & 3) << 16;
+  unsigned n = data[3] & 7;
+  size_t at = 4;
+  std::vector<size_t> cuts;
+  for (unsigned i = 0; i < n && at + 2 <= size; ++i, at += 2) cuts.push_back(size_t(data[at]) | size_t(data[at + 1]) << 8);
+  IdatLayout layout = lumio::speed::layOutIdat(data + at, size - at, cuts, ending);
+  compareInflate(layout, outputSize);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  if (size >= 8 && std::memcmp(data, kSignature, 8) == 0) {
+    const char* difference = lumio::speed::compareDecoders(data, size, 1u << 22);
+    if (difference) fail(difference);
+    recutPngStream(data, size);
+  } else {
+    rawStream(data, size);
+  }
+  return 0;
+}

@@ -1,0 +1,284 @@
+// Differential tests: the fast inflater and decoder must give the reference's outcome, status
+// and bytes on every input. Inputs: every picture of the benchmark corpus (PngSuite,
+// including its corrupt files, the photos and the generated pictures), their IDAT streams
+// re-cut over chunks and truncated, and hand-made dynamic blocks whose code lengths are
+// incomplete, over-subscribed or longer than the lookup tables.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <dirent.h>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "pictures/fast_inflate.h"
+#include "pictures/fast_png.h"
+#include "pictures/inflate.h"
+#include "pictures/png_decoder.h"
+#include "tests/speed/deflate_writer.h"
+#include "tests/speed/idat_chunks.h"
+#include "tests/speed/png_diff.h"
+
+namespace lumio::speed {
+namespace {
+
+std::string corpusDir() {
+  const char* dir = std::getenv("LUMIO_CORPUS_DIR");
+  return dir ? dir : "../shared/bench-corpus";
+}
+
+std::vector<uint8_t> readFile(const std::string& path) {
+  std::vector<uint8_t> bytes;
+  if (FILE* f = std::fopen(path.c_str(), "rb")) {
+    uint8_t buffer[65536];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.insert(bytes.end(), buffer, buffer + n);
+    std::fclose(f);
+  }
+  return bytes;
+}
+
+std::vector<std::string> pngFiles(const std::string& sub) {
+  std::vector<std::string> names;
+  std::string dir = corpusDir() + "/" + sub;
+  if (DIR* d = opendir(dir.c_str())) {
+    while (dirent* e = readdir(d)) {
+      std::string name = e->d_name;
+      if (name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0) names.push_back(dir + "/" + name);
+    }
+    closedir(d);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+struct InflateOutcome {
+  bool ok;
+  uint32_t written;
+  std::vector<uint8_t> bytes;
+};
+
+InflateOutcome runInflater(bool fast, const IdatLayout& layout, uint32_t outputSize) {
+  InflateOutcome r{false, 0, std::vector<uint8_t>(outputSize, 0)};
+  const uint32_t size = uint32_t(layout.bytes.size());
+  r.ok = fast ? fastInflateIdat(layout.bytes.data(), size, layout.firstIdat, r.bytes.data(), outputSize, &r.written)
+              : inflateIdat(layout.bytes.data(), size, layout.firstIdat, r.bytes.data(), outputSize, &r.written);
+  return r;
+}
+
+// Compares the two inflaters on one layout; returns true when they agree.
+::testing::AssertionResult sameInflate(const IdatLayout& layout, uint32_t outputSize) {
+  InflateOutcome ref = runInflater(false, layout, outputSize);
+  InflateOutcome fast = runInflater(true, layout, outputSize);
+  if (ref.ok != fast.ok)
+    return ::testing::AssertionFailure() << "reference " << (ref.ok ? "succeeds" : "fails") << ", fast "
+                                         << (fast.ok ? "succeeds" : "fails");
+  if (ref.ok && ref.written != fast.written)
+    return ::testing::AssertionFailure() << "written " << ref.written << " vs " << fast.written;
+  if (ref.ok && ref.bytes != fast.bytes) {
+    size_t at = size_t(std::mismatch(ref.bytes.begin(), ref.bytes.end(), fast.bytes.begin()).first - ref.bytes.begin());
+    return ::testing::AssertionFailure() << "bytes differ from offset " << at;
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// ---- Whole files ------------------------------------------------------------------------------
+
+TEST(SpeedDiff, EveryCorpusFileDecodesTheSameBothWays) {
+  size_t files = 0;
+  for (const char* sub : {"pngsuite", "photo", "generated"}) {
+    std::vector<std::string> names = pngFiles(sub);
+    EXPECT_FALSE(names.empty()) << "no PNG files under " << corpusDir() << "/" << sub;
+    for (const std::string& name : names) {
+      std::vector<uint8_t> png = readFile(name);
+      ASSERT_FALSE(png.empty()) << name;
+      const char* difference = compareDecoders(png.data(), png.size(), 1u << 30);
+      EXPECT_EQ(difference, nullptr) << name << ": " << difference;
+      ++files;
+    }
+  }
+  EXPECT_GE(files, 190u);
+}
+
+// The corrupt PngSuite files and every file cut short: the same failure at the same step, or
+// the same pixels.
+TEST(SpeedDiff, TruncatedFilesGiveTheSameOutcome) {
+  std::vector<std::string> names = pngFiles("pngsuite");
+  for (const std::string& name : names) {
+    std::vector<uint8_t> png = readFile(name);
+    for (size_t cut : {png.size() / 3, png.size() / 2, png.size() - 20, png.size() - 13, png.size() - 1}) {
+      if (cut >= png.size()) continue;
+      const char* difference = compareDecoders(png.data(), cut, 1u << 26);
+      EXPECT_EQ(difference, nullptr) << name << " cut at " << cut << ": " << difference;
+    }
+  }
+}
+
+// ---- IDAT streams over chunk boundaries and past the end of the data -----------------------
+
+TEST(SpeedDiff, StreamsRecutOverChunksInflateTheSame) {
+  std::mt19937 random(7);
+  std::vector<std::string> names = pngFiles("pngsuite");
+  for (const std::string& extra : pngFiles("photo")) names.push_back(extra);
+  for (const std::string& name : names) {
+    std::vector<uint8_t> png = readFile(name);
+    std::vector<uint8_t> stream = joinedIdat(png);
+    uint32_t outputSize = expectedInflatedSize(png);
+    if (stream.empty() || outputSize == 0) continue;
+    std::vector<std::vector<size_t>> cutSets = {
+        {},
+        {1},
+        {2, 2, 2},                        // zero-length chunks in a row
+        {stream.size() - 1},
+        {stream.size() - 4, stream.size()},  // an empty last chunk
+    };
+    std::vector<size_t> many;  // chunks of 1 to 9 bytes: the fast refill never has 8 bytes
+    for (size_t at = 0; at < stream.size() && many.size() < 4000; at += 1 + random() % 9) many.push_back(at);
+    cutSets.push_back(many);
+    std::vector<size_t> randomCuts;
+    for (int i = 0; i < 6; ++i) randomCuts.push_back(random() % (stream.size() + 1));
+    cutSets.push_back(randomCuts);
+    for (const std::vector<size_t>& cuts : cutSets) {
+      for (int ending = 0; ending < 4; ++ending) {
+        IdatLayout layout = layOutIdat(stream.data(), stream.size(), cuts, ending);
+        EXPECT_TRUE(sameInflate(layout, outputSize)) << name << " cuts " << cuts.size() << " ending " << ending;
+      }
+    }
+    // Output buffers one byte short and far too long.
+    IdatLayout whole = layOutIdat(stream.data(), stream.size(), {}, 0);
+    EXPECT_TRUE(sameInflate(whole, outputSize - 1)) << name << " short output";
+    EXPECT_TRUE(sameInflate(whole, outputSize + 4096)) << name << " long output";
+  }
+}
+
+TEST(SpeedDiff, StreamsEndingEarlyReadZeroBitsTheSameWay) {
+  std::vector<std::string> names = pngFiles("pngsuite");
+  for (const std::string& name : names) {
+    std::vector<uint8_t> png = readFile(name);
+    std::vector<uint8_t> stream = joinedIdat(png);
+    uint32_t outputSize = expectedInflatedSize(png);
+    if (stream.empty() || outputSize == 0) continue;
+    for (size_t keep = 0; keep < stream.size(); keep += 1 + stream.size() / 23) {
+      IdatLayout layout = layOutIdat(stream.data(), keep, {keep / 2}, int(keep % 2));
+      EXPECT_TRUE(sameInflate(layout, outputSize)) << name << " kept " << keep;
+    }
+  }
+}
+
+// ---- Code sets of every shape ---------------------------------------------------------------
+
+// Random code lengths (complete, incomplete, over-subscribed, with codes up to 15 bits, with
+// or without an end-of-block code) and random payload bits: the lookup tables must decode
+// every bit pattern exactly as the one-bit-at-a-time rule does, including where it fails.
+TEST(SpeedDiff, AnyCodeLengthsDecodeAsTheOneBitRule) {
+  std::mt19937 random(2026);
+  int agreedSuccesses = 0;
+  for (int trial = 0; trial < 4000; ++trial) {
+    const unsigned shape = trial % 5;
+    const unsigned hlit = 257 + random() % 32;
+    const unsigned hdist = 1 + random() % 32;
+    std::vector<uint8_t> lit(hlit), dist(hdist);
+    auto draw = [&](unsigned maxLength) -> uint8_t {
+      switch (shape) {
+        case 0: return uint8_t(random() % (maxLength + 1));               // anything
+        case 1: return uint8_t(random() % 4 == 0 ? 0 : 9 + random() % 7);  // long codes
+        case 2: return uint8_t(random() % 3 == 0 ? 0 : 1 + random() % 3);  // over-subscribed
+        case 3: return uint8_t(random() % 8 == 0 ? 15 : random() % 12);    // mixed, sparse
+        default: return uint8_t(random() % 16 == 0 ? 1 + random() % 15 : 0);  // incomplete
+      }
+    };
+    for (uint8_t& l : lit) l = draw(15);
+    for (uint8_t& l : dist) l = draw(15);
+    if (trial % 7 == 0) std::fill(dist.begin(), dist.end(), 0);  // no distance code at all
+    if (trial % 3 == 0) lit[256] = uint8_t(1 + random() % 15);   // an end-of-block code
+    BitWriter w;
+    zlibHeader(w);
+    dynamicHeader(w, true, lit, dist);
+    const unsigned payload = random() % 600;
+    for (unsigned i = 0; i < payload; ++i) w.bit(random() % 4 == 0);  // mostly zero bits
+    for (int ending = 0; ending < 2; ++ending) {
+      IdatLayout layout = layOutIdat(w.bytes().data(), w.bytes().size(), {random() % 64}, ending);
+      uint32_t outputSize = 1 + random() % 3000;
+      ASSERT_TRUE(sameInflate(layout, outputSize)) << "trial " << trial << " ending " << ending;
+      if (runInflater(false, layout, outputSize).ok) ++agreedSuccesses;
+    }
+  }
+  // The set must reach the success path too, or it would only compare failures.
+  EXPECT_GT(agreedSuccesses, 50);
+}
+
+// Each length set of a small hand-picked table against all payloads of up to 12 bits.
+TEST(SpeedDiff, OverSubscribedAndIncompleteCodesOnEveryShortPayload) {
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> lit;  // lengths of the first symbols; the rest of 257 are 0
+  };
+  std::vector<Case> cases = {
+      {"two one-bit codes and a third", {1, 1, 1}},
+      {"one code only", {0, 0, 0, 0, 3}},
+      {"length 1 then many of length 2", {1, 2, 2, 2, 2, 2}},
+      {"long codes only", {12, 12, 13, 15, 15, 11, 11, 11}},
+      {"past the table width", {10, 10, 11, 11, 11, 11, 12, 12, 12, 12, 12, 12, 12, 12}},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> lit(257, 0);
+    std::copy(c.lit.begin(), c.lit.end(), lit.begin());
+    lit[256] = 4;
+    std::vector<uint8_t> dist = {1, 1, 1};
+    for (uint32_t payload = 0; payload < (1u << 12); ++payload) {
+      BitWriter w;
+      zlibHeader(w);
+      dynamicHeader(w, true, lit, dist);
+      w.bits(payload, 12);
+      IdatLayout layout = layOutIdat(w.bytes().data(), w.bytes().size(), {}, 1);
+      ASSERT_TRUE(sameInflate(layout, 64)) << c.name << " payload " << payload;
+    }
+  }
+}
+
+// Back-references of every distance 1..40 and length 3..258, close to the end of the output
+// and straddling it: overlapping copies and the output bound.
+TEST(SpeedDiff, OverlappingCopiesAndOutputBound) {
+  std::vector<uint8_t> lit(286, 0), dist(30, 0);
+  for (unsigned s = 0; s < 256; ++s) lit[s] = 9;
+  for (unsigned s = 256; s < 286; ++s) lit[s] = 9;  // 286 codes of 9 bits: incomplete, fine
+  for (unsigned d = 0; d < 30; ++d) dist[d] = 5;
+  // Canonical codes: literals 0..255 are codes 0..255, 256 is 256, length symbol s is s.
+  std::mt19937 random(5);
+  for (unsigned distance = 1; distance <= 40; ++distance) {
+    for (unsigned length : {3u, 4u, 7u, 8u, 9u, 15u, 16u, 17u, 31u, 64u, 100u, 257u, 258u}) {
+      BitWriter w;
+      zlibHeader(w);
+      dynamicHeader(w, true, lit, dist);
+      for (unsigned i = 0; i < 40; ++i) w.code(random() % 256, 9);
+      // Length symbol and extra bits for `length`.
+      static const uint16_t base[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
+                                        31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
+      unsigned s = 28;
+      while (base[s] > length) --s;
+      unsigned extra = (s < 8 || s == 28) ? 0 : (s - 8) / 4 + 1;
+      w.code(257 + s, 9);
+      w.bits(length - base[s], extra);
+      static const uint16_t dbase[30] = {1,   2,   3,   4,   5,   7,    9,    13,   17,   25,
+                                         33,  49,  65,  97,  129, 193,  257,  385,  513,  769,
+                                         1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
+      unsigned d = 29;
+      while (dbase[d] > distance) --d;
+      w.code(d, 5);
+      w.bits(distance - dbase[d], d < 4 ? 0 : (d - 2) / 2);
+      w.code(random() % 256, 9);
+      w.code(256, 9);
+      IdatLayout layout = layOutIdat(w.bytes().data(), w.bytes().size(), {}, 0);
+      const uint32_t exact = 40 + length + 1;
+      for (uint32_t outputSize : {exact, exact - 1, exact + 1, exact + 7, exact + 20, 40 + length, 41u})
+        ASSERT_TRUE(sameInflate(layout, outputSize)) << "distance " << distance << " length " << length
+                                                     << " output " << outputSize;
+      ASSERT_TRUE(runInflater(true, layout, exact).ok);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace lumio::speed

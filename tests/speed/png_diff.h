@@ -1,0 +1,78 @@
+// Whole-file comparison of the reference decode path (decode, writePixels) with the fast one
+// (fastDecode, fastWritePixels): every step's result and status, the inflated bytes, the
+// bitmap header and colour table, and every byte of the DIB memory (both start from the
+// same pattern, so bytes one path touches and the other leaves show up as well).
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "pictures/fast_png.h"
+#include "pictures/png_decoder.h"
+
+namespace lumio::speed {
+
+// The inflated size the file's header asks for (0 when it has none or it can't be held).
+inline uint32_t expectedInflatedSize(const std::vector<uint8_t>& png) {
+  if (png.size() < 29) return 0;
+  const uint8_t* h = png.data() + 16;
+  uint32_t w = (uint32_t(h[0]) << 24) | (uint32_t(h[1]) << 16) | (uint32_t(h[2]) << 8) | h[3];
+  uint32_t ht = (uint32_t(h[4]) << 24) | (uint32_t(h[5]) << 16) | (uint32_t(h[6]) << 8) | h[7];
+  uint32_t size = 0;
+  if (!inflatedSize(w, ht, h[9], h[8], h[12], &size)) return 0;
+  return size;
+}
+
+// Returns null when both paths agree, else what differs. Files whose inflated data or DIB
+// would exceed `limit` bytes are only compared up to the structure check.
+inline const char* compareDecoders(const uint8_t* data, size_t size, uint32_t limit) {
+  PngDecoder ref, fast;
+  reset(ref);
+  reset(fast);
+  const bool refLoaded = loadFromBytes(ref, data, uint32_t(size));
+  const bool fastLoaded = loadFromBytes(fast, data, uint32_t(size));
+  if (refLoaded != fastLoaded || ref.lastStatus != fast.lastStatus) return "structure check";
+  if (!refLoaded) return nullptr;
+
+  uint32_t inflated = 0;
+  if (inflatedSize(ref.width, ref.height, ref.colourType, ref.bitDepth, ref.interlaceMethod, &inflated) &&
+      inflated > limit)
+    return nullptr;
+  if (uint64_t{ref.width} * ref.height * 4 > limit) return nullptr;
+
+  const char* difference = nullptr;
+  const bool refDecoded = decode(ref);
+  const bool fastDecoded = fastDecode(fast);
+  if (refDecoded != fastDecoded) {
+    difference = "decode result";
+  } else if (ref.lastStatus != fast.lastStatus || ref.stage != fast.stage) {
+    difference = "decode status or stage";
+  } else if (refDecoded && (ref.imageDataSize != fast.imageDataSize ||
+                            std::memcmp(ref.imageData, fast.imageData, ref.imageDataSize) != 0)) {
+    difference = "inflated image data";
+  } else if (refDecoded) {
+    BitmapInfo refInfo, fastInfo;
+    uint32_t refStride = 0, fastStride = 0;
+    const bool refInfoOk = bitmapInfoFor(ref, &refInfo, &refStride);
+    const bool fastInfoOk = bitmapInfoFor(fast, &fastInfo, &fastStride);
+    if (refInfoOk != fastInfoOk || refStride != fastStride ||
+        (refInfoOk && std::memcmp(&refInfo, &fastInfo, sizeof refInfo) != 0)) {
+      difference = "bitmap header";
+    } else if (refInfoOk) {
+      std::vector<uint8_t> refPixels(size_t{refStride} * ref.height, 0xA5);
+      std::vector<uint8_t> fastPixels(refPixels.size(), 0xA5);
+      const bool refWritten = writePixels(ref, refPixels.data(), refStride);
+      const bool fastWritten = fastWritePixels(fast, fastPixels.data(), fastStride);
+      if (refWritten != fastWritten || ref.lastStatus != fast.lastStatus)
+        difference = "pixel writing result or status";
+      else if (refPixels != fastPixels)
+        difference = "DIB pixels";
+    }
+  }
+  release(ref);
+  release(fast);
+  return difference;
+}
+
+}  // namespace lumio::speed
