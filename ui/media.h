@@ -19,4 +19,13 @@ bool handleMediaCommand(const Quiz& quiz, HWND pane, WPARAM command);
 int extractClip(int id, int type);
 void stopMedia(const Quiz& quiz, HWND mainWindow);
 
+// The module the clip resources (IMG 400 + n) are read from; null, the default, means the
+// executable. Tests point it at a fixture module.
+void setMediaModule(HMODULE module);
+
+// The shell "open" of a clip when there is no player. Tests install a recorder instead of
+// letting the shell launch an application; null restores ShellExecuteA. Returns the previous.
+using ShellOpener = void (*)(HWND owner, const char* verb, const char* file, int show);
+ShellOpener setShellOpener(ShellOpener opener);
+
 }  // namespace lumio

@@ -1,0 +1,293 @@
+// Media playback of Audio and Video quizzes.
+//
+// Clip n is resource IMG 400 + n. A play button writes it to "lumio<n>.mp3" / "lumio<n>.avi"
+// in the current directory and hands that name to a media player control hosted in the
+// pane's control 9900; without a player the file goes to the shell's "open" instead.
+//
+// Ownership: this file owns the process-wide media state below. `player` and
+// `playerControls` are references of ours, released by stopMedia before the component
+// library stops (a COM object must not outlive CoUninitialize). The host window belongs to
+// the pane and ends with it; the container that "atl.dll" attaches to it holds its own
+// reference to the player and lets it go when the host is destroyed. The icons come from
+// LoadIcon, shared resource icons that are never destroyed.
+#include "ui/media.h"
+
+#include <ole2.h>
+#include <shellapi.h>
+#include <wmp.h>
+
+#include <cstdio>
+
+#include "content/message.h"
+#include "resources/resource_ids.h"
+#include "ui/control_ids.h"
+
+namespace lumio {
+
+namespace {
+
+constexpr int kClipResourceBase = 400;
+constexpr int kClipTypeAudio = 1;
+constexpr int kClipTypeVideo = 2;
+// Width of a column and height of the band a Video row leaves above its answer area.
+constexpr int kVideoWidth = 260;
+constexpr int kVideoBand = 210;
+// Clip file names handed to the player are at most this many characters.
+constexpr int kMaxPlayerName = 512;
+
+using AttachControlFn = HRESULT(WINAPI*)(IUnknown* control, HWND host, IUnknown** container);
+
+struct MediaState {
+  HMODULE atlLibrary = nullptr;
+  AttachControlFn attachControl = nullptr;
+  bool comStarted = false;  // CoInitialize succeeded, so CoUninitialize is owed
+  HWND mediaHost = nullptr;
+  IWMPPlayer* player = nullptr;
+  IWMPControls* playerControls = nullptr;
+  int playerMissing = 0;
+  int currentClip = 0;
+  HICON playIcon = nullptr;
+  HICON stopIcon = nullptr;
+  HMODULE clipModule = nullptr;  // null: the executable
+  ShellOpener shellOpener = nullptr;
+};
+
+MediaState media;
+
+bool isMediaKind(const Quiz& quiz) { return quiz.kind == Audio || quiz.kind == Video; }
+
+int clipTypeOf(const Quiz& quiz) { return quiz.kind == Video ? kClipTypeVideo : kClipTypeAudio; }
+
+// "lumio<n>.mp3" for audio, "lumio<n>.avi" for video; no directory: the current one.
+void clipFileName(int type, int n, char (&name)[32]) {
+  std::snprintf(name, sizeof name, type == kClipTypeVideo ? "lumio%d.avi" : "lumio%d.mp3", n);
+}
+
+void deleteClipFile(int type, int n) {
+  char name[32];
+  clipFileName(type, n, name);
+  DeleteFileA(name);  // no such file, or still held by the player: ignored
+}
+
+template <typename T>
+void releaseInterface(T*& object) {
+  if (object) object->Release();
+  object = nullptr;
+}
+
+// A BSTR made from an ANSI text, freed when the object ends.
+class WideText {
+ public:
+  explicit WideText(const char* text) {
+    WCHAR wide[kMaxPlayerName + 1] = {};
+    MultiByteToWideChar(CP_ACP, 0, text, -1, wide, kMaxPlayerName);
+    wide[kMaxPlayerName] = 0;
+    text_ = SysAllocString(wide);
+  }
+  ~WideText() { SysFreeString(text_); }
+  WideText(const WideText&) = delete;
+  WideText& operator=(const WideText&) = delete;
+  BSTR get() const { return text_; }
+
+ private:
+  BSTR text_ = nullptr;
+};
+
+void shellOpen(HWND owner, const char* verb, const char* file, int show) {
+  if (media.shellOpener) {
+    media.shellOpener(owner, verb, file, show);
+    return;
+  }
+  ShellExecuteA(owner, verb, file, nullptr, nullptr, show);  // result not looked at
+}
+
+void releasePlayer() {
+  releaseInterface(media.playerControls);
+  releaseInterface(media.player);
+}
+
+// The host has no visible area while nothing plays. It keeps its place, so that scrolling,
+// which moves every child of the pane alike, never has to know about it.
+void collapseHost() {
+  if (media.mediaHost)
+    SetWindowPos(media.mediaHost, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// A Video row leaves a band 210 high and a column wide above its answer area; its play button
+// stands at the column's left edge, at the top of the answer area. Taking the button's current
+// place in the pane's client area puts the host in content coordinates less the scroll
+// positions, exactly where scrolling has moved the row.
+void placeHostAbovePlayButton(HWND pane, int n) {
+  HWND button = GetDlgItem(pane, kPlayButtonBase + n);
+  if (!media.mediaHost || !button) return;
+  RECT r;
+  GetWindowRect(button, &r);
+  MapWindowPoints(nullptr, pane, reinterpret_cast<POINT*>(&r), 2);
+  SetWindowPos(media.mediaHost, nullptr, r.left, r.top - kVideoBand, kVideoWidth, kVideoBand,
+               SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+}
+
+void createPlayer(HWND pane) {
+  // Without AtlAxAttachControl the player could not be hosted: that counts as no player,
+  // whether "atl.dll" failed to load or lacks the function (startMedia then started no COM).
+  HRESULT hr = E_FAIL;
+  if (media.attachControl) {
+    hr = CoCreateInstance(__uuidof(WindowsMediaPlayer), nullptr,
+                          CLSCTX_INPROC_SERVER | CLSCTX_INPROC_HANDLER | CLSCTX_LOCAL_SERVER,
+                          __uuidof(IWMPPlayer), reinterpret_cast<void**>(&media.player));
+  }
+  if (FAILED(hr) || !media.player) {
+    media.player = nullptr;
+    media.playerMissing = 1;
+    showMessage(pane, "WindowMediaplayer non d\xE9" "tect\xE9.", "Information", kMessageOk);
+    return;
+  }
+  media.playerMissing = 0;
+  media.attachControl(media.player, media.mediaHost, nullptr);  // result not looked at
+  if (FAILED(media.player->get_controls(&media.playerControls))) media.playerControls = nullptr;
+  WideText none("none");
+  media.player->put_uiMode(none.get());  // E_NOTIMPL under Wine; the control then keeps its own
+}
+
+void playClip(const Quiz& quiz, HWND pane, int n) {
+  const int type = clipTypeOf(quiz);
+  if (media.player && media.playerControls) media.playerControls->stop();
+  if (quiz.kind == Video) collapseHost();
+  deleteClipFile(type, media.currentClip);
+  media.currentClip = n;
+  if (extractClip(kClipResourceBase + n, type) != 1) return;
+
+  char name[32];
+  clipFileName(type, n, name);
+  if (media.playerMissing) {
+    shellOpen(pane, "open", name, SW_HIDE);
+    return;
+  }
+  if (!media.player) return;  // the pane's set-up never ran
+  if (quiz.kind == Video) placeHostAbovePlayButton(pane, n);
+  WideText url(name);
+  media.player->put_URL(url.get());
+  if (media.playerControls) media.playerControls->play();
+}
+
+void stopClip(const Quiz& quiz) {
+  if (media.playerMissing || !media.playerControls) return;
+  media.playerControls->stop();
+  if (quiz.kind == Video) collapseHost();
+  deleteClipFile(clipTypeOf(quiz), media.currentClip);
+}
+
+}  // namespace
+
+void setMediaModule(HMODULE module) { media.clipModule = module; }
+
+ShellOpener setShellOpener(ShellOpener opener) {
+  ShellOpener previous = media.shellOpener;
+  media.shellOpener = opener;
+  return previous;
+}
+
+HICON playIcon() { return media.playIcon; }
+HICON stopIcon() { return media.stopIcon; }
+
+void startMedia(const Quiz& quiz) {
+  if (!isMediaKind(quiz)) return;
+  media.atlLibrary = LoadLibraryA("atl.dll");
+  if (!media.atlLibrary) return;  // no message here: the pane's set-up reports no player
+  // Through void*: a FARPROC is cast to the function's real type.
+  media.attachControl = reinterpret_cast<AttachControlFn>(
+      reinterpret_cast<void*>(GetProcAddress(media.atlLibrary, "AtlAxAttachControl")));
+  // A library without the function hosts nothing: let it go and start nothing, as if it had
+  // not loaded. The pane's set-up then treats the player as missing.
+  if (!media.attachControl) {
+    FreeLibrary(media.atlLibrary);
+    media.atlLibrary = nullptr;
+    return;
+  }
+  media.comStarted = SUCCEEDED(CoInitialize(nullptr));
+}
+
+void setupPaneMedia(const Quiz& quiz, HWND pane) {
+  if (!isMediaKind(quiz)) return;
+  HINSTANCE executable = GetModuleHandleA(nullptr);
+  media.playIcon = LoadIconA(executable, MAKEINTRESOURCEA(IDI_PLAY));
+  media.stopIcon = LoadIconA(executable, MAKEINTRESOURCEA(IDI_STOP));
+  media.mediaHost = CreateWindowExA(0, "STATIC", nullptr, WS_CHILD | WS_VISIBLE | WS_BORDER, 0, 0,
+                                    0, 0, pane, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kMediaHost)),
+                                    executable, nullptr);
+  releasePlayer();  // a second pane in one process (tests) starts from a fresh player
+  media.currentClip = 0;
+  createPlayer(pane);
+}
+
+bool handleMediaCommand(const Quiz& quiz, HWND pane, WPARAM command) {
+  if (!isMediaKind(quiz)) return false;
+  // The whole parameter is compared: only the plain click notification (code 0) counts.
+  if (command > kPlayButtonBase && command <= kPlayButtonBase + kMaxQuestions) {
+    playClip(quiz, pane, static_cast<int>(command) - kPlayButtonBase);
+    return true;
+  }
+  if (command > kStopButtonBase && command <= kStopButtonBase + kMaxQuestions) {
+    stopClip(quiz);
+    return true;
+  }
+  return false;
+}
+
+int extractClip(int id, int type) {
+  if (type != kClipTypeAudio && type != kClipTypeVideo) return 0;
+  HMODULE module = media.clipModule ? media.clipModule : GetModuleHandleA(nullptr);
+  HRSRC found = FindResourceA(module, MAKEINTRESOURCEA(id), "img");
+  if (!found) return 0;
+  const DWORD size = SizeofResource(module, found);
+  HGLOBAL loaded = LoadResource(module, found);
+  if (!loaded) {
+    showMessage(nullptr,
+                type == kClipTypeAudio ? "Impossible de charger le fichier audio."
+                                       : "Impossible de charger le fichier vid\xE9" "o.",
+                "Information", kMessageOk);
+    return 0;
+  }
+  const auto* bytes = static_cast<const BYTE*>(LockResource(loaded));
+  if (!bytes) return 0;
+
+  char name[32];
+  clipFileName(type, id - kClipResourceBase, name);
+  HANDLE file = CreateFileA(name, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return 1;  // not reported: the player gets a name that isn't there
+  DWORD done = 0;
+  bool complete = true;
+  while (done < size) {
+    DWORD written = 0;
+    if (!WriteFile(file, bytes + done, size - done, &written, nullptr) || written == 0) {
+      complete = false;
+      break;
+    }
+    done += written;
+  }
+  CloseHandle(file);
+  // A clip cut short (disk full) would be handed on as if whole; remove it, so that the player
+  // or the shell is given a name that does not exist, as with a file that couldn't be created.
+  if (!complete) DeleteFileA(name);
+  return 1;  // resource memory needs no release: it lives as long as its module
+}
+
+void stopMedia(const Quiz& quiz, HWND mainWindow) {
+  if (!isMediaKind(quiz)) return;
+  // The player lets go of its clip first: a file it still holds could not be deleted.
+  if (media.playerControls) media.playerControls->stop();
+  if (mainWindow) DestroyWindow(mainWindow);  // ends the pane, the host and its container
+  media.mediaHost = nullptr;
+  // Our references go before the component library stops: none may outlive CoUninitialize.
+  releasePlayer();
+  for (int i = 1; i <= kMaxQuestions; ++i) deleteClipFile(clipTypeOf(quiz), i);
+  if (media.comStarted) CoUninitialize();
+  media.comStarted = false;
+  if (media.atlLibrary) FreeLibrary(media.atlLibrary);
+  media.atlLibrary = nullptr;
+  media.attachControl = nullptr;
+  media.playerMissing = 0;
+  media.currentClip = 0;
+}
+
+}  // namespace lumio
