@@ -1,19 +1,7 @@
-// The player's entry point.
+// The player's entry point. The command line and the show state are ignored: the player
+// reads its quiz from its own resources and always opens its window normally.
 #include <windows.h>
 
-#include <cstdlib>
+#include "ui/startup.h"
 
-#include "content/loader.h"
-#include "content/quiz.h"
-
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
-  auto* quiz = static_cast<lumio::Quiz*>(std::calloc(1, sizeof(lumio::Quiz)));
-  if (!quiz) return 0;
-  lumio::initQuiz(*quiz);
-  lumio::setCurrentQuiz(quiz);
-  lumio::loadQuiz(*quiz);
-  lumio::destroyQuiz(*quiz);
-  lumio::setCurrentQuiz(nullptr);
-  std::free(quiz);
-  return 0;
-}
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) { return lumio::runPlayer(instance); }

@@ -2,6 +2,8 @@
 // anchoring and re-layout. One scroll unit is one pixel; scrolling moves the child controls.
 #include "ui/pane_scroll.h"
 
+#include "ui/pane_state.h"
+
 namespace lumio {
 
 namespace {
@@ -11,13 +13,17 @@ constexpr int kHorizontalLine = 1;
 constexpr int kWheelStep = 50;
 
 int scrollPosition(HWND pane, int bar) {
-  SCROLLINFO si = {sizeof(si), SIF_POS};
+  SCROLLINFO si = {};
+  si.cbSize = sizeof(si);
+  si.fMask = SIF_POS;
   GetScrollInfo(pane, bar, &si);
   return si.nPos;
 }
 
 void setBar(HWND pane, int bar, int content, int visible) {
-  SCROLLINFO si = {sizeof(si), SIF_RANGE | SIF_PAGE | SIF_DISABLENOSCROLL};
+  SCROLLINFO si = {};
+  si.cbSize = sizeof(si);
+  si.fMask = SIF_RANGE | SIF_PAGE | SIF_DISABLENOSCROLL;
   si.nMin = 0;
   si.nMax = content - 2;
   si.nPage = static_cast<UINT>(visible - 1);
@@ -31,7 +37,30 @@ void followPositions(HWND pane, int oldX, int oldY) {
   if (dx || dy) ScrollWindowEx(pane, dx, dy, nullptr, nullptr, nullptr, nullptr, SW_SCROLLCHILDREN | SW_INVALIDATE | SW_ERASE);
 }
 
+int newPosition(const SCROLLINFO& si, int bar, int code, int tabTarget) {
+  const bool vertical = bar == SB_VERT;
+  const int line = vertical ? kVerticalLine : kHorizontalLine;
+  const int page = static_cast<int>(si.nPage);
+  switch (code) {
+    case SB_LINEUP: return si.nPos - line;
+    case SB_LINEDOWN: return si.nPos + line;
+    case SB_PAGEUP: return si.nPos - page;
+    case SB_PAGEDOWN: return si.nPos + page;
+    case SB_THUMBTRACK: return si.nTrackPos;
+    case SB_TOP: return vertical ? 0 : si.nPos;
+    case SB_BOTTOM: return vertical ? si.nMax : si.nPos;
+    case ScrollWheelDown: return vertical ? si.nPos + kWheelStep : si.nPos;
+    case ScrollWheelUp: return vertical ? si.nPos - kWheelStep : si.nPos;
+    case ScrollToTabTarget: return vertical ? tabTarget : si.nPos;
+    default: return si.nPos;  // SB_THUMBPOSITION, SB_ENDSCROLL and anything unknown
+  }
+}
+
 }  // namespace
+
+PaneState* paneState(HWND pane) {
+  return pane ? reinterpret_cast<PaneState*>(GetWindowLongPtrA(pane, DWLP_USER)) : nullptr;
+}
 
 void setScrollRanges(const Quiz& quiz, HWND pane) {
   RECT client;
@@ -66,6 +95,48 @@ void wheelToScroll(HWND pane, WPARAM wParam) {
     PostMessageA(pane, WM_VSCROLL, ScrollWheelUp, 0);
   else if (delta == 65416)
     PostMessageA(pane, WM_VSCROLL, ScrollWheelDown, 0);
+}
+
+int tabTargetFor(int boxTop, int boxBottom, int position, int visibleHeight, int contentHeight) {
+  int target = position;
+  if (boxBottom + kTabMargin > position + visibleHeight)
+    target = boxBottom + kTabMargin - visibleHeight;  // lands just above the bottom edge
+  if (boxTop - kTabMargin < target)
+    target = boxTop - kTabMargin;  // above the view, or a view too small for the box: its top wins
+  int largest = contentHeight - visibleHeight;
+  if (target > largest) target = largest;
+  if (target < 0) target = 0;
+  return target;
+}
+
+void scrollPane(HWND pane, int bar, int code) {
+  SCROLLINFO si = {};
+  si.cbSize = sizeof(si);
+  si.fMask = SIF_ALL;
+  if (!GetScrollInfo(pane, bar, &si)) return;
+  const PaneState* state = paneState(pane);
+  int target = newPosition(si, bar, code, state ? state->tabScrollTarget : 0);
+  if (target > si.nMax) target = si.nMax;
+  if (target < si.nMin) target = si.nMin;
+  SCROLLINFO set = {};
+  set.cbSize = sizeof(set);
+  set.fMask = SIF_POS;
+  set.nPos = target;
+  SetScrollInfo(pane, bar, &set, TRUE);
+  int delta = si.nPos - scrollPosition(pane, bar);  // the platform keeps it at most max - page + 1
+  if (!delta) return;
+  int dx = bar == SB_HORZ ? delta : 0;
+  int dy = bar == SB_VERT ? delta : 0;
+  ScrollWindowEx(pane, dx, dy, nullptr, nullptr, nullptr, nullptr, SW_SCROLLCHILDREN | SW_INVALIDATE | SW_ERASE);
+}
+
+void resizePane(HWND pane) {
+  const PaneState* state = paneState(pane);
+  if (!state) return;  // the size that comes before the rows exist
+  int oldY = scrollPosition(pane, SB_VERT);
+  int oldX = scrollPosition(pane, SB_HORZ);
+  setScrollRanges(*state->quiz, pane);
+  followPositions(pane, oldX, oldY);
 }
 
 }  // namespace lumio

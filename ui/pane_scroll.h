@@ -17,4 +17,20 @@ void setScrollRanges(const Quiz& quiz, HWND pane);
 int relayoutPane(Quiz& quiz);
 void wheelToScroll(HWND pane, WPARAM wParam);
 
+// The pane's WM_VSCROLL (bar SB_VERT) and WM_HSCROLL (SB_HORZ) with request `code`.
+void scrollPane(HWND pane, int bar, int code);
+// The pane's WM_SIZE: new ranges, the view kept where it was (or back to 0 where it fits).
+void resizePane(HWND pane);
+
+// The answer boxes' keyboard behaviour. subclassAnswerBox installs answerBoxProc.
+void subclassAnswerBox(HWND box);
+LRESULT CALLBACK answerBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam);
+void copyAnswerToOpenBoxes(HWND source);
+
+// The vertical position that brings a box into the visible part of the pane, in the pane's
+// content coordinates: the box's content top and bottom, the current position, the visible
+// height and the content height. Already visible (with the margin): the position itself.
+constexpr int kTabMargin = 25;
+int tabTargetFor(int boxTop, int boxBottom, int position, int visibleHeight, int contentHeight);
+
 }  // namespace lumio

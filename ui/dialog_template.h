@@ -1,0 +1,17 @@
+// Creating the two modeless dialogs from their templates in the executable, with a built-in
+// copy of the same empty template for a module that lacks it.
+#pragma once
+
+#include <windows.h>
+
+namespace lumio {
+
+constexpr int kPaneTemplate = 1001;
+constexpr int kHeaderTemplate = 1002;
+
+// CreateDialogParam from template `id` of `module`. When the module has no such dialog
+// resource the built-in template is used instead: child, thin border, "MS Sans Serif" 8,
+// scroll bars for the pane; so a damaged resource section still gives a usable window.
+HWND createDialogFromTemplate(HINSTANCE module, int id, HWND parent, DLGPROC proc, LPARAM param);
+
+}  // namespace lumio

@@ -1,0 +1,127 @@
+#include "ui/main_window.h"
+
+#include "judge/progress.h"
+#include "ui/control_ids.h"
+#include "ui/pane_scroll.h"
+
+namespace lumio {
+
+namespace {
+
+HBRUSH versionLabelBrush = nullptr;
+
+Quiz* windowQuiz(HWND window) {
+  return reinterpret_cast<Quiz*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+}
+
+void onCreate(HWND window) {
+  RECT client = {};
+  GetClientRect(window, &client);
+  HWND label = CreateWindowExA(0, "Static", "R\xE9" "alis\xE9 avec la version 2.1.7  ", WS_CHILD | WS_VISIBLE,
+                               720, client.bottom - 16, 140, 15, window,
+                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(kVersionLabel)),
+                               reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(window, GWLP_HINSTANCE)), nullptr);
+  if (label) SendMessageA(label, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), TRUE);
+  SendMessageA(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(LoadIconA(nullptr, IDI_QUESTION)));
+}
+
+void onDestroy(HWND window) {
+  if (Quiz* quiz = windowQuiz(window)) {
+    HWND pane = static_cast<HWND>(quiz->paneWindow);
+    if (pane && IsWindow(pane)) DestroyWindow(pane);
+  }
+  PostQuitMessage(0);
+}
+
+void onClose(HWND window) {
+  if (Quiz* quiz = windowQuiz(window)) saveProgress(*quiz);  // silent: nothing is asked or reported
+  DeleteFileA("lumio.mp3");
+  onDestroy(window);
+}
+
+LRESULT onCtlColorStatic(HDC dc, HWND control) {
+  if (GetDlgCtrlID(control) != kVersionLabel) return 0;
+  SetBkMode(dc, TRANSPARENT);
+  return reinterpret_cast<LRESULT>(versionLabelBrush);
+}
+
+LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_NCCREATE: {
+      auto* create = reinterpret_cast<CREATESTRUCTA*>(lParam);
+      SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+      break;
+    }
+    case WM_CREATE: onCreate(window); return 0;
+    case WM_SIZE:
+      if (wParam != SIZE_MINIMIZED) layoutMainWindow(window, LOWORD(lParam), HIWORD(lParam));
+      return 0;
+    case WM_CLOSE: onClose(window); return 0;
+    case WM_DESTROY: onDestroy(window); return 0;
+    case WM_CTLCOLORSTATIC: return onCtlColorStatic(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
+    case WM_MOUSEWHEEL:
+      if (Quiz* quiz = windowQuiz(window))
+        if (quiz->paneWindow) wheelToScroll(static_cast<HWND>(quiz->paneWindow), wParam);
+      return 0;
+    default: break;
+  }
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+int atLeastZero(int v) { return v > 0 ? v : 0; }
+
+}  // namespace
+
+bool registerMainWindowClass(HINSTANCE instance) {
+  WNDCLASSEXA wc = {};
+  wc.cbSize = sizeof(wc);
+  wc.style = CS_DBLCLKS;
+  wc.lpfnWndProc = mainWindowProc;
+  wc.hInstance = instance;
+  wc.hIcon = LoadIconA(nullptr, IDI_APPLICATION);
+  wc.hIconSm = LoadIconA(nullptr, IDI_APPLICATION);
+  wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_SCROLLBAR + 1));
+  wc.lpszClassName = kMainWindowClass;
+  return RegisterClassExA(&wc) != 0;
+}
+
+void createLabelBrush() {
+  deleteLabelBrush();
+  versionLabelBrush = CreateSolidBrush(RGB(212, 208, 200));
+}
+
+void deleteLabelBrush() {
+  if (versionLabelBrush) DeleteObject(versionLabelBrush);
+  versionLabelBrush = nullptr;
+}
+
+HBRUSH labelBrush() { return versionLabelBrush; }
+
+HWND createMainWindow(Quiz& quiz, HINSTANCE instance) {
+  return CreateWindowExA(0, kMainWindowClass, quiz.title, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
+                         544, 375, nullptr, nullptr, instance, &quiz);
+}
+
+void centreOnDesktop(HWND window) {
+  RECT d = {}, w = {};
+  GetWindowRect(GetDesktopWindow(), &d);
+  GetWindowRect(window, &w);
+  int left = d.left + ((d.right - d.left) - (w.right - w.left)) / 2;
+  int top = d.top + ((d.bottom - d.top) - (w.bottom - w.top)) / 2;
+  SetWindowPos(window, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void layoutMainWindow(HWND window, int w, int h) {
+  Quiz* quiz = windowQuiz(window);
+  if (quiz && quiz->paneWindow)
+    SetWindowPos(static_cast<HWND>(quiz->paneWindow), nullptr, 5, 50, atLeastZero(w - 11), atLeastZero(h - 68),
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+  if (quiz && quiz->headerWindow)
+    SetWindowPos(static_cast<HWND>(quiz->headerWindow), nullptr, 5, 2, atLeastZero(w - 11), 49,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+  if (HWND label = GetDlgItem(window, kVersionLabel))
+    SetWindowPos(label, HWND_TOP, w - 145, h - 16, 150, 15, SWP_NOACTIVATE);
+}
+
+}  // namespace lumio

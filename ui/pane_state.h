@@ -1,0 +1,22 @@
+// The question pane's own state, attached to the pane at its initialisation and released
+// when it is destroyed. Scrolling, the answer boxes and the colours reach it through the
+// pane's window.
+#pragma once
+
+#include <windows.h>
+
+#include "content/quiz.h"
+
+namespace lumio {
+
+struct PaneState {
+  Quiz* quiz;             // not owned
+  HBRUSH correctBrush;    // owned: background of a "BRAVO" verdict label
+  int tabScrollTarget;    // vertical position that ScrollToTabTarget scrolls to
+  HMODULE pictures;       // module holding the question pictures (the executable)
+};
+
+// The state of a pane, or null for a window that is not (or no longer) a built pane.
+PaneState* paneState(HWND pane);
+
+}  // namespace lumio

@@ -1,0 +1,328 @@
+// Construction of the question pane and its colours. The rows are laid out once, at fixed
+// content positions; scrolling (pane_scroll.cpp) moves them afterwards. Every answer box is
+// filled from the progress file and judged as soon as it and its "?" label exist.
+//
+// Ownership: the pane owns correctBrush and the bitmaps shown by its picture labels (the
+// question pictures, or the solved pictures the reveal rule swapped in); both are released
+// when the pane is destroyed. Pictures loaded only to measure a row, for column numbers past
+// questionCount, are released as soon as the row's height is known.
+#include "ui/question_pane.h"
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "judge/judge.h"
+#include "judge/progress.h"
+#include "pictures/picture_loader.h"
+#include "ui/control_ids.h"
+#include "ui/dialog_template.h"
+#include "ui/media.h"
+#include "ui/pane_scroll.h"
+#include "ui/pane_state.h"
+
+namespace lumio {
+
+namespace {
+
+constexpr int kPictureBox = 260;
+constexpr DWORD kBoxStyle = WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL | ES_CENTER;
+constexpr DWORD kVerdictStyle = WS_BORDER | SS_CENTER | SS_CENTERIMAGE;
+
+// One build pass over the rows, with what the steps share.
+struct Builder {
+  Quiz& quiz;
+  HWND pane;
+  HINSTANCE instance;
+  HMODULE pictures;
+  ProgressReader reader;
+};
+
+HWND makeControl(Builder& b, const char* windowClass, const char* text, DWORD style, int id,
+                 int x, int y, int width, int height) {
+  return CreateWindowExA(0, windowClass, text, WS_CHILD | WS_VISIBLE | style, x, y, width, height,
+                         b.pane, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), b.instance, nullptr);
+}
+
+void setFont(HWND control, void* font, BOOL redraw) {
+  if (control) SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), redraw);
+}
+
+void setGuiFont(HWND control) { setFont(control, GetStockObject(DEFAULT_GUI_FONT), TRUE); }
+
+void makeNumberLabel(Builder& b, int id, int n, int x, int y, int width) {
+  char text[16];
+  std::snprintf(text, sizeof(text), "%d.", n);
+  makeControl(b, "Static", text, SS_RIGHT, id, x, y, width, 17);
+}
+
+HWND makeAnswerBox(Builder& b, int id, int x, int y, int width) {
+  std::string answer = nextLine(b.reader);
+  HWND box = makeControl(b, "Edit", answer.c_str(), kBoxStyle, id, x, y, width, 20);
+  setFont(box, b.quiz.questionFont, FALSE);
+  return box;
+}
+
+void buildTextRow(Builder& b, int n, int& y) {
+  const Question* q = questionAt(b.quiz, n);
+  makeNumberLabel(b, kNumberLabelBase, n, 26, y + 2, 19);
+  HWND prompt = makeControl(b, "Static", q ? q->prompt : "", WS_BORDER | SS_CENTER | SS_CENTERIMAGE,
+                            kQuestionTextLabel, 50, y, 550, 20);
+  setFont(prompt, b.quiz.questionFont, FALSE);
+  int boxId = kAnswerBoxBase + n;
+  HWND box = makeAnswerBox(b, boxId, 610, y, 170);
+  makeControl(b, "Static", "?", kVerdictStyle, verdictLabelId(boxId), 790, y, 100, 20);
+  judgeAnswer(b.quiz, b.pane, boxId);
+  subclassAnswerBox(box);
+  y += 25;
+  b.quiz.contentWidth = 880;
+  b.quiz.contentHeight = y;
+}
+
+// The pictures of one row of a Picture quiz, shared by its three questions.
+struct RowPictures {
+  HBITMAP bitmap[3];
+  SIZE size[3];
+  int height;  // H, the tallest of the three
+};
+
+void loadRowPictures(Builder& b, int first, RowPictures& row) {
+  row.height = 0;
+  for (int j = 0; j < 3; ++j) {
+    row.bitmap[j] = loadPicture(b.pictures, 400 + first + j, "IMG", kPictureBox, kPictureBox);
+    row.size[j] = pictureSize(row.bitmap[j]);
+    if (row.size[j].cy > row.height) row.height = row.size[j].cy;
+    // A column past the last question only counts toward the row's height.
+    if (first + j > b.quiz.questionCount && row.bitmap[j]) {
+      DeleteObject(row.bitmap[j]);
+      row.bitmap[j] = nullptr;
+    }
+  }
+}
+
+// Gives the label its question picture, unless the judging of the row's restored answers
+// has already put the solved picture there: a question solved at start shows its solved
+// picture, as it would had it been solved during play.
+void placeQuestionPicture(HWND pane, int n, HBITMAP picture) {
+  HWND label = GetDlgItem(pane, kPictureLabelBase + n);
+  if (!label) {
+    if (picture) DeleteObject(picture);
+    return;
+  }
+  if (SendMessageA(label, STM_GETIMAGE, IMAGE_BITMAP, 0)) {
+    if (picture) DeleteObject(picture);
+    return;
+  }
+  if (picture) SendMessageA(label, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(picture));
+}
+
+void buildGridQuestion(Builder& b, int n, int& rowTop, RowPictures& pictures) {
+  Quiz& quiz = b.quiz;
+  const int kind = quiz.kind;
+  const bool two = quiz.answersPerQuestion == 2;
+  const bool reveals = quiz.revealMode >= 2;
+  const int c = (n - 1) % 3;
+  const int x = (two ? 106 : 46) + 290 * c;
+  const int rowAdvance = reveals ? 140 : 60;
+
+  if (kind == Picture && c == 0) loadRowPictures(b, n, pictures);
+  const int h = kind == Picture ? pictures.height : 0;
+  const int above = kind == Picture ? h + 10 : kind == Audio ? 0 : 210;
+  const int a = rowTop + above;
+  const int boxLeft = kind == Picture ? x : x + 20;
+  const int areaWidth = kind == Picture ? 260 : 240;
+
+  if (kind == Picture) {
+    int w = pictures.size[c].cx, ph = pictures.size[c].cy;
+    makeControl(b, "STATIC", nullptr, WS_BORDER | SS_BITMAP | SS_CENTERIMAGE, kPictureLabelBase + n,
+                x + (260 - w) / 2, rowTop + (h - ph) / 2, w, ph);
+  }
+  if (two && c == 0) {
+    setGuiFont(makeControl(b, "Static", quiz.firstAnswerLabel, 0, kCaptionLabels, 4, a + 2, 95, 20));
+    setGuiFont(makeControl(b, "Static", quiz.secondAnswerLabel, 0, kCaptionLabels, 3, a + 22, 95, 20));
+  }
+  makeNumberLabel(b, kNumberLabelBase + n, n, x - 28, a + 2, 27);
+  if (reveals) {
+    const Question* q = questionAt(quiz, n);
+    HWND reveal = makeControl(b, "Static", q ? q->revealText : "", SS_CENTER, kRevealLabelBase + n,
+                              x, a + 46, 260, 65);
+    setGuiFont(reveal);
+    if (reveal) ShowWindow(reveal, SW_HIDE);
+  }
+  for (int k = 1; k <= quiz.answersPerQuestion; ++k) {
+    if (!two) {
+      int boxId = kAnswerBoxBase + n;
+      HWND box = makeAnswerBox(b, boxId, boxLeft, a, areaWidth);
+      makeControl(b, "Static", "?", kVerdictStyle, verdictLabelId(boxId), boxLeft, a + 19, areaWidth, 20);
+      judgeAnswer(quiz, b.pane, boxId);
+      subclassAnswerBox(box);
+    } else {
+      int boxId = answerBoxId(n, k, 2);
+      int y = a + 19 * (k - 1);
+      HWND box = makeAnswerBox(b, boxId, boxLeft, y, areaWidth - 59);
+      setGuiFont(makeControl(b, "Static", "?", kVerdictStyle, verdictLabelId(boxId),
+                             boxLeft + areaWidth - 60, y, 60, 20));
+      subclassAnswerBox(box);
+      judgeAnswer(quiz, b.pane, boxId);
+    }
+  }
+  if (kind == Picture) {
+    placeQuestionPicture(b.pane, n, pictures.bitmap[c]);
+    pictures.bitmap[c] = nullptr;
+  } else {
+    constexpr DWORD kButtonStyle = WS_TABSTOP | BS_ICON | BS_DEFPUSHBUTTON;
+    HWND play = makeControl(b, "Button", "", kButtonStyle, kPlayButtonBase + n, x, a, 20, 20);
+    HWND stop = makeControl(b, "Button", "", kButtonStyle, kStopButtonBase + n, x, a + 20, 20, 19);
+    if (play) SendMessageA(play, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(playIcon()));
+    if (stop) SendMessageA(stop, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(stopIcon()));
+  }
+  if (c == 2) rowTop = a + rowAdvance;
+  if (c == 0) {
+    quiz.contentWidth = 890;
+    quiz.contentHeight = a + rowAdvance;
+  }
+}
+
+void releaseRowPictures(RowPictures& pictures) {
+  for (HBITMAP& bitmap : pictures.bitmap) {
+    if (bitmap) DeleteObject(bitmap);
+    bitmap = nullptr;
+  }
+}
+
+BOOL onInitDialog(HWND pane, Quiz& quiz, HMODULE picturesModule) {
+  auto* state = new (std::nothrow) PaneState{&quiz, CreateSolidBrush(RGB(0, 255, 0)), 0, picturesModule};
+  if (!state) return TRUE;
+  SetWindowLongPtrA(pane, DWLP_USER, reinterpret_cast<LONG_PTR>(state));
+  // A Text quiz has one box per question whatever its content says; making the count 1 keeps
+  // the judge, the score and the progress file numbering the boxes the way they are built.
+  if (quiz.kind == Text) quiz.answersPerQuestion = 1;
+  quiz.contentWidth = 0;
+  quiz.contentHeight = 0;
+  if (quiz.kind == Audio || quiz.kind == Video) setupPaneMedia(quiz, pane);
+  Builder b{quiz, pane, reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(pane, GWLP_HINSTANCE)),
+            picturesModule, openProgressReader()};
+  createQuestionFont(quiz);
+  if (quiz.kind == Text) {
+    int y = 5;
+    for (int n = 1; n <= quiz.questionCount; ++n) buildTextRow(b, n, y);
+  } else if (quiz.kind == Picture || quiz.kind == Audio || quiz.kind == Video) {
+    int rowTop = 5;
+    RowPictures pictures = {};
+    for (int n = 1; n <= quiz.questionCount; ++n) buildGridQuestion(b, n, rowTop, pictures);
+    releaseRowPictures(pictures);
+  }
+  quiz.contentWidth += quiz.answersPerQuestion == 2 ? 80 : 20;
+  closeProgressReader(b.reader);
+  setScrollRanges(quiz, pane);
+  return TRUE;
+}
+
+// Verdict labels are coloured by their current text, read back at every request.
+INT_PTR verdictColour(const PaneState& state, HDC dc, HWND label) {
+  const Quiz& quiz = *state.quiz;
+  char text[kTextSize] = {};
+  GetWindowTextA(label, text, kTextSize);
+  if (std::strcmp(text, "?") == 0) return 0;
+  HBRUSH brush = static_cast<HBRUSH>(quiz.hintBrush);
+  COLORREF background = RGB(255, 0, 0);
+  if (std::strcmp(text, "Anagramme") == 0) {
+    brush = static_cast<HBRUSH>(quiz.anagramBrush);
+  } else if (std::strcmp(text, "BRAVO") == 0) {
+    brush = state.correctBrush;
+    background = RGB(0, 255, 0);
+  } else if (std::strcmp(text, "FAUX") == 0) {
+    brush = static_cast<HBRUSH>(quiz.wrongBrush);
+  }
+  SetBkColor(dc, background);
+  return reinterpret_cast<INT_PTR>(brush);
+}
+
+INT_PTR onCtlColorStatic(HWND pane, HDC dc, HWND control) {
+  const PaneState* state = paneState(pane);
+  if (!state) return 0;
+  const Quiz& quiz = *state->quiz;
+  const int id = GetDlgCtrlID(control);
+  const int count = quiz.questionCount;
+  const bool caption = (id >= kNumberLabelBase && id <= kNumberLabelBase + count) || id == kCaptionLabels ||
+                       (id >= kRevealLabelBase + 1 && id <= kRevealLabelBase + count);
+  if (caption) {
+    SetBkMode(dc, TRANSPARENT);
+    bool light = quiz.backgroundRed > 69 || quiz.backgroundGreen > 69;
+    SetTextColor(dc, light ? RGB(0, 0, 0) : RGB(255, 255, 255));
+    return reinterpret_cast<INT_PTR>(quiz.backgroundBrush);
+  }
+  if (id >= kAnswerBoxBase + kVerdictOffset + 1 &&
+      id <= kAnswerBoxBase + kVerdictOffset + count * quiz.answersPerQuestion)
+    return verdictColour(*state, dc, control);
+  if (id == kQuestionTextLabel) {
+    SetBkColor(dc, RGB(255, 255, 192));
+    return reinterpret_cast<INT_PTR>(quiz.promptBrush);
+  }
+  return 0;
+}
+
+// Everything the pane owns goes here, once. A close sent to the pane on its own does not
+// release anything: its labels would go on painting with a deleted brush.
+void onDestroy(HWND pane) {
+  PaneState* state = paneState(pane);
+  if (!state) return;
+  SetWindowLongPtrA(pane, DWLP_USER, 0);
+  Quiz& quiz = *state->quiz;
+  if (quiz.kind == Picture) {
+    for (int n = 1; n <= quiz.questionCount; ++n) {
+      HWND label = GetDlgItem(pane, kPictureLabelBase + n);
+      if (!label) continue;
+      auto bitmap = reinterpret_cast<HBITMAP>(SendMessageA(label, STM_SETIMAGE, IMAGE_BITMAP, 0));
+      if (bitmap) DeleteObject(bitmap);
+    }
+  }
+  if (state->correctBrush) DeleteObject(state->correctBrush);
+  if (quiz.paneWindow == pane) quiz.paneWindow = nullptr;
+  delete state;
+}
+
+struct PaneParams {
+  Quiz* quiz;
+  HMODULE pictures;
+};
+
+INT_PTR CALLBACK paneProc(HWND pane, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_INITDIALOG: {
+      auto* params = reinterpret_cast<PaneParams*>(lParam);
+      return onInitDialog(pane, *params->quiz, params->pictures);
+    }
+    case WM_CTLCOLORDLG: {
+      const PaneState* state = paneState(pane);
+      return state ? reinterpret_cast<INT_PTR>(state->quiz->backgroundBrush) : 0;
+    }
+    case WM_CTLCOLORSTATIC:
+      return onCtlColorStatic(pane, reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
+    case WM_SIZE: resizePane(pane); return 0;
+    case WM_VSCROLL: scrollPane(pane, SB_VERT, LOWORD(wParam)); return 0;
+    case WM_HSCROLL: scrollPane(pane, SB_HORZ, LOWORD(wParam)); return 0;
+    case WM_MOUSEWHEEL: wheelToScroll(pane, wParam); return 0;
+    case WM_COMMAND: {
+      if (const PaneState* state = paneState(pane)) handleMediaCommand(*state->quiz, pane, wParam);
+      return 0;
+    }
+    case WM_CLOSE: return 0;
+    case WM_DESTROY: onDestroy(pane); return 0;
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+void createQuestionFont(Quiz& quiz) {
+  if (quiz.questionFont) DeleteObject(static_cast<HGDIOBJ>(quiz.questionFont));
+  quiz.questionFont = CreateFontA(15, 0, 0, 0, 100, FALSE, FALSE, FALSE, 0, 0, 0, 0, 0, "");
+}
+
+HWND createQuestionPane(Quiz& quiz, HWND parent, HINSTANCE module, HMODULE pictures) {
+  PaneParams params{&quiz, pictures ? pictures : GetModuleHandleA(nullptr)};
+  return createDialogFromTemplate(module, 1001, parent, paneProc, reinterpret_cast<LPARAM>(&params));
+}
+
+}  // namespace lumio

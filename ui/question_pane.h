@@ -1,0 +1,19 @@
+// The question pane: one row of controls per question on a modeless dialog from template
+// 1001, its restored and judged answers, its colours and its identifier table.
+#pragma once
+
+#include <windows.h>
+
+#include "content/quiz.h"
+
+namespace lumio {
+
+// Creates and fills the pane as a child of `parent` from template 1001 of `module`; the
+// question pictures (IMG 400 + n) come from `pictures`, the executable when null. Not shown;
+// the caller stores the handle in quiz.paneWindow once this returns.
+HWND createQuestionPane(Quiz& quiz, HWND parent, HINSTANCE module, HMODULE pictures = nullptr);
+
+// Height 15, weight 100, every other attribute 0; replaces and releases an earlier one.
+void createQuestionFont(Quiz& quiz);
+
+}  // namespace lumio
