@@ -1,0 +1,274 @@
+// loadQuiz on resource-only fixture modules, with the message boxes recorded; initQuiz's and
+// destroyQuiz's fonts and brushes read back with GetObject.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "content/loader.h"
+#include "content/message.h"
+#include "content/quiz.h"
+#include "content/quiz_writer.h"
+#include "tests/support/fixture_module.h"
+
+namespace lumio {
+namespace {
+
+using testing::FixtureModule;
+
+struct Message {
+  WindowHandle owner;
+  std::string text, caption;
+  unsigned flags;
+};
+std::vector<Message> messages;
+void recordMessage(WindowHandle owner, const char* text, const char* caption, unsigned flags) {
+  messages.push_back({owner, text, caption, flags});
+}
+
+const char kQuizMissing[] = "Reponses non trouv\xE9" "es";
+const char kQuizDamaged[] = "Erreur dans le d\xE9" "cryptage des reponses";
+const char kCodesDamaged[] = "Erreur dans le d\xE9" "cryptage des codes";
+
+COLORREF brushColour(BrushHandle brush) {
+  LOGBRUSH lb = {};
+  EXPECT_EQ(GetObjectA(static_cast<HGDIOBJ>(brush), sizeof lb, &lb), static_cast<int>(sizeof lb));
+  EXPECT_EQ(lb.lbStyle, static_cast<UINT>(BS_SOLID));
+  return lb.lbColor;
+}
+
+// A record as start-up makes it: calloc'ed, initQuiz'ed; destroyed and freed at the end.
+class LoaderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    quiz = static_cast<Quiz*>(std::calloc(1, sizeof(Quiz)));
+    ASSERT_NE(quiz, nullptr);
+    initQuiz(*quiz);
+    messages.clear();
+    previous = setMessageHandler(recordMessage);
+  }
+  void TearDown() override {
+    setMessageHandler(previous);
+    if (quiz) destroyQuiz(*quiz);
+    std::free(quiz);
+  }
+
+  void load(const std::vector<ResourceEntry>& resources) {
+    FixtureModule module(resources);
+    ASSERT_NE(module.handle(), nullptr) << module.error();
+    loadQuiz(*quiz, module.handle());
+  }
+
+  void expectOneMessage(const char* text) {
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, text);
+    EXPECT_EQ(messages[0].caption, "Lumio");
+    EXPECT_EQ(messages[0].owner, nullptr);
+    EXPECT_EQ(messages[0].flags, static_cast<unsigned>(MB_OK));  // OK button, no icon
+  }
+
+  int listLength() const {
+    int n = 0;
+    for (const Question* e = quiz->firstQuestion; e; e = e->next) ++n;
+    return n;
+  }
+
+  Quiz* quiz = nullptr;
+  MessageHandler previous = nullptr;
+};
+
+QuizContent contentOfKind(int kind) {
+  QuizContent c;
+  c.kind = kind;
+  c.answersPerQuestion = kind == Text ? 1 : 2;
+  c.title = "Quiz " + std::to_string(kind);
+  c.author = "Auteur";
+  c.description = "Une description";
+  c.firstAnswerLabel = "Nom";
+  c.secondAnswerLabel = "Lieu";
+  for (int i = 1; i <= 4; ++i) {
+    std::string n = std::to_string(i);
+    c.questions.push_back({"un" + n, "deux" + n, "question " + n, "vu" + n, "ignore" + n});
+    c.codes.push_back("CODE-" + n);
+  }
+  c.revealMode = 3;
+  c.red = 200;
+  c.green = 150;
+  c.blue = 100;
+  return c;
+}
+
+TEST_F(LoaderTest, OneQuizOfEachKind) {
+  for (int kind : {Text, Picture, Audio, Video}) {
+    SCOPED_TRACE(kind);
+    destroyQuiz(*quiz);
+    std::memset(quiz, 0, sizeof(Quiz));
+    initQuiz(*quiz);
+    messages.clear();
+    QuizContent content = contentOfKind(kind);
+    load(testing::quizResources(content));
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(quiz->kind, kind);
+    EXPECT_EQ(std::string(quiz->title), content.title);
+    EXPECT_STREQ(quiz->author, "Auteur");
+    EXPECT_STREQ(quiz->secondAnswerLabel, "Lieu");
+    EXPECT_EQ(quiz->questionCount, 4);
+    EXPECT_EQ(quiz->answersPerQuestion, content.answersPerQuestion);
+    EXPECT_EQ(quiz->revealMode, ShowTextAndSwapPicture);
+    ASSERT_EQ(listLength(), 4);
+    EXPECT_STREQ(questionAt(*quiz, 4)->firstAnswer, "un4");
+    EXPECT_STREQ(questionAt(*quiz, 4)->secondAnswer, kind == Text ? "" : "deux4");
+    EXPECT_STREQ(questionAt(*quiz, 4)->prompt, "question 4");
+    EXPECT_STREQ(questionAt(*quiz, 4)->revealText, "vu4");
+    EXPECT_STREQ(quiz->codes[0], "CODE-1");
+    EXPECT_STREQ(quiz->codes[3], "CODE-4");
+    EXPECT_STREQ(quiz->codes[4], "");
+    EXPECT_EQ(quiz->backgroundRed, 200);
+    EXPECT_EQ(quiz->backgroundGreen, 150);
+    EXPECT_EQ(quiz->backgroundBlue, 100);
+    EXPECT_EQ(brushColour(quiz->backgroundBrush), RGB(200, 150, 100));
+  }
+}
+
+TEST_F(LoaderTest, TextQuizWithTwoAnswersNumbersOneBoxPerQuestion) {
+  QuizContent content = contentOfKind(Text);
+  content.answersPerQuestion = 2;
+  load(testing::quizResources(content));
+  EXPECT_TRUE(messages.empty());
+  EXPECT_EQ(quiz->answersPerQuestion, 1);
+  EXPECT_STREQ(questionAt(*quiz, 2)->secondAnswer, "deux2");
+  EXPECT_STREQ(questionAt(*quiz, 2)->prompt, "question 2");
+  EXPECT_STREQ(quiz->codes[1], "CODE-2");
+}
+
+TEST_F(LoaderTest, CodesMissingKeepsTheWholeQuiz) {
+  QuizContent content = contentOfKind(Picture);
+  load({testing::packedResource(104, writeQuizBytes(content))});
+  expectOneMessage(kCodesDamaged);
+  EXPECT_EQ(quiz->questionCount, 4);
+  EXPECT_EQ(listLength(), 4);
+  EXPECT_STREQ(questionAt(*quiz, 3)->revealText, "vu3");
+  for (const auto& code : quiz->codes) EXPECT_STREQ(code, "");
+  EXPECT_EQ(brushColour(quiz->backgroundBrush), RGB(200, 150, 100));
+}
+
+TEST_F(LoaderTest, CodesDamaged) {
+  QuizContent content = contentOfKind(Audio);
+  ResourceEntry codes{"PATCH", 105, {0x20, 0xC0}};  // 65, then a cut code
+  load({testing::packedResource(104, writeQuizBytes(content)), codes});
+  expectOneMessage(kCodesDamaged);
+  EXPECT_EQ(quiz->questionCount, 4);
+  EXPECT_STREQ(quiz->codes[0], "");
+}
+
+TEST_F(LoaderTest, QuizDamagedKeepsTheDefaults) {
+  ResourceEntry damaged{"PATCH", 104, {0x20, 0x90, 0xFF, 0xFF}};  // a code above the next free one
+  QuizContent content = contentOfKind(Picture);
+  load({damaged, testing::packedResource(105, writeCodeBytes(content))});
+  expectOneMessage(kQuizDamaged);
+  EXPECT_EQ(quiz->questionCount, 0);
+  EXPECT_EQ(quiz->firstQuestion, nullptr);
+  EXPECT_STREQ(quiz->title, "nom du lumio");
+  EXPECT_STREQ(quiz->author, " createur");
+  EXPECT_EQ(quiz->kind, Text);
+  EXPECT_EQ(quiz->answersPerQuestion, 1);
+  EXPECT_STREQ(quiz->codes[0], "");  // PATCH 105 is not read
+  EXPECT_EQ(quiz->backgroundRed, 90);
+  EXPECT_EQ(brushColour(quiz->backgroundBrush), RGB(90, 95, 150));
+}
+
+TEST_F(LoaderTest, QuizTruncatedBeforeTheColourKeepsTheDefaultBrush) {
+  QuizContent content = contentOfKind(Picture);
+  std::vector<uint8_t> bytes = writeQuizBytes(content);
+  bytes.resize(bytes.size() - 2);  // one colour byte left
+  void* before = quiz->backgroundBrush;
+  load({testing::packedResource(104, bytes), testing::packedResource(105, writeCodeBytes(content))});
+  EXPECT_TRUE(messages.empty());
+  EXPECT_EQ(quiz->questionCount, 4);
+  EXPECT_EQ(quiz->backgroundBrush, before);
+  EXPECT_EQ(brushColour(quiz->backgroundBrush), RGB(90, 95, 150));
+  EXPECT_STREQ(quiz->codes[3], "CODE-4");
+}
+
+TEST_F(LoaderTest, QuizMissingInstallsTheFallback) {
+  QuizContent content = contentOfKind(Picture);
+  // Only the codes are there: they are not read for the fallback quiz.
+  for (bool withCodes : {false, true}) {
+    SCOPED_TRACE(withCodes);
+    destroyQuiz(*quiz);
+    std::memset(quiz, 0, sizeof(Quiz));
+    initQuiz(*quiz);
+    messages.clear();
+    std::vector<ResourceEntry> resources;
+    if (withCodes) resources.push_back(testing::packedResource(105, writeCodeBytes(content)));
+    load(resources);
+    expectOneMessage(kQuizMissing);
+    EXPECT_EQ(messages[0].text, std::string("Reponses non trouv\xE9" "es"));
+    EXPECT_EQ(static_cast<unsigned char>(messages[0].text[18]), 0xE9u);
+    EXPECT_STREQ(quiz->title, "Nom du lumio");
+    EXPECT_EQ(quiz->questionCount, 7);
+    EXPECT_EQ(listLength(), 2);
+    EXPECT_EQ(questionAt(*quiz, 7), quiz->lastQuestion);
+    EXPECT_EQ(quiz->kind, Picture);
+    EXPECT_EQ(quiz->revealMode, ShowTextAndSwapPicture);
+    EXPECT_STREQ(quiz->codes[0], "");
+    EXPECT_EQ(quiz->backgroundRed, 53);
+    EXPECT_EQ(quiz->backgroundGreen, 203);
+    EXPECT_EQ(quiz->backgroundBlue, 163);
+    EXPECT_EQ(brushColour(quiz->backgroundBrush), RGB(53, 203, 163));
+  }
+}
+
+TEST_F(LoaderTest, InitQuizFontsAndBrushes) {
+  LOGFONTA score = {};
+  ASSERT_EQ(GetObjectA(static_cast<HGDIOBJ>(quiz->scoreFont), sizeof score, &score), static_cast<int>(sizeof score));
+  EXPECT_EQ(score.lfHeight, 25);
+  EXPECT_EQ(score.lfWeight, 400);
+  EXPECT_EQ(score.lfItalic, 0);
+  EXPECT_EQ(score.lfUnderline, 0);
+  EXPECT_EQ(score.lfWidth, 0);
+  EXPECT_EQ(score.lfCharSet, 0);
+  EXPECT_STREQ(score.lfFaceName, "Arial");
+
+  LOGFONTA title = {};
+  ASSERT_EQ(GetObjectA(static_cast<HGDIOBJ>(quiz->titleFont), sizeof title, &title), static_cast<int>(sizeof title));
+  EXPECT_EQ(title.lfHeight, -15);
+  EXPECT_EQ(title.lfWeight, 700);
+  EXPECT_NE(title.lfItalic, 0);
+  EXPECT_EQ(title.lfUnderline, 0);
+  EXPECT_EQ(title.lfStrikeOut, 0);
+  EXPECT_EQ(title.lfCharSet, 0);
+  EXPECT_STREQ(title.lfFaceName, "");
+
+  EXPECT_EQ(quiz->questionFont, nullptr);
+  struct Case {
+    BrushHandle brush;
+    COLORREF colour;
+  } brushes[] = {
+      {quiz->backgroundBrush, RGB(90, 95, 150)}, {quiz->wrongBrush, RGB(255, 0, 0)},
+      {quiz->anagramBrush, RGB(255, 100, 0)},    {quiz->hintBrush, RGB(255, 203, 38)},
+      {quiz->promptBrush, RGB(255, 255, 192)},
+  };
+  for (const auto& b : brushes) EXPECT_EQ(brushColour(b.brush), b.colour);
+}
+
+TEST_F(LoaderTest, DestroyQuizWithoutQuestionFont) {
+  load(testing::quizResources(contentOfKind(Video)));
+  ASSERT_EQ(listLength(), 4);
+  ASSERT_EQ(quiz->questionFont, nullptr);
+  HGDIOBJ handles[] = {quiz->backgroundBrush, quiz->wrongBrush, quiz->anagramBrush, quiz->hintBrush,
+                       quiz->promptBrush,     quiz->titleFont,  quiz->scoreFont};
+  for (HGDIOBJ h : handles) ASSERT_NE(GetObjectType(h), 0u);
+  destroyQuiz(*quiz);
+  for (HGDIOBJ h : handles) EXPECT_EQ(GetObjectType(h), 0u) << "handle not released";
+  EXPECT_EQ(quiz->firstQuestion, nullptr);
+  EXPECT_EQ(quiz->lastQuestion, nullptr);
+  // The record itself stays; TearDown's second destroyQuiz finds nothing left to release.
+}
+
+}  // namespace
+}  // namespace lumio
