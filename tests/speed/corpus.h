@@ -1,0 +1,78 @@
+// Benchmark corpus: the larger pictures (photo/ and generated/) read into memory once, with
+// what each benchmark needs prepared outside the timed loops.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <dirent.h>
+
+#include "pictures/png_decoder.h"
+#include "tests/speed/idat_chunks.h"
+#include "tests/speed/png_diff.h"
+
+namespace lumio::speed {
+
+struct CorpusFile {
+  std::string name;
+  std::vector<uint8_t> png;
+  std::vector<uint8_t> zlib;  // the joined IDAT data, for the peers' inflaters
+  uint32_t firstIdat = 0;     // offset of the first IDAT chunk, for ours
+  uint32_t inflated = 0;      // bytes of filtered scanlines
+};
+
+inline std::string benchCorpusDir() {
+  const char* dir = std::getenv("LUMIO_CORPUS_DIR");
+  return dir ? dir : "../shared/bench-corpus";
+}
+
+inline std::vector<uint8_t> readWholeFile(const std::string& path) {
+  std::vector<uint8_t> bytes;
+  if (FILE* f = std::fopen(path.c_str(), "rb")) {
+    std::vector<uint8_t> buffer(1 << 16);
+    size_t n;
+    while ((n = std::fread(buffer.data(), 1, buffer.size(), f)) > 0)
+      bytes.insert(bytes.end(), buffer.begin(), buffer.begin() + long(n));
+    std::fclose(f);
+  }
+  return bytes;
+}
+
+inline std::vector<CorpusFile> loadBenchCorpus() {
+  std::vector<CorpusFile> files;
+  for (const char* sub : {"photo", "generated"}) {
+    std::string dir = benchCorpusDir() + "/" + sub;
+    std::vector<std::string> names;
+    if (DIR* d = opendir(dir.c_str())) {
+      while (dirent* e = readdir(d)) {
+        std::string name = e->d_name;
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0) names.push_back(name);
+      }
+      closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) {
+      CorpusFile f;
+      f.name = std::string(sub) + "/" + name;
+      f.png = readWholeFile(dir + "/" + name);
+      PngDecoder d;
+      reset(d);
+      if (!loadFromBytes(d, f.png.data(), uint32_t(f.png.size())) || !d.firstIdat) {
+        std::fprintf(stderr, "corpus: %s is not a PNG this decoder loads; left out\n", f.name.c_str());
+        continue;
+      }
+      f.firstIdat = uint32_t(d.firstIdat - d.source);
+      f.inflated = expectedInflatedSize(f.png);
+      release(d);
+      f.zlib = joinedIdat(f.png);
+      files.push_back(std::move(f));
+    }
+  }
+  return files;
+}
+
+}  // namespace lumio::speed
