@@ -1,0 +1,30 @@
+// Files by UTF-8 path (the builder's texts and paths are UTF-8 throughout). Platform part.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace lumio::maker {
+
+std::wstring widen(const std::string& utf8);
+std::string narrowUtf8(const std::wstring& wide);
+// The path in the system's ANSI code page, for calls that take only narrow paths.
+std::string toAnsiPath(const std::string& utf8);
+
+bool fileExists(const std::string& path);
+bool deleteFile(const std::string& path);
+bool makeDirectory(const std::string& path);  // true when it exists afterwards
+
+// Writes `bytes` to a temporary file beside `path`, then moves it over `path` in one step,
+// so that `path` holds either its old content or the new one, never a part.
+bool writeFileReplacing(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error);
+
+// A fresh temporary name in the folder of `path` ("dir/~name.PID-N.tmp").
+std::string temporaryBeside(const std::string& path);
+// Moves `from` over `to` (MoveFileEx with replace); false with a reason on failure.
+bool replaceFile(const std::string& from, const std::string& to, std::string* error);
+
+std::string lastErrorText();
+
+}  // namespace lumio::maker

@@ -1,0 +1,62 @@
+#include "tools/maker/quiz_resources.h"
+
+#include "content/lzw.h"
+
+namespace lumio::maker {
+
+const char kImageType[] = "IMG";
+const char kRcdataType[] = "#10";
+
+namespace {
+
+bool pack(const std::vector<uint8_t>& bytes, const char* what, std::vector<uint8_t>* out,
+          std::string* error) {
+  if (bytes.size() > kLzwMaxPackInput) {
+    *error = std::string(what) + " is " + std::to_string(bytes.size()) +
+             " bytes before packing; the codec takes at most " + std::to_string(kLzwMaxPackInput) +
+             ": shorten the texts or ask fewer questions";
+    return false;
+  }
+  uint8_t* packed = nullptr;
+  size_t size = 0;
+  int status = LzwCodec::lzwPack(bytes.data(), bytes.size(), &packed, &size);
+  if (status == kLzwOk && size > kLzwMaxPackedOutput) status = kLzwTooLarge;
+  if (status != kLzwOk) {
+    lzwFree(packed);
+    *error = std::string(what) + " cannot be packed (codec status " + std::to_string(status) +
+             "): it does not fit the player's limits; shorten the texts";
+    return false;
+  }
+  out->assign(packed, packed + size);
+  lzwFree(packed);
+  return true;
+}
+
+}  // namespace
+
+const char* pictureResourceType(MediaType type) {
+  return type == MediaType::Png ? kRcdataType : kImageType;
+}
+
+bool makeQuizResources(const QuizSource& quiz, std::vector<ResourceEntry>* entries, std::string* error) {
+  entries->clear();
+  ResourceEntry content{"PATCH", kQuizResourceId, {}};
+  ResourceEntry codes{"PATCH", kCodesResourceId, {}};
+  if (!pack(writeQuizBytes(quiz.content), "the quiz content", &content.bytes, error)) return false;
+  if (!pack(writeCodeBytes(quiz.content), "the code lines", &codes.bytes, error)) return false;
+  entries->push_back(std::move(content));
+  entries->push_back(std::move(codes));
+  for (size_t i = 0; i < quiz.media.size(); ++i) {
+    const QuestionMedia& m = quiz.media[i];
+    int n = static_cast<int>(i + 1);
+    if (m.picture.present())
+      entries->push_back({pictureResourceType(m.picture.type), kPictureBaseId + n, m.picture.bytes});
+    if (m.solvedPicture.present())
+      entries->push_back(
+          {pictureResourceType(m.solvedPicture.type), kSolvedPictureBaseId + n, m.solvedPicture.bytes});
+    if (m.clip.present()) entries->push_back({kImageType, kPictureBaseId + n, m.clip.bytes});
+  }
+  return true;
+}
+
+}  // namespace lumio::maker

@@ -1,0 +1,27 @@
+// The resources a quiz adds to the player: PATCH 104 and PATCH 105 packed with lzwPack,
+// and the media of each question under the ids and types the player looks them up by.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tools/maker/quiz_source.h"
+#include "tools/resource_update.h"
+
+namespace lumio::maker {
+
+constexpr int kQuizResourceId = 104;
+constexpr int kCodesResourceId = 105;
+constexpr int kPictureBaseId = 400;       // picture or clip of question n: 400 + n
+constexpr int kSolvedPictureBaseId = 10400;
+extern const char kImageType[];           // "IMG"
+extern const char kRcdataType[];          // "#10": PNG pictures
+
+// Packs the content and lists every resource of the quiz. Fails (with a reason) when the
+// content does not fit what the codec and the player accept.
+bool makeQuizResources(const QuizSource& quiz, std::vector<ResourceEntry>* entries, std::string* error);
+
+// The resource type a picture of this type is stored under ("#10" for PNG, else "IMG").
+const char* pictureResourceType(MediaType type);
+
+}  // namespace lumio::maker

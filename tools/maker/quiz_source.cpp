@@ -1,0 +1,401 @@
+// Reading a quiz source. Every fault is collected with its file, line and field, so that a
+// maker sees all of them at once; nothing is written while any is left.
+#include "tools/maker/quiz_source.h"
+
+#include <cstdio>
+#include <set>
+#include <string_view>
+
+#include <toml++/toml.h>
+
+#include "content/quiz.h"
+#include "tools/maker/text_encoding.h"
+
+namespace lumio::maker {
+
+namespace {
+
+const char* const kKindNames[] = {"text", "picture", "audio", "video"};
+const char* const kRevealNames[] = {"none", "swap-picture", "show-text",
+                                    "show-text-and-swap-picture", "show-all-at-end"};
+
+int lineOf(const toml::node* node) {
+  return node ? static_cast<int>(node->source().begin.line) : 0;
+}
+
+std::string directoryOf(const std::string& path) {
+  size_t slash = path.find_last_of("/\\");
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+bool isAbsolute(const std::string& p) {
+  return (!p.empty() && (p[0] == '/' || p[0] == '\\')) ||
+         (p.size() > 2 && p[1] == ':' && (p[2] == '/' || p[2] == '\\'));
+}
+
+class SourceReader {
+ public:
+  SourceReader(const std::string& path, QuizSource* quiz, std::vector<Diagnostic>* errors)
+      : path_(path), quiz_(quiz), errors_(errors) {}
+
+  void read(const toml::table& root);
+
+ private:
+  void fail(int line, const std::string& field, const std::string& message) {
+    errors_->push_back({path_, line, field, message});
+  }
+  void warn(int line, const std::string& field, const std::string& message) {
+    quiz_->warnings.push_back({path_, line, field, message});
+  }
+
+  void rejectUnknownKeys(const toml::table& table, const std::set<std::string>& known,
+                         const std::string& where);
+  // A text field: converted to Windows-1252 and checked against the player's limits.
+  bool text(const toml::table& table, const std::string& key, const std::string& field,
+            std::string* out, bool required, int fallbackLine);
+  bool convertText(const std::string& utf8, int line, const std::string& field,
+                   std::string* out, bool isCode);
+  bool choice(const toml::table& table, const std::string& key, const std::string& field,
+              const char* const* names, int count, int* out);
+  void mediaField(const toml::table& table, const std::string& key, const std::string& field,
+             MediaFile* out);
+  void readQuizTable(const toml::table& quiz);
+  void readQuestion(const toml::table& q, int number);
+
+  std::string path_;
+  QuizSource* quiz_;
+  std::vector<Diagnostic>* errors_;
+  int quizLine_ = 0;
+};
+
+void SourceReader::rejectUnknownKeys(const toml::table& table, const std::set<std::string>& known,
+                                     const std::string& where) {
+  for (auto&& [key, node] : table) {
+    std::string name(key.str());
+    if (!known.count(name)) fail(lineOf(&node), where, "unknown field '" + name + "'");
+  }
+}
+
+bool SourceReader::convertText(const std::string& utf8, int line, const std::string& field,
+                               std::string* out, bool isCode) {
+  EncodingResult r = utf8ToWindows1252(utf8);
+  if (!r.ok) {
+    fail(line, field, r.problem);
+    return false;
+  }
+  const std::string& s = r.text;
+  if (s.find('\r') != std::string::npos || s.find('\n') != std::string::npos) {
+    fail(line, field, isCode ? "contains a line break; a code is one line"
+                             : "contains a line break; a text is one line");
+    return false;
+  }
+  if (s.find('\0') != std::string::npos) {
+    fail(line, field, "contains the character U+0000, which would end the text");
+    return false;
+  }
+  if (!isCode && s.find('|') != std::string::npos) {
+    fail(line, field, "contains '|', which the quiz content uses to end its texts");
+    return false;
+  }
+  if (s.size() > static_cast<size_t>(kMaxTextLength)) {
+    fail(line, field, "is " + std::to_string(s.size()) +
+                          " bytes long in Windows-1252; the player keeps at most " +
+                          std::to_string(kMaxTextLength));
+    return false;
+  }
+  *out = s;
+  return true;
+}
+
+bool SourceReader::text(const toml::table& table, const std::string& key, const std::string& field,
+                        std::string* out, bool required, int fallbackLine) {
+  const toml::node* node = table.get(key);
+  if (!node) {
+    if (required) fail(fallbackLine, field, "is missing");
+    return !required;
+  }
+  if (!node->is_string()) {
+    fail(lineOf(node), field, "must be a text in double quotes");
+    return false;
+  }
+  return convertText(std::string(node->as_string()->get()), lineOf(node), field, out, false);
+}
+
+bool SourceReader::choice(const toml::table& table, const std::string& key, const std::string& field,
+                          const char* const* names, int count, int* out) {
+  const toml::node* node = table.get(key);
+  if (!node) return true;  // the default stays
+  std::string allowed;
+  for (int i = 0; i < count; ++i) allowed += std::string(i ? ", " : "") + "\"" + names[i] + "\"";
+  if (node->is_string()) {
+    const std::string& v = node->as_string()->get();
+    for (int i = 0; i < count; ++i)
+      if (v == names[i]) {
+        *out = i;
+        return true;
+      }
+    fail(lineOf(node), field, "is \"" + v + "\"; it must be one of " + allowed);
+  } else {
+    fail(lineOf(node), field, "must be one of " + allowed);
+  }
+  return false;
+}
+
+void SourceReader::mediaField(const toml::table& table, const std::string& key,
+                              const std::string& field, MediaFile* out) {
+  const toml::node* node = table.get(key);
+  if (!node) return;
+  out->line = lineOf(node);
+  if (!node->is_string() || node->as_string()->get().empty()) {
+    fail(out->line, field, "must be a file name in double quotes");
+    return;
+  }
+  out->name = node->as_string()->get();
+  std::string full = isAbsolute(out->name) ? out->name : directoryOf(path_) + out->name;
+  std::vector<uint8_t> bytes;
+  if (!readWholeFile(full, &bytes)) {
+    fail(out->line, field, "cannot read the file '" + out->name + "'");
+    return;
+  }
+  if (bytes.empty()) {
+    fail(out->line, field, "the file '" + out->name + "' is empty");
+    return;
+  }
+  out->type = detectMediaType(bytes);
+  out->bytes = std::move(bytes);
+  MediaType named = typeFromExtension(out->name);
+  if (out->type != MediaType::Unknown && named != MediaType::Unknown && named != out->type)
+    warn(out->line, field, "the file '" + out->name + "' is named like " + mediaTypeName(named) +
+                               " but holds " + mediaTypeName(out->type) + " data; it is stored as " +
+                               mediaTypeName(out->type));
+}
+
+void SourceReader::readQuizTable(const toml::table& q) {
+  QuizContent& c = quiz_->content;
+  rejectUnknownKeys(q, {"title", "author", "description", "kind", "answers", "captions", "reveal",
+                        "background", "codes", "first-byte"},
+                    "quiz");
+  text(q, "title", "quiz title", &c.title, true, quizLine_);
+  text(q, "author", "quiz author", &c.author, false, quizLine_);
+  text(q, "description", "quiz description", &c.description, false, quizLine_);
+  choice(q, "kind", "quiz kind", kKindNames, 4, &c.kind);
+  choice(q, "reveal", "quiz reveal", kRevealNames, 5, &c.revealMode);
+
+  if (const toml::node* n = q.get("answers")) {
+    std::optional<int64_t> v = n->value_exact<int64_t>();
+    if (!v || (*v != 1 && *v != 2))
+      fail(lineOf(n), "quiz answers", "must be 1 or 2 (answer boxes per question)");
+    else
+      c.answersPerQuestion = static_cast<int>(*v);
+  }
+  if (c.kind == Text && c.answersPerQuestion == 2)
+    fail(lineOf(q.get("answers")), "quiz answers",
+         "a text quiz has one answer per question: the player lays it out with one box per question");
+
+  if (const toml::node* n = q.get("captions")) {
+    const toml::array* a = n->as_array();
+    if (!a || a->size() != 2 || !(*a)[0].is_string() || !(*a)[1].is_string()) {
+      fail(lineOf(n), "quiz captions", "must be two texts: [\"first box\", \"second box\"]");
+    } else {
+      convertText(std::string((*a)[0].as_string()->get()), lineOf(n), "quiz captions", &c.firstAnswerLabel, false);
+      convertText(std::string((*a)[1].as_string()->get()), lineOf(n), "quiz captions", &c.secondAnswerLabel, false);
+    }
+  }
+
+  if (const toml::node* n = q.get("background")) {
+    unsigned r = 0, g = 0, b = 0;
+    char end = 0;
+    const std::string* s = n->is_string() ? &n->as_string()->get() : nullptr;
+    if (!s || s->size() != 7 || (*s)[0] != '#' ||
+        std::sscanf(s->c_str() + 1, "%2x%2x%2x%c", &r, &g, &b, &end) != 3 ||
+        s->find_first_not_of("0123456789abcdefABCDEF", 1) != std::string::npos) {
+      fail(lineOf(n), "quiz background", "must be a colour written \"#rrggbb\", e.g. \"#5a5f96\"");
+    } else {
+      c.red = static_cast<uint8_t>(r);
+      c.green = static_cast<uint8_t>(g);
+      c.blue = static_cast<uint8_t>(b);
+    }
+  }
+
+  if (const toml::node* n = q.get("first-byte")) {
+    std::optional<int64_t> v = n->value_exact<int64_t>();
+    if (!v || *v < 0 || *v > 255)
+      fail(lineOf(n), "quiz first-byte", "must be a number from 0 to 255");
+    else
+      c.firstByte = static_cast<uint8_t>(*v);
+  }
+
+  if (const toml::node* n = q.get("codes")) {
+    quiz_->codesGiven = true;
+    const toml::array* a = n->as_array();
+    if (!a) {
+      fail(lineOf(n), "quiz codes", "must be a list of texts, one per question");
+    } else {
+      for (size_t i = 0; i < a->size(); ++i) {
+        const toml::node& e = (*a)[i];
+        std::string field = "quiz codes, code " + std::to_string(i + 1);
+        std::string code;
+        if (!e.is_string())
+          fail(lineOf(&e), field, "must be a text in double quotes");
+        else if (convertText(std::string(e.as_string()->get()), lineOf(&e), field, &code, true))
+          c.codes.push_back(code);
+        else
+          c.codes.push_back(std::string());
+      }
+    }
+  }
+}
+
+void SourceReader::readQuestion(const toml::table& q, int number) {
+  QuizContent& c = quiz_->content;
+  QuestionContent content;
+  QuestionMedia media;
+  media.line = lineOf(&q);
+  std::string where = "question " + std::to_string(number);
+  rejectUnknownKeys(q, {"prompt", "answer", "answers", "reveal", "picture", "solved-picture", "clip"}, where);
+
+  text(q, "prompt", where + " prompt", &content.prompt, c.kind == Text, media.line);
+
+  if (c.answersPerQuestion == 1) {
+    if (q.get("answers"))
+      fail(lineOf(q.get("answers")), where + " answers",
+           "this quiz has one answer per question: write answer = \"...\"");
+    else
+      text(q, "answer", where + " answer", &content.firstAnswer, true, media.line);
+    media.answerLine = q.get("answer") ? lineOf(q.get("answer")) : media.line;
+  } else {
+    const toml::node* n = q.get("answers");
+    media.answerLine = n ? lineOf(n) : media.line;
+    if (q.get("answer")) {
+      fail(lineOf(q.get("answer")), where + " answer",
+           "this quiz has two answers per question: write answers = [\"first\", \"second\"]");
+    } else if (!n) {
+      fail(media.line, where + " answers", "is missing");
+    } else {
+      const toml::array* a = n->as_array();
+      if (!a || a->size() != 2 || !(*a)[0].is_string() || !(*a)[1].is_string())
+        fail(lineOf(n), where + " answers", "must be two texts: [\"first\", \"second\"]");
+      else {
+        convertText(std::string((*a)[0].as_string()->get()), lineOf(n), where + " answers", &content.firstAnswer, false);
+        convertText(std::string((*a)[1].as_string()->get()), lineOf(n), where + " answers", &content.secondAnswer, false);
+      }
+    }
+  }
+
+  bool showsText = c.revealMode == ShowText || c.revealMode == ShowTextAndSwapPicture ||
+                   c.revealMode == ShowAllTextsAtEnd;
+  if (q.get("reveal") && !showsText)
+    fail(lineOf(q.get("reveal")), where + " reveal",
+         "reveal texts are shown only with [quiz] reveal = \"show-text\", "
+         "\"show-text-and-swap-picture\" or \"show-all-at-end\"");
+  else
+    text(q, "reveal", where + " reveal", &content.revealText, false, media.line);
+
+  mediaField(q, "picture", where + " picture", &media.picture);
+  mediaField(q, "solved-picture", where + " solved-picture", &media.solvedPicture);
+  mediaField(q, "clip", where + " clip", &media.clip);
+
+  auto requirePicture = [&](const MediaFile& m, const std::string& field) {
+    if (m.present() && !isPicture(m.type))
+      fail(m.line, field, "the file '" + m.name + "' is not a JPEG, BMP, GIF or PNG picture");
+  };
+  if (c.kind == Picture) {
+    if (!q.get("picture")) fail(media.line, where + " picture", "is missing: a picture quiz shows one picture per question");
+    requirePicture(media.picture, where + " picture");
+    requirePicture(media.solvedPicture, where + " solved-picture");
+    if (q.get("clip")) fail(media.clip.line, where + " clip", "clips belong in an audio or video quiz");
+  } else {
+    if (q.get("picture")) fail(media.picture.line, where + " picture", "pictures belong in a picture quiz");
+    if (q.get("solved-picture"))
+      fail(media.solvedPicture.line, where + " solved-picture", "solved pictures belong in a picture quiz");
+  }
+  if (c.kind == Audio || c.kind == Video) {
+    MediaType wanted = c.kind == Audio ? MediaType::Mp3 : MediaType::Avi;
+    if (!q.get("clip"))
+      fail(media.line, where + " clip", std::string("is missing: an ") + kindName(c.kind) +
+                                            " quiz plays one clip per question");
+    else if (media.clip.present() && media.clip.type != wanted)
+      fail(media.clip.line, where + " clip",
+           "the file '" + media.clip.name + "' is not an " + mediaTypeName(wanted) + " file; an " +
+               kindName(c.kind) + " quiz plays " + mediaTypeName(wanted) + " clips");
+  } else if (c.kind == Text && q.get("clip")) {
+    fail(media.clip.line, where + " clip", "clips belong in an audio or video quiz");
+  }
+
+  c.questions.push_back(content);
+  quiz_->media.push_back(std::move(media));
+}
+
+void SourceReader::read(const toml::table& root) {
+  rejectUnknownKeys(root, {"quiz", "question"}, "");
+  const toml::node* quizNode = root.get("quiz");
+  if (!quizNode || !quizNode->is_table()) {
+    fail(lineOf(quizNode), "quiz", "the source needs a [quiz] table");
+    return;
+  }
+  quizLine_ = lineOf(quizNode);
+  readQuizTable(*quizNode->as_table());
+
+  const toml::node* qs = root.get("question");
+  const toml::array* list = qs ? qs->as_array() : nullptr;
+  if (qs && (!list || !list->is_array_of_tables())) {
+    fail(lineOf(qs), "question", "questions are tables written [[question]]");
+    return;
+  }
+  size_t count = list ? list->size() : 0;
+  if (count < 1 || count > static_cast<size_t>(kMaxQuestions)) {
+    fail(count ? lineOf(&(*list)[kMaxQuestions]) : 0, "question",
+         "a quiz has 1 to " + std::to_string(kMaxQuestions) + " questions, this one has " +
+             std::to_string(count));
+    if (count == 0) return;
+  }
+  for (size_t i = 0; i < count && i < static_cast<size_t>(kMaxQuestions); ++i)
+    readQuestion(*(*list)[i].as_table(), static_cast<int>(i + 1));
+
+  const QuizContent& c = quiz_->content;
+  if (quiz_->codesGiven && c.codes.size() != c.questions.size() && count <= static_cast<size_t>(kMaxQuestions))
+    fail(lineOf(quizNode->as_table()->get("codes")), "quiz codes",
+         "has " + std::to_string(c.codes.size()) + " codes for " + std::to_string(c.questions.size()) +
+             " questions; give one code per question (code k shows once k questions are solved)");
+}
+
+}  // namespace
+
+std::string formatDiagnostic(const Diagnostic& d) {
+  std::string s = d.file;
+  if (d.line > 0) s += ":" + std::to_string(d.line);
+  s += ": ";
+  if (!d.field.empty()) s += d.field + ": ";
+  return s + d.message;
+}
+
+const char* revealModeName(int mode) {
+  return mode >= 0 && mode < 5 ? kRevealNames[mode] : "?";
+}
+
+const char* kindName(int kind) { return kind >= 0 && kind < 4 ? kKindNames[kind] : "?"; }
+
+bool readQuizSource(const std::string& path, QuizSource* quiz, std::vector<Diagnostic>* errors) {
+  *quiz = QuizSource();
+  quiz->path = path;
+  std::vector<uint8_t> bytes;
+  if (!readWholeFile(path, &bytes)) {
+    errors->push_back({path, 0, "", "cannot read the file"});
+    return false;
+  }
+  std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);  // a BOM
+  toml::table root;
+  try {
+    root = toml::parse(text, path);
+  } catch (const toml::parse_error& e) {
+    errors->push_back({path, static_cast<int>(e.source().begin.line), "",
+                       "not a valid TOML file: " + std::string(e.description())});
+    return false;
+  }
+  size_t before = errors->size();
+  SourceReader(path, quiz, errors).read(root);
+  return errors->size() == before;
+}
+
+}  // namespace lumio::maker

@@ -1,0 +1,77 @@
+#include "tools/maker/source_writer.h"
+
+#include <cstdio>
+
+#include "content/quiz.h"
+#include "tools/maker/text_encoding.h"
+
+namespace lumio::maker {
+
+std::string tomlString(const std::string& cp1252) {
+  std::string utf8 = windows1252ToUtf8(cp1252);
+  std::string out = "\"";
+  for (size_t i = 0; i < utf8.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(utf8[i]);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c < 0x20 || c == 0x7F) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\u%04X", c);
+      out += buf;
+    } else if (c == 0xC2 && i + 1 < utf8.size() &&
+               static_cast<unsigned char>(utf8[i + 1]) >= 0x80 &&
+               static_cast<unsigned char>(utf8[i + 1]) <= 0x9F) {
+      // C1 controls (the undefined bytes of the code page) stay visible as escapes.
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\u%04X", static_cast<unsigned char>(utf8[++i]));
+      out += buf;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out + "\"";
+}
+
+std::string writeQuizSourceText(const QuizSource& quiz) {
+  const QuizContent& c = quiz.content;
+  char colour[16];
+  std::snprintf(colour, sizeof colour, "#%02x%02x%02x", c.red, c.green, c.blue);
+  std::string s = "# Quiz source written by lumio-maker unpack.\n\n[quiz]\n";
+  s += "title = " + tomlString(c.title) + "\n";
+  s += "author = " + tomlString(c.author) + "\n";
+  s += "description = " + tomlString(c.description) + "\n";
+  s += std::string("kind = \"") + kindName(c.kind) + "\"\n";
+  s += "answers = " + std::to_string(c.answersPerQuestion) + "\n";
+  if (!c.firstAnswerLabel.empty() || !c.secondAnswerLabel.empty())
+    s += "captions = [" + tomlString(c.firstAnswerLabel) + ", " + tomlString(c.secondAnswerLabel) + "]\n";
+  s += std::string("reveal = \"") + revealModeName(c.revealMode) + "\"\n";
+  s += std::string("background = \"") + colour + "\"\n";
+  if (c.firstByte != 0) s += "first-byte = " + std::to_string(c.firstByte) + "\n";
+  if (quiz.codesGiven) {
+    s += "codes = [\n";
+    for (const std::string& code : c.codes) s += "  " + tomlString(code) + ",\n";
+    s += "]\n";
+  }
+  bool showsText = c.revealMode == ShowText || c.revealMode == ShowTextAndSwapPicture ||
+                   c.revealMode == ShowAllTextsAtEnd;
+  for (size_t i = 0; i < c.questions.size(); ++i) {
+    const QuestionContent& q = c.questions[i];
+    s += "\n[[question]]\n";
+    if (c.kind == Text || !q.prompt.empty()) s += "prompt = " + tomlString(q.prompt) + "\n";
+    if (c.answersPerQuestion == 2)
+      s += "answers = [" + tomlString(q.firstAnswer) + ", " + tomlString(q.secondAnswer) + "]\n";
+    else
+      s += "answer = " + tomlString(q.firstAnswer) + "\n";
+    if (showsText && !q.revealText.empty()) s += "reveal = " + tomlString(q.revealText) + "\n";
+    if (i < quiz.media.size()) {
+      const QuestionMedia& m = quiz.media[i];
+      if (m.picture.present()) s += "picture = " + tomlString(m.picture.name) + "\n";
+      if (m.solvedPicture.present()) s += "solved-picture = " + tomlString(m.solvedPicture.name) + "\n";
+      if (m.clip.present()) s += "clip = " + tomlString(m.clip.name) + "\n";
+    }
+  }
+  return s;
+}
+
+}  // namespace lumio::maker

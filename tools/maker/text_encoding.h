@@ -1,0 +1,27 @@
+// UTF-8 (quiz sources, the console) to Windows-1252 (the player's texts) and back.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace lumio::maker {
+
+struct EncodingResult {
+  bool ok = true;
+  std::string text;       // the converted bytes
+  std::string problem;    // when !ok: what is wrong, naming the character and its U+ code
+};
+
+// Every character of `utf8` to its Windows-1252 byte. A character without one, or a
+// malformed UTF-8 sequence, fails with a description.
+EncodingResult utf8ToWindows1252(const std::string& utf8);
+
+// Every Windows-1252 byte to UTF-8. Total: the five bytes the code page leaves undefined
+// (0x81, 0x8D, 0x8F, 0x90, 0x9D) become the control characters of the same value, which
+// utf8ToWindows1252 maps back, so an unpacked quiz rebuilds to the same bytes.
+std::string windows1252ToUtf8(const std::string& bytes);
+
+// "U+00E9" for a code point.
+std::string codePointName(uint32_t codePoint);
+
+}  // namespace lumio::maker
