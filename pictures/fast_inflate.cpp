@@ -208,17 +208,20 @@ struct Inflater {
     }
   }
 
+  // The refill of the fast loop: needs 8 readable bytes of the current chunk at `in`.
+  // Afterwards 56 to 63 bits are valid; the bits above them are those of the next byte.
+  inline void refillWord() {
+    bitbuf |= le64(in) << bitcount;
+    in += (63 - bitcount) >> 3;
+    bitcount |= 56;
+  }
+
   // Afterwards at least 56 bits are valid: enough for a length code, its extra bits, a
   // distance code and its extra bits (15 + 5 + 15 + 13).
   inline void refill() {
     if (bitcount >= 56) return;
-    if (inEnd - in >= 8) {
-      bitbuf |= le64(in) << bitcount;
-      in += (63 - bitcount) >> 3;
-      bitcount |= 56;
-    } else {
-      refillSlow();
-    }
+    if (inEnd - in >= 8) refillWord();
+    else refillSlow();
   }
 
   inline uint32_t bits(unsigned n) const { return uint32_t(bitbuf & ((uint64_t(1) << n) - 1)); }
@@ -320,12 +323,111 @@ bool Inflater::dynamicTables() {
   return true;
 }
 
-// Symbols of one Huffman block, until end of block; the hot loop.
+// Copies a back-reference when the output has room for the copy plus kFastInflateSlack:
+// whole 8-byte words that may run past the end of the copy (the run-ahead bytes are written
+// again by what follows, or zeroed at the end of the stream).
+inline void copyMatch(uint8_t* o, uint32_t distance, uint32_t length) {
+  const uint8_t* src = o - distance;
+  uint8_t* const end = o + length;
+  if (distance >= 8) {
+    // Each word reads only bytes already final: they lie at least a word behind.
+    std::memcpy(o, src, 8);
+    std::memcpy(o + 8, src + 8, 8);
+    o += 16;
+    src += 16;
+    while (o < end) {
+      std::memcpy(o, src, 8);
+      o += 8;
+      src += 8;
+    }
+  } else if (distance == 1) {
+    std::memset(o, *src, length < 8 ? 8 : length);
+  } else {
+    // Short distances repeat a pattern of 2 to 7 bytes. The first 8 bytes go in two steps
+    // that leave the source at least 8 bytes behind, then whole words are safe.
+    static constexpr uint8_t kStep1[8] = {0, 1, 2, 1, 4, 4, 4, 4};
+    static constexpr uint8_t kStep2[8] = {8, 8, 8, 7, 8, 9, 10, 11};
+    o[0] = src[0];
+    o[1] = src[1];
+    o[2] = src[2];
+    o[3] = src[3];
+    src += kStep1[distance];
+    std::memcpy(o + 4, src, 4);
+    src -= kStep2[distance];
+    o += 8;
+    src += 8;
+    while (o < end) {
+      std::memcpy(o, src, 8);
+      o += 8;
+      src += 8;
+    }
+  }
+}
+
+// Symbols of one Huffman block, until end of block; the hot loop. While the current chunk
+// holds at least 16 more bytes and the output has room for three literals and the longest
+// match with its run-ahead, the bit buffer is refilled without branches and nothing is
+// bounds-checked; otherwise one symbol at a time with every check.
 bool Inflater::codes() {
   uint8_t* o = out;
+  constexpr uint64_t kLitMask = (uint64_t(1) << kLitBits) - 1;
+  constexpr uint64_t kDistMask = (uint64_t(1) << kDistBits) - 1;
+  constexpr size_t kFastRoom = 3 + 258 + kFastInflateSlack;
   for (;;) {
+    uint32_t e;
+    if (inEnd - in >= 16 && size_t(outEnd - o) >= kFastRoom) {
+      refillWord();
+      e = lit.table[bitbuf & kLitMask];
+      if (entryKind(e) == kLiteral) {
+        // Up to three literals per refill: 56 bits cover three codes of at most 15 bits.
+        drop(entryLength(e));
+        *o++ = uint8_t(entryValue(e));
+        e = lit.table[bitbuf & kLitMask];
+        if (entryKind(e) == kLiteral) {
+          drop(entryLength(e));
+          *o++ = uint8_t(entryValue(e));
+          e = lit.table[bitbuf & kLitMask];
+          if (entryKind(e) == kLiteral) {
+            drop(entryLength(e));
+            *o++ = uint8_t(entryValue(e));
+            continue;
+          }
+        }
+        refillWord();  // only adds bits above the ones e was looked up with
+      }
+      if (entryKind(e) == kLong) {
+        unsigned symbol, length;
+        if (!lit.decodeLong(bitbuf, &symbol, &length)) return false;
+        e = literalLengthEntry(symbol) | length;
+        if (entryKind(e) == kLiteral) {
+          drop(length);
+          *o++ = uint8_t(entryValue(e));
+          continue;
+        }
+      }
+      drop(entryLength(e));
+      if (entryKind(e) != kBase) {
+        out = o;
+        return entryKind(e) == kEndOfBlock;
+      }
+      const uint32_t length = entryValue(e) + take(entryExtra(e));
+      uint32_t d = dist.table[bitbuf & kDistMask];
+      if (entryKind(d) == kLong) {
+        unsigned symbol, len;
+        if (!dist.decodeLong(bitbuf, &symbol, &len)) return false;
+        d = distanceEntry(symbol) | len;
+      }
+      if (entryKind(d) != kBase) return false;
+      drop(entryLength(d));
+      const uint32_t distance = entryValue(d) + take(entryExtra(d));
+      if (distance > size_t(o - outStart)) return false;
+      copyMatch(o, distance, length);
+      o += length;
+      continue;
+    }
+
     refill();
-    uint32_t e = lit.table[bits(kLitBits)];
+    e = lit.table[bits(kLitBits)];
     if (entryKind(e) == kLong) {
       unsigned symbol, length;
       if (!lit.decodeLong(bitbuf, &symbol, &length)) return false;
@@ -354,29 +456,13 @@ bool Inflater::codes() {
     uint32_t distance = entryValue(d) + take(entryExtra(d));
     if (distance > size_t(o - outStart)) return false;
     if (length > size_t(outEnd - o)) return false;
-    const uint8_t* src = o - distance;
     if (size_t(outEnd - o) >= length + kFastInflateSlack) {
-      // Room to run ahead: whole words, correct for overlap as each word reads only bytes
-      // already final when the distance is at least a word.
-      uint8_t* end = o + length;
-      if (distance >= 8) {
-        do {
-          std::memcpy(o, src, 8);
-          o += 8;
-          src += 8;
-        } while (o < end);
-      } else if (distance == 1) {
-        std::memset(o, *src, length);
-      } else {
-        // Short distances repeat a pattern: copy byte by byte (each byte depends on one
-        // written distance bytes earlier).
-        for (uint32_t i = 0; i < length; ++i) o[i] = src[i];
-      }
-      o = end;
+      copyMatch(o, distance, length);
     } else {
+      const uint8_t* src = o - distance;
       for (uint32_t i = 0; i < length; ++i) o[i] = src[i];
-      o += length;
     }
+    o += length;
   }
 }
 

@@ -4,6 +4,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "pictures/fast_inflate.h"
 
 namespace lumio {
@@ -103,6 +107,60 @@ void paethRow(const uint8_t* in, uint32_t n, const uint8_t* above, uint8_t* out)
   for (; i < n; ++i) out[i] = uint8_t(in[i] + paethPredict(out[i - U], above[i], above[i - U]));
 }
 
+#if defined(__SSE2__)
+// Paeth for 3- and 4-byte pixels with SSE2, one pixel at a time in 16-bit lanes: the left
+// neighbour is the pixel just made, so pixels can't go in parallel, but the bytes of one
+// pixel can. The same predictor as paethPredict: start from c, take b where |p - b| is the
+// smallest, then a where |p - a| is.
+inline __m128i loadPixel3(const uint8_t* p) {
+  uint32_t v = 0;
+  std::memcpy(&v, p, 3);
+  return _mm_cvtsi32_si128(int(v));
+}
+inline __m128i loadPixel4(const uint8_t* p) {
+  uint32_t v;
+  std::memcpy(&v, p, 4);
+  return _mm_cvtsi32_si128(int(v));
+}
+
+template <unsigned U>
+void paethRowSse2(const uint8_t* in, uint32_t n, const uint8_t* above, uint8_t* out) {
+  const __m128i zero = _mm_setzero_si128();
+  __m128i a = zero, c = zero;
+  uint32_t i = 0;
+  auto step = [&](__m128i x, __m128i b) {
+    __m128i pa = _mm_sub_epi16(b, c);
+    __m128i pb = _mm_sub_epi16(a, c);
+    __m128i pc = _mm_add_epi16(pa, pb);
+    pa = _mm_max_epi16(pa, _mm_sub_epi16(zero, pa));
+    pb = _mm_max_epi16(pb, _mm_sub_epi16(zero, pb));
+    pc = _mm_max_epi16(pc, _mm_sub_epi16(zero, pc));
+    const __m128i smallest = _mm_min_epi16(pc, _mm_min_epi16(pa, pb));
+    const __m128i takeB = _mm_cmpeq_epi16(smallest, pb);
+    const __m128i takeA = _mm_cmpeq_epi16(smallest, pa);
+    __m128i nearest = _mm_or_si128(_mm_and_si128(takeB, b), _mm_andnot_si128(takeB, c));
+    nearest = _mm_or_si128(_mm_and_si128(takeA, a), _mm_andnot_si128(takeA, nearest));
+    a = _mm_and_si128(_mm_add_epi16(x, nearest), _mm_set1_epi16(0xFF));
+    c = b;
+    return _mm_cvtsi128_si32(_mm_packus_epi16(a, a));
+  };
+  // Whole 4-byte loads and stores while they stay inside the row; the last pixel of a 3-byte
+  // row is read and written with exactly 3 bytes.
+  for (; i + 4 <= n; i += U) {
+    const __m128i b = _mm_unpacklo_epi8(loadPixel4(above + i), zero);
+    const __m128i x = _mm_unpacklo_epi8(loadPixel4(in + i), zero);
+    const int v = step(x, b);
+    std::memcpy(out + i, &v, 4);
+  }
+  for (; i + U <= n; i += U) {
+    const __m128i b = _mm_unpacklo_epi8(loadPixel3(above + i), zero);
+    const __m128i x = _mm_unpacklo_epi8(loadPixel3(in + i), zero);
+    const int v = step(x, b);
+    std::memcpy(out + i, &v, U);
+  }
+}
+#endif
+
 using SubFn = void (*)(const uint8_t*, uint32_t, uint8_t*);
 using AboveFn = void (*)(const uint8_t*, uint32_t, const uint8_t*, uint8_t*);
 
@@ -114,6 +172,9 @@ struct Unfilter {
 
 template <unsigned U>
 constexpr Unfilter unfilterFor() {
+#if defined(__SSE2__)
+  if (U == 3 || U == 4) return {subRow<U>, averageRow<U>, paethRowSse2<U>};
+#endif
   return {subRow<U>, averageRow<U>, paethRow<U>};
 }
 
