@@ -206,6 +206,8 @@ int runMaker(const std::vector<std::string>& args, std::ostream& out, std::ostre
   CLI::App app{"lumio-maker: builds quiz executables from quiz sources, and back"};
   app.name("lumio-maker");
   app.require_subcommand(1);
+  // Paths under Wine start with '/': they are arguments, never "/option" switches.
+  app.allow_windows_style_options(false);
 
   std::string source, output, player, exe, dir, typed;
   int question = 0, box = 1;
