@@ -78,7 +78,9 @@ TEST(LzwVectors, KnownStreams) {
     SCOPED_TRACE(c.input);
     Result p = pack(bytesOf(c.input));
     ASSERT_EQ(p.status, kLzwOk);
-    if (!c.packed.empty()) EXPECT_EQ(p.bytes, c.packed);
+    if (!c.packed.empty()) {
+      EXPECT_EQ(p.bytes, c.packed);
+    }
     EXPECT_EQ(codeValues(p.bytes), c.codes);
     for (const auto& pc : parseCodes(p.bytes)) EXPECT_EQ(pc.width, 9);
     Result u = unpack(p.bytes);
@@ -322,7 +324,9 @@ TEST(LzwHostile, DictionaryPast4095WithoutReset) {
     s.end();
     Result u = unpack(s.bytes());
     EXPECT_EQ(u.status, c.status);
-    if (c.status == kLzwOk) EXPECT_EQ(u.bytes, Bytes(c.codesAfterFirst + 1, 'A'));
+    if (c.status == kLzwOk) {
+      EXPECT_EQ(u.bytes, Bytes(c.codesAfterFirst + 1, 'A'));
+    }
   }
 }
 

@@ -256,7 +256,9 @@ TEST(QuizReader, DamagedContent) {
     EXPECT_EQ(q->questionCount, c.questionCount);
     EXPECT_EQ(listLength(*q), c.questionCount);
     EXPECT_EQ(q->revealMode, c.revealMode);
-    if (c.lastPrompt) EXPECT_STREQ(questionAt(*q, c.questionCount)->prompt, c.lastPrompt);
+    if (c.lastPrompt) {
+      EXPECT_STREQ(questionAt(*q, c.questionCount)->prompt, c.lastPrompt);
+    }
     // Without its three bytes the colour stays as initQuiz set it.
     EXPECT_EQ(q->backgroundRed, 90);
     EXPECT_EQ(q->backgroundGreen, 95);
