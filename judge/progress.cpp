@@ -63,6 +63,12 @@ std::string progressFileName() { return progressFileNameFor(modulePath()); }
 bool saveProgress(const Quiz& quiz) {
   if (!quiz.paneWindow) return false;
   const std::string name = progressFileName();
+  // Creating the file in place would fail on a read-only file or a directory of that name;
+  // the replacement must refuse them too (some platforms let a rename replace a read-only
+  // file).
+  const DWORD existing = GetFileAttributesA(name.c_str());
+  if (existing != INVALID_FILE_ATTRIBUTES && (existing & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
+    return false;
   const std::string bytes = progressBytes(quiz);
 
   char temporary[MAX_PATH] = {};

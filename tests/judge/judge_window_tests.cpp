@@ -1,0 +1,634 @@
+// The judge, the reveal rules, the score and the progress file over real controls: an
+// invisible "pane" and "header" window holding edit and static controls with the player's
+// identifiers, judged through the same calls the pane makes.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "content/message.h"
+#include "content/quiz.h"
+#include "judge/judge.h"
+#include "judge/progress.h"
+#include "judge/verdict.h"
+#include "tests/support/fixture_module.h"
+#include "ui/control_ids.h"
+
+namespace lumio {
+namespace {
+
+const char kWindowClass[] = "LumioJudgeTestWindow";
+
+std::string textOf(HWND parent, int id) {
+  char text[1024] = {};
+  GetDlgItemTextA(parent, id, text, sizeof text);
+  return text;
+}
+
+bool shown(HWND parent, int id) {
+  HWND control = GetDlgItem(parent, id);
+  return control && (GetWindowLongA(control, GWL_STYLE) & WS_VISIBLE) != 0;
+}
+
+HBITMAP imageOf(HWND parent, int id) {
+  return reinterpret_cast<HBITMAP>(SendDlgItemMessageA(parent, id, STM_GETIMAGE, IMAGE_BITMAP, 0));
+}
+
+bool isBitmap(HBITMAP bitmap) { return GetObjectType(bitmap) == OBJ_BITMAP; }
+
+// A 2 x 2 24-bit BMP file, something the picture service reads.
+std::vector<uint8_t> tinyBmp() {
+  std::vector<uint8_t> b(70, 0);
+  auto put32 = [&](size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
+  };
+  b[0] = 'B';
+  b[1] = 'M';
+  put32(2, 70);
+  put32(10, 54);
+  put32(14, 40);
+  put32(18, 2);
+  put32(22, 2);
+  b[26] = 1;
+  b[28] = 24;
+  put32(34, 16);
+  for (size_t i = 54; i < 70; ++i) b[i] = 0xC0;
+  return b;
+}
+
+struct Recorded {
+  WindowHandle owner;
+  std::string text, caption;
+  unsigned flags;
+};
+std::vector<Recorded> messages;
+void recordMessage(WindowHandle owner, const char* text, const char* caption, unsigned flags) {
+  messages.push_back({owner, text, caption, flags});
+}
+
+struct QuizSpec {
+  int answersPerQuestion = 1;
+  int revealMode = None;
+  bool pictureLabels = false;
+  std::vector<std::pair<std::string, std::string>> answers;  // first, second
+};
+
+class JudgeWindows : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = kWindowClass;
+    RegisterClassA(&wc);
+  }
+
+  void SetUp() override {
+    quiz_ = std::make_unique<Quiz>();
+    setQuizDefaults(*quiz_);
+    clearPictureSwapped();
+    setPictureModule(nullptr);
+    messages.clear();
+    setMessageHandler(recordMessage);
+  }
+
+  void TearDown() override {
+    destroyWindows();
+    freeQuestions(*quiz_);
+    clearPictureSwapped();
+    setPictureModule(nullptr);
+    setMessageHandler(nullptr);
+  }
+
+  HWND topLevel() {
+    return CreateWindowExA(0, kWindowClass, "", WS_POPUP, 0, 0, 1000, 600, nullptr, nullptr,
+                           GetModuleHandleA(nullptr), nullptr);
+  }
+
+  HWND child(HWND parent, const char* cls, const char* text, DWORD style, int id) {
+    return CreateWindowExA(0, cls, text, WS_CHILD | style, 0, 0, 100, 20, parent,
+                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleA(nullptr), nullptr);
+  }
+
+  // The quiz, the pane's boxes, labels, reveal labels and picture labels, and the header's
+  // score label and code box. The pane handle stays out of the quiz, as during construction.
+  void build(const QuizSpec& spec) {
+    quiz_->answersPerQuestion = spec.answersPerQuestion;
+    quiz_->revealMode = spec.revealMode;
+    quiz_->questionCount = static_cast<int>(spec.answers.size());
+    quiz_->kind = spec.pictureLabels ? Picture : Text;
+    for (size_t i = 0; i < spec.answers.size(); ++i) {
+      appendQuestion(*quiz_, spec.answers[i].first.c_str(), spec.answers[i].second.c_str(), "");
+      char code[16];
+      std::snprintf(code, sizeof code, "code%zu", i + 1);
+      copyText(quiz_->codes[i], code);
+    }
+    pane_ = topLevel();
+    header_ = topLevel();
+    ASSERT_TRUE(pane_ && header_);
+    quiz_->headerWindow = header_;
+    const int per = spec.answersPerQuestion;
+    for (int n = 1; n <= quiz_->questionCount; ++n) {
+      if (spec.revealMode >= ShowText) {
+        char reveal[32];
+        std::snprintf(reveal, sizeof reveal, "reveal %d", n);
+        child(pane_, "Static", reveal, 0, kRevealLabelBase + n);  // created hidden
+      }
+      if (spec.pictureLabels) child(pane_, "STATIC", "", WS_VISIBLE | SS_BITMAP, kPictureLabelBase + n);
+      for (int k = 1; k <= per; ++k) {
+        int box = answerBoxId(n, k, per);
+        child(pane_, "Edit", "", WS_VISIBLE | ES_AUTOHSCROLL, box);
+        child(pane_, "Static", "?", WS_VISIBLE, verdictLabelId(box));
+      }
+    }
+    char score[32];
+    std::snprintf(score, sizeof score, " 0 / %d", quiz_->questionCount);
+    child(header_, "Static", score, WS_VISIBLE, kScoreLabel);
+    child(header_, "edit", "", WS_VISIBLE | ES_READONLY, kCodeBox);
+  }
+
+  void destroyWindows() {
+    for (HWND* w : {&pane_, &header_}) {
+      if (*w) DestroyWindow(*w);
+      *w = nullptr;
+    }
+  }
+
+  // Types into box `boxId` and leaves it: the judge runs.
+  void answer(int boxId, const char* text) {
+    SetDlgItemTextA(pane_, boxId, text);
+    judgeAnswer(*quiz_, pane_, boxId);
+  }
+  void answerQuestion(int n, const char* text) { answer(answerBoxId(n, 1, quiz_->answersPerQuestion), text); }
+
+  std::string verdict(int boxId) { return textOf(pane_, verdictLabelId(boxId)); }
+
+  std::unique_ptr<Quiz> quiz_;
+  HWND pane_ = nullptr;
+  HWND header_ = nullptr;
+};
+
+// ---- Verdict labels
+
+TEST_F(JudgeWindows, LabelsShowTheVerdictTexts) {
+  struct Row {
+    const char* accepted;
+    const char* typed;
+    const char* verdict;
+  };
+  const Row rows[] = {
+      {"Paris", "  paris ", "BRAVO"},
+      {"Paris", "Londres", "FAUX"},
+      {"Paris", "Prais", "Anagramme"},
+      {"Paris", "Pari", "Quasiment"},
+      {"Paris", "Par", "Presque"},
+      {"Napoleon", "Napoleon Bonaparte", "Trop long"},
+      {"Constantinople", "Constantin", "Trop court"},
+      {"Constantinople", "Constant", "pas loin"},
+      {"Christophe Colomb", "Christofe Kolomb", "y a de l'id\xE9" "e"},
+  };
+  QuizSpec spec;
+  for (const Row& r : rows) spec.answers.push_back({r.accepted, ""});
+  build(spec);
+  for (size_t i = 0; i < std::size(rows); ++i) {
+    int box = answerBoxId(static_cast<int>(i) + 1, 1, 1);
+    answer(box, rows[i].typed);
+    EXPECT_EQ(rows[i].verdict, verdict(box)) << rows[i].typed;
+  }
+  // The accented verdict reads back as its exact bytes.
+  std::string idea = verdict(answerBoxId(9, 1, 1));
+  ASSERT_EQ(13u, idea.size());
+  EXPECT_EQ(0xE9, static_cast<unsigned char>(idea[11]));
+  EXPECT_EQ(0x65, static_cast<unsigned char>(idea[12]));
+  // Emptying a box brings back "?".
+  answer(answerBoxId(1, 1, 1), "   ");
+  EXPECT_EQ("?", verdict(answerBoxId(1, 1, 1)));
+}
+
+TEST_F(JudgeWindows, ALongBoxIsJudgedOnItsFirst259Characters) {
+  const std::string accepted(259, 'x');
+  QuizSpec spec;
+  spec.answers = {{accepted, ""}};
+  build(spec);
+  answer(4001, (accepted + "yyyyyyyyyyyyyyyyyyyy").c_str());
+  EXPECT_EQ("BRAVO", verdict(4001));
+}
+
+TEST_F(JudgeWindows, AnUnchangedVerdictChangesNothing) {
+  QuizSpec spec;
+  spec.revealMode = ShowText;
+  spec.answers = {{"Paris", ""}, {"Rome", ""}};
+  build(spec);
+  answer(4001, "Paris");
+  ASSERT_EQ(" 1 / 2", textOf(header_, kScoreLabel));
+  ASSERT_TRUE(shown(pane_, 8001));
+
+  // Sentinels that any recount or reveal would overwrite.
+  SetDlgItemTextA(header_, kScoreLabel, "sentinel");
+  SetDlgItemTextA(header_, kCodeBox, "sentinel");
+  ShowWindow(GetDlgItem(pane_, 8001), SW_HIDE);
+  answer(4001, "  paris");  // another text, the same verdict
+  EXPECT_EQ("sentinel", textOf(header_, kScoreLabel));
+  EXPECT_EQ("sentinel", textOf(header_, kCodeBox));
+  EXPECT_FALSE(shown(pane_, 8001));
+
+  answer(4002, "");  // a never-answered box: its label already reads "?"
+  EXPECT_EQ("?", verdict(4002));
+  EXPECT_EQ("sentinel", textOf(header_, kScoreLabel));
+}
+
+// ---- Score and code
+
+TEST_F(JudgeWindows, ScoreAndCodeFollowTheSolvedQuestions) {
+  QuizSpec spec;
+  for (int n = 1; n <= 20; ++n) spec.answers.push_back({"Answer" + std::to_string(n), ""});
+  build(spec);
+  EXPECT_EQ(0, updateScore(*quiz_, pane_));  // no pane in the quiz yet: no re-layout
+  EXPECT_EQ(" 0 / 20", textOf(header_, kScoreLabel));
+  EXPECT_EQ("      ", textOf(header_, kCodeBox));
+
+  for (int n : {19, 2, 7}) answerQuestion(n, ("answer" + std::to_string(n)).c_str());
+  EXPECT_EQ(" 3 / 20", textOf(header_, kScoreLabel));
+  EXPECT_EQ("code3", textOf(header_, kCodeBox));
+  answerQuestion(5, "Answer5 ");
+  EXPECT_EQ(" 4 / 20", textOf(header_, kScoreLabel));
+  EXPECT_EQ("code4", textOf(header_, kCodeBox));
+  answerQuestion(5, "Answer");  // a hint is not solved
+  EXPECT_EQ(" 3 / 20", textOf(header_, kScoreLabel));
+  EXPECT_EQ("code3", textOf(header_, kCodeBox));
+
+  for (int n : {19, 2, 7}) answerQuestion(n, "faux");
+  EXPECT_EQ(" 0 / 20", textOf(header_, kScoreLabel));
+  EXPECT_EQ("      ", textOf(header_, kCodeBox));
+
+  quiz_->paneWindow = pane_;  // once built, a recount re-lays the pane out
+  EXPECT_EQ(1, updateScore(*quiz_, pane_));
+}
+
+TEST_F(JudgeWindows, TwoAnswersPerQuestionCountOnlyWhenBothAreRight) {
+  QuizSpec spec;
+  spec.answersPerQuestion = 2;
+  spec.answers = {{"Paris", "France"}, {"Rome", "Italie"}};
+  build(spec);
+  answer(4001, "paris");
+  answer(4002, "Franc");
+  EXPECT_EQ("BRAVO", verdict(4001));
+  EXPECT_EQ("Quasiment", verdict(4002));
+  EXPECT_EQ(" 0 / 2", textOf(header_, kScoreLabel));
+  answer(4002, "france");
+  EXPECT_EQ(" 1 / 2", textOf(header_, kScoreLabel));
+  EXPECT_EQ("code1", textOf(header_, kCodeBox));
+
+  // Each box is judged against its own answer only.
+  answer(4003, "Italie");
+  answer(4004, "Rome");
+  EXPECT_EQ("FAUX", verdict(4003));
+  EXPECT_EQ("FAUX", verdict(4004));
+  answer(4003, "Rome");
+  answer(4004, "Italie");
+  EXPECT_EQ(" 2 / 2", textOf(header_, kScoreLabel));
+  EXPECT_EQ("code2", textOf(header_, kCodeBox));
+}
+
+// ---- Reveal modes
+
+TEST_F(JudgeWindows, ShowTextRevealsWhileTheQuestionIsSolved) {
+  QuizSpec spec;
+  spec.revealMode = ShowText;
+  spec.answers = {{"Oslo", ""}, {"Rome", ""}, {"Bern", ""}, {"Paris", ""}};
+  build(spec);
+  EXPECT_FALSE(shown(pane_, 8004));
+  answerQuestion(4, "Paris");
+  EXPECT_TRUE(shown(pane_, 8004));
+  EXPECT_FALSE(shown(pane_, 8003));
+  answerQuestion(4, "Pari");
+  EXPECT_FALSE(shown(pane_, 8004));
+  answerQuestion(4, "paris");
+  EXPECT_TRUE(shown(pane_, 8004));
+}
+
+TEST_F(JudgeWindows, ShowTextWaitsForBothBoxesOfAQuestion) {
+  QuizSpec spec;
+  spec.revealMode = ShowText;
+  spec.answersPerQuestion = 2;
+  spec.answers = {{"Paris", "France"}};
+  build(spec);
+  answer(4001, "Paris");
+  EXPECT_FALSE(shown(pane_, 8001));
+  answer(4002, "France");
+  EXPECT_TRUE(shown(pane_, 8001));
+  answer(4001, "Lyon");
+  EXPECT_FALSE(shown(pane_, 8001));
+}
+
+TEST_F(JudgeWindows, ShowAllTextsAtEndWaitsForEveryAnswer) {
+  QuizSpec spec;
+  spec.revealMode = ShowAllTextsAtEnd;
+  spec.answersPerQuestion = 2;
+  spec.answers = {{"Paris", "France"}, {"Rome", "Italie"}, {"Bern", "Suisse"}};
+  build(spec);
+  const char* right[] = {"Paris", "France", "Rome", "Italie", "Bern", "Suisse"};
+  for (int i = 0; i < 5; ++i) answer(4001 + i, right[i]);
+  for (int n = 1; n <= 3; ++n) EXPECT_FALSE(shown(pane_, 8000 + n)) << n;
+  EXPECT_EQ(0, quiz_->allRevealed);
+  answer(4006, "Suisse");
+  for (int n = 1; n <= 3; ++n) EXPECT_TRUE(shown(pane_, 8000 + n)) << n;
+  EXPECT_EQ(1, quiz_->allRevealed);
+
+  answer(4004, "Itali");  // wrong in question 2: only its text goes
+  EXPECT_FALSE(shown(pane_, 8002));
+  EXPECT_TRUE(shown(pane_, 8001));
+  EXPECT_TRUE(shown(pane_, 8003));
+  EXPECT_EQ(0, quiz_->allRevealed);
+  answer(4004, "Italie");
+  for (int n = 1; n <= 3; ++n) EXPECT_TRUE(shown(pane_, 8000 + n)) << n;
+  EXPECT_EQ(1, quiz_->allRevealed);
+}
+
+TEST_F(JudgeWindows, SwapPictureWithoutASolvedPictureLeavesTheFlagClear) {
+  QuizSpec spec;
+  spec.revealMode = ShowTextAndSwapPicture;
+  spec.pictureLabels = true;
+  for (int n = 1; n <= 5; ++n) spec.answers.push_back({"Answer" + std::to_string(n), ""});
+  build(spec);
+  HBITMAP question = CreateBitmap(4, 4, 1, 1, nullptr);
+  SendDlgItemMessageA(pane_, 9905, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(question));
+  // The test executable holds no IMG 10405.
+  answerQuestion(5, "Answer5");
+  EXPECT_TRUE(shown(pane_, 8005));
+  EXPECT_FALSE(pictureSwapped(5));
+  EXPECT_EQ(question, imageOf(pane_, 9905));
+  EXPECT_TRUE(isBitmap(question));
+  DeleteObject(question);
+}
+
+class SolvedPictures : public JudgeWindows {
+ protected:
+  void SetUp() override {
+    JudgeWindows::SetUp();
+    module_ = std::make_unique<testing::FixtureModule>(
+        std::vector<ResourceEntry>{{"IMG", 10405, tinyBmp()}, {"IMG", 10402, tinyBmp()}});
+    ASSERT_TRUE(module_->handle()) << module_->error();
+    setPictureModule(module_->handle());
+  }
+  void TearDown() override {
+    JudgeWindows::TearDown();
+    module_.reset();
+  }
+  std::unique_ptr<testing::FixtureModule> module_;
+};
+
+TEST_F(SolvedPictures, TheFirstSolvingSwapsThePictureOnce) {
+  QuizSpec spec;
+  spec.revealMode = SwapPicture;
+  spec.pictureLabels = true;
+  for (int n = 1; n <= 5; ++n) spec.answers.push_back({"Answer" + std::to_string(n), ""});
+  build(spec);
+  HBITMAP question = CreateBitmap(4, 4, 1, 1, nullptr);
+  SendDlgItemMessageA(pane_, 9905, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(question));
+
+  answerQuestion(5, "Answer");  // not solved: nothing swapped
+  EXPECT_EQ(question, imageOf(pane_, 9905));
+  EXPECT_FALSE(pictureSwapped(5));
+
+  answerQuestion(5, "answer5");
+  EXPECT_TRUE(pictureSwapped(5));
+  HBITMAP solved = imageOf(pane_, 9905);
+  ASSERT_TRUE(solved);
+  EXPECT_NE(question, solved);
+  EXPECT_TRUE(isBitmap(solved));
+  EXPECT_FALSE(isBitmap(question)) << "the question picture must be released";
+
+  answerQuestion(5, "faux");
+  answerQuestion(5, "Answer5");
+  EXPECT_EQ(solved, imageOf(pane_, 9905)) << "solving again must not load again";
+  EXPECT_FALSE(pictureSwapped(4));
+
+  // The pane covers the row with its question picture; the solved one comes back.
+  HBITMAP cover = CreateBitmap(4, 4, 1, 1, nullptr);
+  HBITMAP previous = reinterpret_cast<HBITMAP>(
+      SendDlgItemMessageA(pane_, 9905, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(cover)));
+  EXPECT_EQ(solved, previous);
+  DeleteObject(previous);
+  restoreSolvedPictures(*quiz_, pane_);
+  HBITMAP again = imageOf(pane_, 9905);
+  EXPECT_TRUE(isBitmap(again));
+  EXPECT_NE(cover, again);
+  EXPECT_FALSE(isBitmap(cover));
+  EXPECT_EQ(nullptr, imageOf(pane_, 9904));  // unsolved rows are left alone
+  DeleteObject(again);
+}
+
+TEST_F(SolvedPictures, ModeThreeShowsTheTextThenSwaps) {
+  QuizSpec spec;
+  spec.revealMode = ShowTextAndSwapPicture;
+  spec.pictureLabels = true;
+  spec.answersPerQuestion = 2;
+  spec.answers = {{"Oslo", "Norvege"}, {"Rome", "Italie"}};
+  build(spec);
+  answer(4003, "Rome");
+  EXPECT_FALSE(pictureSwapped(2));
+  EXPECT_EQ(nullptr, imageOf(pane_, 9902));
+  answer(4004, "Italie");
+  EXPECT_TRUE(shown(pane_, 8002));
+  EXPECT_TRUE(pictureSwapped(2));
+  HBITMAP solved = imageOf(pane_, 9902);
+  EXPECT_TRUE(isBitmap(solved));
+  DeleteObject(solved);
+}
+
+TEST_F(SolvedPictures, NoPictureLabelNoSwap) {
+  QuizSpec spec;  // a text quiz: no picture labels
+  spec.revealMode = SwapPicture;
+  for (int n = 1; n <= 5; ++n) spec.answers.push_back({"Answer" + std::to_string(n), ""});
+  build(spec);
+  answerQuestion(5, "Answer5");
+  EXPECT_EQ("BRAVO", verdict(4005));
+  EXPECT_FALSE(pictureSwapped(5));
+}
+
+// ---- Progress file
+
+class ProgressFile : public JudgeWindows {
+ protected:
+  void SetUp() override {
+    JudgeWindows::SetUp();
+    char previous[MAX_PATH] = {};
+    GetCurrentDirectoryA(MAX_PATH, previous);
+    previous_ = previous;
+    directory_ = previous_ + "\\progress-" + std::to_string(GetCurrentProcessId());
+    CreateDirectoryA(directory_.c_str(), nullptr);
+    ASSERT_TRUE(SetCurrentDirectoryA(directory_.c_str()));
+  }
+  void TearDown() override {
+    JudgeWindows::TearDown();
+    SetFileAttributesA(kName, FILE_ATTRIBUTE_NORMAL);
+    DeleteFileA(kName);
+    RemoveDirectoryA(kName);
+    SetCurrentDirectoryA(previous_.c_str());
+    RemoveDirectoryA(directory_.c_str());
+  }
+
+  static void writeFile(const std::string& bytes) {
+    std::ofstream out(kName, std::ios::binary | std::ios::trunc);
+    out << bytes;
+  }
+  static std::string readFile() {
+    std::ifstream in(kName, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  // Files other than the progress file in the directory (a temporary left behind).
+  std::vector<std::string> strayFiles() {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA("*", &found);
+    if (search == INVALID_HANDLE_VALUE) return names;
+    do {
+      std::string name = found.cFileName;
+      if (name != "." && name != ".." && name != kName) names.push_back(name);
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+    return names;
+  }
+
+  // What the pane's construction does: one line per box, in creation order, then judging.
+  void restore() {
+    ProgressReader reader = openProgressReader();
+    const int boxes = quiz_->questionCount * quiz_->answersPerQuestion;
+    for (int i = 1; i <= boxes; ++i) answer(kAnswerBoxBase + i, nextLine(reader).c_str());
+    closeProgressReader(reader);
+    EXPECT_EQ(nullptr, reader.bytes);
+  }
+  std::vector<std::string> boxTexts() {
+    std::vector<std::string> texts;
+    for (int i = 1; i <= quiz_->questionCount * quiz_->answersPerQuestion; ++i)
+      texts.push_back(textOf(pane_, kAnswerBoxBase + i));
+    return texts;
+  }
+
+  static constexpr const char* kName = "judge_wine_tests.txt";
+  std::string previous_, directory_;
+};
+
+TEST_F(ProgressFile, NamedAfterTheTestExecutable) { EXPECT_EQ(kName, progressFileName()); }
+
+TEST_F(ProgressFile, SavedByteForByte) {
+  QuizSpec spec;
+  spec.answersPerQuestion = 2;
+  spec.answers = {{"Paris", "France"}, {"Rome", "Italie"}, {"\xC9" "dith", "Piaf"}};
+  build(spec);
+  quiz_->paneWindow = pane_;
+  ASSERT_TRUE(saveProgress(*quiz_));
+  EXPECT_EQ("\r\n\r\n\r\n\r\n\r\n\r\n", readFile()) << "six empty lines, twelve bytes";
+
+  SetDlgItemTextA(pane_, 4001, "  Paris ");
+  SetDlgItemTextA(pane_, 4004, "itALie");
+  SetDlgItemTextA(pane_, 4005, "\xC9" "dith");
+  SetDlgItemTextA(pane_, 4006, std::string(300, 'z').c_str());
+  ASSERT_TRUE(saveProgress(*quiz_));
+  EXPECT_EQ("  Paris \r\n\r\n\r\nitALie\r\n\xC9" "dith\r\n" + std::string(259, 'z') + "\r\n", readFile());
+  EXPECT_TRUE(strayFiles().empty());
+}
+
+TEST_F(ProgressFile, RestoredAndJudgedAsSaved) {
+  writeFile("  Paris \r\nRom\r\n\r\nextra\r\n");
+  QuizSpec spec;
+  spec.revealMode = ShowText;
+  spec.answers = {{"Paris", ""}, {"Rome", ""}, {"Bern", ""}};
+  build(spec);
+  restore();
+  EXPECT_EQ((std::vector<std::string>{"  Paris ", "Rom", ""}), boxTexts());
+  EXPECT_EQ("BRAVO", verdict(4001));
+  EXPECT_EQ("Quasiment", verdict(4002));
+  EXPECT_EQ("?", verdict(4003));
+  EXPECT_EQ(" 1 / 3", textOf(header_, kScoreLabel));
+  EXPECT_EQ("code1", textOf(header_, kCodeBox));
+  EXPECT_TRUE(shown(pane_, 8001));
+
+  // The extra line is lost at the next save; the boxes come back byte for byte.
+  quiz_->paneWindow = pane_;
+  ASSERT_TRUE(saveProgress(*quiz_));
+  EXPECT_EQ("  Paris \r\nRom\r\n\r\n", readFile());
+}
+
+TEST_F(ProgressFile, FewerLinesThanBoxesAndLfOnlyFiles) {
+  QuizSpec spec;
+  spec.answers = {{"Paris", ""}, {"Rome", ""}, {"Bern", ""}};
+  build(spec);
+  writeFile("Paris\r\n");
+  restore();
+  EXPECT_EQ((std::vector<std::string>{"Paris", "", ""}), boxTexts());
+
+  writeFile("Paris\nRome\n");  // LF only: one line, the LF bytes included
+  ProgressReader reader = openProgressReader();
+  EXPECT_EQ("Paris\nRome\n", nextLine(reader));
+  EXPECT_EQ("", nextLine(reader));
+  closeProgressReader(reader);
+}
+
+TEST_F(ProgressFile, MissingOrEmptyFileReadsAsEmpty) {
+  ProgressReader reader = openProgressReader();
+  EXPECT_EQ(nullptr, reader.bytes);
+  EXPECT_EQ("", nextLine(reader));
+  closeProgressReader(reader);
+
+  writeFile("");
+  reader = openProgressReader();
+  EXPECT_EQ(0u, reader.size);
+  EXPECT_EQ("", nextLine(reader));
+  closeProgressReader(reader);
+}
+
+TEST_F(ProgressFile, AFailedSaveLeavesThePreviousFileAlone) {
+  QuizSpec spec;
+  spec.answers = {{"Paris", ""}};
+  build(spec);
+  SetDlgItemTextA(pane_, 4001, "new answer");
+
+  writeFile("old\r\n");
+  quiz_->paneWindow = nullptr;  // no pane: nothing to read, nothing written
+  EXPECT_FALSE(saveProgress(*quiz_));
+  EXPECT_EQ("old\r\n", readFile());
+
+  quiz_->paneWindow = pane_;
+  ASSERT_TRUE(SetFileAttributesA(kName, FILE_ATTRIBUTE_READONLY));
+  EXPECT_FALSE(saveProgress(*quiz_));
+  EXPECT_EQ("old\r\n", readFile());
+  EXPECT_TRUE(strayFiles().empty());
+  SetFileAttributesA(kName, FILE_ATTRIBUTE_NORMAL);
+  DeleteFileA(kName);
+
+  ASSERT_TRUE(CreateDirectoryA(kName, nullptr));  // the name is taken by a directory
+  EXPECT_FALSE(saveProgress(*quiz_));
+  EXPECT_TRUE(strayFiles().empty());
+  EXPECT_EQ(FILE_ATTRIBUTE_DIRECTORY, GetFileAttributesA(kName) & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+TEST_F(ProgressFile, AnExplicitSaveThatFailsSaysSo) {
+  QuizSpec spec;
+  spec.answers = {{"Paris", ""}};
+  build(spec);
+  quiz_->paneWindow = pane_;
+  saveProgressOnRequest(*quiz_, header_);
+  EXPECT_TRUE(messages.empty());
+  EXPECT_EQ("\r\n", readFile());
+
+  DeleteFileA(kName);
+  ASSERT_TRUE(CreateDirectoryA(kName, nullptr));
+  saveProgressOnRequest(*quiz_, header_);
+  ASSERT_EQ(1u, messages.size());
+  EXPECT_EQ("Impossible d'enregistrer les r\xE9ponses.", messages[0].text);
+  EXPECT_EQ("Lumio", messages[0].caption);
+  EXPECT_EQ(static_cast<unsigned>(MB_OK | MB_ICONERROR), messages[0].flags);
+  EXPECT_EQ(static_cast<WindowHandle>(header_), messages[0].owner);
+}
+
+}  // namespace
+}  // namespace lumio
