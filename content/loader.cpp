@@ -51,6 +51,7 @@ bool unpack(const ResourceBytes& packed, uint8_t** out, size_t* outSize) {
 void loadQuiz(Quiz& quiz, void* module) {
   HMODULE mod = module ? static_cast<HMODULE>(module) : GetModuleHandleA(nullptr);
 
+  // A quiz resource that is missing, empty or can't be loaded gets the fallback quiz.
   ResourceBytes quizBytes = findResource(mod, kQuizResource);
   if (!quizBytes.data || quizBytes.size == 0) {
     tell(kQuizMissingText);
