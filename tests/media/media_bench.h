@@ -1,0 +1,111 @@
+// What the media tests share: a main window with a scrolling pane whose rows carry play and
+// stop buttons where the question pane puts them, recorders for messages and shell opens, a
+// private current directory for the clip files, and file helpers.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "content/quiz.h"
+#include "content/quiz_writer.h"
+#include "tests/support/fixture_module.h"
+
+namespace lumio::testing {
+
+struct RecordedMessage {
+  WindowHandle owner;
+  std::string text;
+  std::string caption;
+  unsigned flags;
+};
+
+struct RecordedOpen {
+  HWND owner;
+  std::string verb;
+  std::string file;
+  int show;
+};
+
+std::vector<RecordedMessage>& recordedMessages();
+std::vector<RecordedOpen>& recordedOpens();
+// Installs both recorders and clears what they hold.
+void installRecorders();
+void removeRecorders();
+
+// Bytes of a clip kept under tests/media/clips in the source tree.
+std::vector<uint8_t> clipBytes(const std::string& name);
+// Every byte value, with CR LF and ^Z among them: a text-mode write would change these.
+std::vector<uint8_t> allByteValues();
+
+bool fileExists(const std::string& name);
+std::vector<uint8_t> fileBytes(const std::string& name);
+void writeFile(const std::string& name, const std::vector<uint8_t>& bytes);
+
+// Makes a fresh directory the current one, so that parallel test programs never share clip
+// files, and removes it with whatever is left in it when the object ends.
+class PrivateDirectory {
+ public:
+  PrivateDirectory();
+  ~PrivateDirectory();
+  PrivateDirectory(const PrivateDirectory&) = delete;
+  PrivateDirectory& operator=(const PrivateDirectory&) = delete;
+
+ private:
+  std::string previous_;
+  std::string path_;
+};
+
+// An Audio or Video quiz of `questions` questions, loaded from a fixture module that also
+// holds the given clips (IMG 400 + n), with the clip module pointed at it.
+class MediaQuizFixture {
+ public:
+  MediaQuizFixture(int kind, int questions, const std::vector<std::pair<int, std::vector<uint8_t>>>& clips);
+  ~MediaQuizFixture();
+  MediaQuizFixture(const MediaQuizFixture&) = delete;
+  MediaQuizFixture& operator=(const MediaQuizFixture&) = delete;
+
+  Quiz& quiz() { return *quiz_; }
+  const std::string& error() const { return module_->error(); }
+
+ private:
+  std::unique_ptr<FixtureModule> module_;
+  Quiz* quiz_ = nullptr;
+};
+
+// The main window and its pane, laid out as the question pane lays out Audio and Video rows
+// with one answer per question: column c at X = 46 + 290 c, rows 60 (Audio) or 270 (Video)
+// apart, play button at (X, A) and stop button at (X, A + 20), where A = Y + 210 for Video.
+// The pane routes its commands to handleMediaCommand, as the question pane does.
+class MediaWindows {
+ public:
+  // Creates the windows; calls setupPaneMedia before the rows, as the pane's construction does.
+  explicit MediaWindows(const Quiz& quiz);
+  ~MediaWindows();  // destroys the main window unless stopMedia already did
+  MediaWindows(const MediaWindows&) = delete;
+  MediaWindows& operator=(const MediaWindows&) = delete;
+
+  HWND main() const { return main_; }
+  HWND pane() const { return pane_; }
+  // Presses a button the way a user's click does: BM_CLICK, which sends WM_COMMAND.
+  void click(int id);
+  // Scrolls the pane's content by dy pixels down, moving every child alike.
+  void scrollDown(int dy);
+  // Place of a child in the pane's client area.
+  RECT childRect(int id) const;
+
+  static int columnLeft(int n) { return 46 + 290 * ((n - 1) % 3); }
+  static int answerTop(int kind, int n);
+
+ private:
+  HWND main_ = nullptr;
+  HWND pane_ = nullptr;
+};
+
+// Lets the windows and the player handle their messages for a while.
+void pumpMessages(int milliseconds);
+
+}  // namespace lumio::testing
