@@ -45,7 +45,8 @@ void appendQuestion(Quiz& quiz, const char* firstAnswer, const char* secondAnswe
 Question* questionAt(const Quiz& quiz, int n) {
   Question* q = quiz.firstQuestion;
   if (!q) return nullptr;
-  for (int i = 1; i < n && q->next; ++i) q = q->next;
+  // 0 and negative numbers count as past the end: they also give the last entry.
+  for (int i = 1; (n < 1 || i < n) && q->next; ++i) q = q->next;
   return q;
 }
 
