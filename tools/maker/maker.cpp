@@ -94,9 +94,19 @@ int buildCommand(const std::string& source, const std::string& output, const std
     err << "error: " << reason << "\n";
     return 1;
   }
-  std::vector<ResourceEntry> all = staleResources(temp, entries);
-  all.insert(all.end(), entries.begin(), entries.end());
-  bool ok = updateResources(toAnsiPath(temp), all, &reason);
+  // The carried player holds no quiz; another player may (a quiz built earlier). Its
+  // resources are listed from its own file: the copy must not be mapped while it is updated.
+  std::vector<ResourceEntry> stale;
+  if (!playerPath.empty()) stale = staleResources(playerPath, entries);
+  bool ok = stale.empty() || updateResources(toAnsiPath(temp), stale, &reason);
+  // Wine's resource update does not carry out removals (Windows' does): check that none of
+  // the old quiz's resources is left rather than write a quiz with another quiz's media.
+  if (ok && !stale.empty() && !staleResources(temp, entries).empty()) {
+    ok = false;
+    reason = "the player " + playerPath + " already holds a quiz whose resources cannot be removed "
+             "here; build on a player without a quiz";
+  }
+  if (ok) ok = updateResources(toAnsiPath(temp), entries, &reason);
   if (ok) ok = replaceFile(temp, output, &reason);
   if (!ok) {
     deleteFile(temp);
