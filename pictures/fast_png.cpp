@@ -4,8 +4,16 @@
 
 #include <cstring>
 
-#if defined(__SSE2__)
+// SSE2 for Paeth: always there on x86-64; on 32-bit x86 (whose default target has none)
+// the SSE2 loop is compiled for that extension alone and chosen when the processor has it.
+#if defined(__x86_64__) || defined(__i386__) || defined(_M_X64) || defined(_M_IX86)
+#define LUMIO_PAETH_SSE2 1
 #include <emmintrin.h>
+#if defined(__GNUC__) && !defined(__SSE2__)
+#define LUMIO_SSE2_TARGET __attribute__((target("sse2")))
+#else
+#define LUMIO_SSE2_TARGET
+#endif
 #endif
 
 #include "pictures/fast_inflate.h"
@@ -107,28 +115,28 @@ void paethRow(const uint8_t* in, uint32_t n, const uint8_t* above, uint8_t* out)
   for (; i < n; ++i) out[i] = uint8_t(in[i] + paethPredict(out[i - U], above[i], above[i - U]));
 }
 
-#if defined(__SSE2__)
+#if defined(LUMIO_PAETH_SSE2)
 // Paeth for 3- and 4-byte pixels with SSE2, one pixel at a time in 16-bit lanes: the left
 // neighbour is the pixel just made, so pixels can't go in parallel, but the bytes of one
 // pixel can. The same predictor as paethPredict: start from c, take b where |p - b| is the
 // smallest, then a where |p - a| is.
-inline __m128i loadPixel3(const uint8_t* p) {
+LUMIO_SSE2_TARGET inline __m128i loadPixel3(const uint8_t* p) {
   uint32_t v = 0;
   std::memcpy(&v, p, 3);
   return _mm_cvtsi32_si128(int(v));
 }
-inline __m128i loadPixel4(const uint8_t* p) {
+LUMIO_SSE2_TARGET inline __m128i loadPixel4(const uint8_t* p) {
   uint32_t v;
   std::memcpy(&v, p, 4);
   return _mm_cvtsi32_si128(int(v));
 }
 
 template <unsigned U>
-void paethRowSse2(const uint8_t* in, uint32_t n, const uint8_t* above, uint8_t* out) {
+LUMIO_SSE2_TARGET void paethRowSse2(const uint8_t* in, uint32_t n, const uint8_t* above, uint8_t* out) {
   const __m128i zero = _mm_setzero_si128();
   __m128i a = zero, c = zero;
   uint32_t i = 0;
-  auto step = [&](__m128i x, __m128i b) {
+  auto step = [&](__m128i x, __m128i b) LUMIO_SSE2_TARGET {
     __m128i pa = _mm_sub_epi16(b, c);
     __m128i pb = _mm_sub_epi16(a, c);
     __m128i pc = _mm_add_epi16(pa, pb);
@@ -170,10 +178,20 @@ struct Unfilter {
   AboveFn paeth;
 };
 
+bool haveSse2() {
+#if defined(LUMIO_PAETH_SSE2) && defined(__SSE2__)
+  return true;
+#elif defined(LUMIO_PAETH_SSE2) && defined(__GNUC__)
+  return __builtin_cpu_supports("sse2");
+#else
+  return false;
+#endif
+}
+
 template <unsigned U>
-constexpr Unfilter unfilterFor() {
-#if defined(__SSE2__)
-  if (U == 3 || U == 4) return {subRow<U>, averageRow<U>, paethRowSse2<U>};
+Unfilter unfilterFor() {
+#if defined(LUMIO_PAETH_SSE2)
+  if ((U == 3 || U == 4) && haveSse2()) return {subRow<U>, averageRow<U>, paethRowSse2<U>};
 #endif
   return {subRow<U>, averageRow<U>, paethRow<U>};
 }
