@@ -1,0 +1,111 @@
+#!/usr/bin/env python3
+"""Packaging of the player: what a user gets when they copy lumio.exe somewhere.
+
+    check_packaging.py --player lumio.exe --probe lumio-probe.exe --objdump OBJDUMP --artefacts DIR
+
+1. `file` calls it a 32-bit Windows GUI program for Intel 80386.
+2. It imports Windows system DLLs only (no MinGW runtime DLL has to travel with it).
+3. Started under Wine without a quiz, it shows the loader's message "Reponses non trouv\\xE9es"
+   (Windows-1252 bytes) captioned "Lumio" before any window; after OK the main window opens
+   with the fallback quiz's title, and closes on WM_CLOSE.
+Needs the Wine session of scripts/test-bench for step 3.
+"""
+
+import argparse
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import lumio_session as ls  # noqa: E402
+
+# DLLs every Windows since XP carries in its system folder.
+SYSTEM_DLLS = {
+    "kernel32.dll", "user32.dll", "gdi32.dll", "comctl32.dll", "comdlg32.dll", "ole32.dll",
+    "oleaut32.dll", "shell32.dll", "shlwapi.dll", "advapi32.dll", "version.dll", "winmm.dll",
+    "msvcrt.dll",
+}
+NO_QUIZ_TEXT = b"Reponses non trouv\xe9es"
+FALLBACK_TITLE = b"Nom du lumio"
+
+
+def check_file_type(player, failures):
+    out = subprocess.run(["file", "-b", player], capture_output=True, text=True).stdout.strip()
+    if not out.startswith("PE32 executable (GUI) Intel 80386"):
+        failures.append(f"file says {out!r}, want 'PE32 executable (GUI) Intel 80386...'")
+
+
+def check_imports(player, objdump, failures):
+    result = subprocess.run([objdump, "-p", player], capture_output=True, text=True)
+    if result.returncode != 0:
+        failures.append(f"{objdump} -p failed: {result.stderr.strip()}")
+        return
+    dlls = re.findall(r"DLL Name:\s*(\S+)", result.stdout)
+    if not dlls:
+        failures.append("objdump lists no imported DLL at all")
+    foreign = sorted(d for d in dlls if d.lower() not in SYSTEM_DLLS)
+    if foreign:
+        failures.append("imports DLLs that are not Windows system DLLs: " + ", ".join(foreign))
+
+
+def message_box(windows):
+    """The loader's box: a top-level dialog captioned "Lumio"."""
+    return next((w for w in windows if w["parent"] == "0x0" and w["class"] == "#32770"
+                 and ls.text_bytes(w) == b"Lumio" and w["visible"]), None)
+
+
+def check_no_quiz_run(player, probe, artefacts, failures):
+    workdir = tempfile.mkdtemp(prefix="lumio-pkg-")
+    exe = os.path.join(workdir, "lumio.exe")
+    shutil.copyfile(player, exe)
+    desktop = ls.Desktop(exe, probe, workdir, "lumio-pkg-%d" % os.getpid())
+    try:
+        desktop.start()
+        box = desktop.wait_for('message box captioned "Lumio"', message_box, 60)
+        windows = desktop.windows()
+        desktop.screenshot(os.path.join(artefacts, "no-quiz-message.png"))
+        texts = [ls.text_bytes(w) for w in windows
+                 if w["parent"] == box["hwnd"] and w["class"].lower() == "static" and w["text"]]
+        if NO_QUIZ_TEXT not in texts:
+            failures.append(f"the box's texts are {texts!r}, want {NO_QUIZ_TEXT!r}")
+        if any(w["class"] == "WindowsApp" for w in windows):
+            failures.append("the main window exists while the loader's message is shown")
+        desktop.post(box["hwnd"], ls.WM_COMMAND, ls.IDOK)
+        main = desktop.main_window(timeout=60)
+        if ls.text_bytes(main) != FALLBACK_TITLE:
+            failures.append(f"main window caption {ls.text_bytes(main)!r}, want {FALLBACK_TITLE!r}")
+        desktop.post(main["hwnd"], ls.WM_CLOSE)
+        if not desktop.wait_exit(30):
+            failures.append("the player did not end within 30 s after WM_CLOSE")
+    except ls.SessionError as e:
+        failures.append(str(e))
+    finally:
+        desktop.stop()
+        shutil.rmtree(workdir, ignore_errors=True)
+
+
+def main(argv):
+    parser = argparse.ArgumentParser(description=__doc__,
+                                     formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--player", required=True)
+    parser.add_argument("--probe", required=True)
+    parser.add_argument("--objdump", default="i686-w64-mingw32-objdump")
+    parser.add_argument("--artefacts", required=True)
+    args = parser.parse_args(argv[1:])
+    os.makedirs(args.artefacts, exist_ok=True)
+    failures = []
+    check_file_type(args.player, failures)
+    check_imports(args.player, args.objdump, failures)
+    check_no_quiz_run(args.player, args.probe, args.artefacts, failures)
+    if failures:
+        print("FAILED\n  " + "\n  ".join(failures), file=sys.stderr)
+        return 1
+    print("passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))

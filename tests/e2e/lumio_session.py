@@ -1,0 +1,265 @@
+"""Running a Windows program of the project under Wine's virtual desktop, as a user would,
+and reading its windows back with lumio-probe.
+
+Used by the end-to-end tests and by scripts/play. It expects a Wine session to be running
+already (DISPLAY, WINEPREFIX and HOME set: scripts/test-bench or scripts/lib/wine-session.sh).
+
+Wine's virtual desktop ("explorer /desktop=NAME,WxH") is used because on a display without a
+window manager X gives no keyboard focus to a plain Wine window; the desktop window takes
+clicks and key presses from xdotool and passes them on.
+
+As a command:
+    lumio_session.py screenshot --exe QUIZ.exe --probe lumio-probe.exe --out SHOT.png
+starts QUIZ.exe in its own folder, waits for its main window, saves a screenshot of the
+display, closes the window and waits for the program to end.
+"""
+
+import argparse
+import json
+import os
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+WM_CLOSE = 0x0010
+WM_COMMAND = 0x0111
+IDOK = 1
+
+
+class SessionError(Exception):
+    """A step of a run went wrong; the message says which and what was seen."""
+
+
+def text_bytes(window):
+    """The exact Windows-1252 bytes of a window's text (the probe writes them as \\u00XX)."""
+    return window["text"].encode("latin-1")
+
+
+class Desktop:
+    """One program started on a fresh virtual desktop; stopped again by stop(), always."""
+
+    def __init__(self, exe, probe, workdir, name, size=(1024, 768), log=None):
+        self.exe = os.path.abspath(exe)
+        self.probe = os.path.abspath(probe)
+        self.workdir = os.path.abspath(workdir)
+        self.name = name
+        self.size = size
+        self.log_path = log or os.path.join(self.workdir, name + "-wine.log")
+        self.process = None
+        self._log = None
+
+    # ---- starting and stopping
+
+    def start(self):
+        for var in ("DISPLAY", "WINEPREFIX"):
+            if not os.environ.get(var):
+                raise SessionError(f"{var} is not set: run inside the Wine session "
+                                   "(scripts/test-bench)")
+        self._log = open(self.log_path, "ab")
+        # The program's output goes to a file, never to our pipes: Wine's helper processes
+        # inherit it and would hold a pipe open after the program has ended.
+        self.process = subprocess.Popen(
+            ["wine", "explorer", "/desktop=%s,%dx%d" % (self.name, *self.size),
+             os.path.basename(self.exe)],
+            cwd=self.workdir, stdin=subprocess.DEVNULL, stdout=self._log, stderr=self._log,
+            start_new_session=True)
+
+    def _our_processes(self):
+        """Unix pids of the Wine processes this run started: the desktop's explorer and the
+        program, which Wine starts as processes of their own (not children of ours)."""
+        prefix = ("WINEPREFIX=" + os.environ["WINEPREFIX"]).encode()
+        marker = ("/desktop=" + self.name + ",").encode()
+        exe_name = os.path.basename(self.exe).lower().encode()
+        pids = []
+        for entry in os.listdir("/proc"):
+            if not entry.isdigit() or int(entry) == os.getpid():
+                continue
+            try:
+                with open(f"/proc/{entry}/environ", "rb") as f:
+                    if prefix not in f.read().split(b"\0"):
+                        continue
+                with open(f"/proc/{entry}/cmdline", "rb") as f:
+                    cmdline = f.read()
+                cwd = os.readlink(f"/proc/{entry}/cwd")
+            except OSError:
+                continue
+            argv0 = cmdline.split(b"\0")[0].replace(b"\\", b"/").rsplit(b"/", 1)[-1]
+            # Wine's own helper processes may share the folder; only the program counts.
+            if marker in cmdline or (cwd == self.workdir and argv0.lower() == exe_name):
+                pids.append(int(entry))
+        return pids
+
+    def wait_exit(self, timeout):
+        """True when the program and its desktop have ended within timeout seconds."""
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            if self.process.poll() is not None and not self._our_processes():
+                return True
+            time.sleep(0.2)
+        return False
+
+    def stop(self):
+        """Ends whatever of this run is still alive, by process id."""
+        if self.process is None:
+            return
+        for sig in (signal.SIGTERM, signal.SIGKILL):
+            pids = self._our_processes()
+            if self.process.poll() is None:
+                pids.append(self.process.pid)
+            if not pids:
+                break
+            for pid in pids:
+                try:
+                    os.kill(pid, sig)
+                except OSError:
+                    pass
+            time.sleep(1)
+        try:
+            self.process.wait(timeout=5)
+        except subprocess.TimeoutExpired:
+            pass
+        if self._log:
+            self._log.close()
+            self._log = None
+
+    # ---- reading windows
+
+    def windows(self):
+        """Every window of the desktop, as the probe lists them."""
+        code, out, err = run_wine([self.probe, "--desktop", self.name, "list"])
+        if code != 0:
+            raise SessionError("lumio-probe list failed: " + err.decode("latin-1").strip())
+        return [json.loads(line) for line in out.decode("ascii").splitlines() if line.strip()]
+
+    def post(self, hwnd, message, wparam=0, lparam=0):
+        code, _, err = run_wine([self.probe, "--desktop", self.name, "post", hwnd,
+                                 str(message), str(wparam), str(lparam)])
+        if code != 0:
+            raise SessionError(f"lumio-probe post {hwnd} {message:#x} failed: " +
+                               err.decode("latin-1").strip())
+
+    def wait_for(self, what, predicate, timeout):
+        """Polls the window list until predicate(windows) gives something; returns it."""
+        deadline = time.monotonic() + timeout
+        while True:
+            if self.process.poll() is not None and not self._our_processes():
+                raise SessionError(f"the program ended while waiting for {what}; "
+                                   f"see {self.log_path}")
+            try:
+                found = predicate(self.windows())
+            except SessionError:
+                found = None  # the desktop may not exist yet
+            if found:
+                return found
+            if time.monotonic() > deadline:
+                raise SessionError(f"no {what} after {timeout} s")
+            time.sleep(0.5)
+
+    def main_window(self, class_name="WindowsApp", timeout=60):
+        def find(ws):
+            return next((w for w in ws if w["parent"] == "0x0" and w["class"] == class_name
+                         and w["visible"]), None)
+        return self.wait_for(f"visible {class_name} window", find, timeout)
+
+    # ---- acting on the display
+
+    def desktop_origin(self):
+        """Where the virtual desktop's Windows screen coordinates start on the X screen."""
+        out = subprocess.run(["xdotool", "search", "--name", "^%s - Wine desktop$" % self.name],
+                             capture_output=True, text=True, timeout=30).stdout.split()
+        if not out:
+            raise SessionError(f"no X window for the desktop {self.name}")
+        geometry = subprocess.run(["xdotool", "getwindowgeometry", out[0]],
+                                  capture_output=True, text=True, timeout=30).stdout
+        for line in geometry.splitlines():
+            line = line.strip()
+            if line.startswith("Position:"):
+                x, y = line.split()[1].split(",")
+                return int(x), int(y)
+        raise SessionError("cannot read the desktop window's position: " + geometry)
+
+    def click(self, x, y, count=1):
+        ox, oy = self.desktop_origin()
+        xdotool("mousemove", str(ox + x), str(oy + y))
+        xdotool("click", "--repeat", str(count), "--delay", "120", "1")
+        time.sleep(0.5)
+
+    def screenshot(self, path):
+        os.makedirs(os.path.dirname(os.path.abspath(path)), exist_ok=True)
+        subprocess.run(["import", "-window", "root", path], check=True, timeout=60)
+
+
+def run_wine(args, timeout=60):
+    """Runs a console program under Wine; returns (exit code, stdout bytes, stderr bytes).
+
+    Output goes through temporary files, not pipes: a Wine program may be the one that
+    starts Wine's helper processes, which inherit its output handles and keep them open,
+    so reading a pipe to its end would wait for the end of the session."""
+    with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+        try:
+            code = subprocess.run(["wine", *args], stdin=subprocess.DEVNULL, stdout=out,
+                                  stderr=err, timeout=timeout).returncode
+        except subprocess.TimeoutExpired:
+            raise SessionError(f"wine {' '.join(args)} did not end within {timeout} s")
+        out.seek(0)
+        err.seek(0)
+        return code, out.read(), err.read()
+
+
+def xdotool(*args):
+    subprocess.run(["xdotool", *args], check=True, timeout=60)
+
+
+def type_text(text):
+    xdotool("type", "--delay", "40", text)
+    time.sleep(0.3)
+
+
+def press(key):
+    xdotool("key", key)
+    time.sleep(0.4)
+
+
+def screenshot_command(args):
+    import shutil
+
+    workdir = args.workdir or tempfile.mkdtemp(prefix="lumio-show-")
+    os.makedirs(workdir, exist_ok=True)
+    exe = os.path.join(workdir, os.path.basename(args.exe))
+    if os.path.abspath(args.exe) != os.path.abspath(exe):
+        shutil.copyfile(args.exe, exe)
+    desktop = Desktop(exe, args.probe, workdir, "lumio-show-%d" % os.getpid())
+    try:
+        desktop.start()
+        main = desktop.main_window(timeout=args.timeout)
+        time.sleep(1)  # let the first paint finish
+        desktop.screenshot(args.out)
+        desktop.post(main["hwnd"], WM_CLOSE)
+        if not desktop.wait_exit(30):
+            raise SessionError("the program did not end after WM_CLOSE")
+    except SessionError as e:
+        print("lumio_session: " + str(e), file=sys.stderr)
+        return 1
+    finally:
+        desktop.stop()
+    return 0
+
+
+def main(argv):
+    parser = argparse.ArgumentParser(description=__doc__,
+                                     formatter_class=argparse.RawDescriptionHelpFormatter)
+    sub = parser.add_subparsers(dest="command", required=True)
+    shot = sub.add_parser("screenshot", help="start, screenshot, close")
+    shot.add_argument("--exe", required=True)
+    shot.add_argument("--probe", required=True)
+    shot.add_argument("--out", required=True)
+    shot.add_argument("--workdir", help="folder to run in (default: a fresh temporary one)")
+    shot.add_argument("--timeout", type=float, default=60)
+    args = parser.parse_args(argv[1:])
+    return screenshot_command(args)
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))

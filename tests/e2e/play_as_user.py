@@ -1,0 +1,268 @@
+#!/usr/bin/env python3
+"""End to end, as a user: plays a built text quiz under Wine's virtual desktop.
+
+    play_as_user.py --quiz QUIZ.exe --source QUIZ.toml --probe lumio-probe.exe --artefacts DIR
+
+Copies the quiz into a fresh folder and starts it; clicks into the first answer box and
+types, with real key presses, the right answer to question 1, a wrong one to question 2 and
+a near one to question 3 (one letter changed), moving on with Tab; reads the window back
+(verdict labels, the score " 1 / N", the code box, where the focus went); closes the window
+with Alt+F4 and checks the progress file byte for byte; starts the quiz again and checks that
+the answers, verdicts, score and code came back; closes it with WM_CLOSE and checks that the
+file was written again the same. Screenshots and window listings of both runs are kept in
+DIR. Must run inside the Wine session of scripts/test-bench.
+"""
+
+import argparse
+import json
+import os
+import shutil
+import sys
+import tempfile
+import time
+import tomllib
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import lumio_session as ls  # noqa: E402
+
+# Control identifiers of the player's windows (one answer per question in a text quiz).
+SCORE_LABEL = 32
+CODE_BOX = 30
+
+
+def answer_box(n):
+    return 4000 + n
+
+
+def verdict_label(n):
+    return 5000 + n
+
+
+def children_by_id(windows, parent):
+    return {w["id"]: w for w in windows if w["parent"] == parent}
+
+
+def wrong_answer(answer):
+    """Same length, made of one letter the answer lacks: far from it by every hint rule."""
+    letter = next(c for c in "QZJWXK" if c not in answer.upper())
+    return letter * len(answer)
+
+
+def near_answer(answer):
+    """One letter changed at the end (and no anagram): one edit away."""
+    last = answer[-1].upper()
+    letter = next(c for c in "XZQ" if c != last and c not in answer.upper())
+    return answer[:-1] + letter
+
+
+class Failure(Exception):
+    pass
+
+
+class Checks:
+    def __init__(self):
+        self.failures = []
+
+    def equal(self, what, got, want):
+        if got != want:
+            self.failures.append(f"{what}: got {got!r}, want {want!r}")
+
+    def true(self, what, condition):
+        if not condition:
+            self.failures.append(what)
+
+    def finish(self, step):
+        if self.failures:
+            raise Failure(step + ":\n  " + "\n  ".join(self.failures))
+
+
+def pane_of(windows, main):
+    """The question pane: the child dialog of the main window with the answer boxes."""
+    for w in windows:
+        if w["parent"] == main["hwnd"] and w["class"] == "#32770":
+            if answer_box(1) in children_by_id(windows, w["hwnd"]):
+                return w
+    raise Failure("no question pane with answer box %d under the main window" % answer_box(1))
+
+
+def header_of(windows, main):
+    for w in windows:
+        if w["parent"] == main["hwnd"] and w["class"] == "#32770":
+            if SCORE_LABEL in children_by_id(windows, w["hwnd"]):
+                return w
+    raise Failure("no header bar with score label %d under the main window" % SCORE_LABEL)
+
+
+def inside(inner, outer):
+    return (inner[0] >= outer[0] and inner[1] >= outer[1] and inner[2] <= outer[2]
+            and inner[3] <= outer[3])
+
+
+def pane_view(pane):
+    """The part of the pane that shows controls, in screen coordinates: inside its thin
+    border and left of and above its scroll bars (at most 20 pixels each)."""
+    left, top, right, bottom = pane["screen"]
+    return [left + 1, top + 1, right - 20, bottom - 20]
+
+
+def save_listing(windows, path):
+    with open(path, "w") as f:
+        for w in windows:
+            f.write(json.dumps(w) + "\n")
+
+
+def read_state(desktop, count):
+    windows = desktop.windows()
+    main = next(w for w in windows if w["parent"] == "0x0" and w["class"] == "WindowsApp")
+    pane = children_by_id(windows, pane_of(windows, main)["hwnd"])
+    header = children_by_id(windows, header_of(windows, main)["hwnd"])
+    return windows, main, pane, header
+
+
+def bring_first_box_into_view(desktop, main, count):
+    """A user reaches the first answer box: when the window is too small to show it, the
+    window is maximised with a double click on its caption."""
+    windows = desktop.windows()
+    pane_window = pane_of(windows, main)
+    box = children_by_id(windows, pane_window["hwnd"])[answer_box(1)]
+    if inside(box["screen"], pane_view(pane_window)):
+        return box
+    header = header_of(windows, main)
+    caption_y = (main["screen"][1] + header["screen"][1]) // 2
+    desktop.click(main["screen"][0] + 120, caption_y, count=2)
+
+    def first_box_visible(ws):
+        try:
+            p = pane_of(ws, main)
+        except Failure:
+            return None
+        b = children_by_id(ws, p["hwnd"]).get(answer_box(1))
+        return b if b and b["visible"] and inside(b["screen"], pane_view(p)) else None
+
+    try:
+        return desktop.wait_for("first answer box inside the pane after maximising",
+                                first_box_visible, 15)
+    except ls.SessionError as e:
+        raise Failure(str(e))
+
+
+def play(args, workdir):
+    with open(args.source, "rb") as f:
+        quiz = tomllib.load(f)
+    questions = quiz["question"]
+    count = len(questions)
+    answers = [q["answer"] for q in questions[:3]]
+    for a in answers:
+        if len(a) < 4 or not a.isascii():
+            raise Failure(f"the first three answers must be ASCII and 4+ characters: {a!r}")
+    first_code = quiz["quiz"]["codes"][0].encode("cp1252")
+    typed = [answers[0], wrong_answer(answers[1]), near_answer(answers[2])]
+    verdicts = [b"BRAVO", b"FAUX", b"Quasiment"]
+    score = (" 1 / %d" % count).encode()
+    exe = os.path.join(workdir, os.path.basename(args.quiz))
+    shutil.copyfile(args.quiz, exe)
+    progress = os.path.join(workdir, os.path.splitext(os.path.basename(exe))[0] + ".txt")
+    want_file = b"".join(t.encode("cp1252") + b"\r\n" for t in typed) + b"\r\n" * (count - 3)
+    os.makedirs(args.artefacts, exist_ok=True)
+
+    # ---- first run: type three answers
+    desktop = ls.Desktop(exe, args.probe, workdir, "lumio-e2e-%d" % os.getpid())
+    try:
+        desktop.start()
+        main = desktop.main_window(timeout=args.timeout)
+        box = bring_first_box_into_view(desktop, main, count)
+        r = box["screen"]
+        desktop.click((r[0] + r[2]) // 2, (r[1] + r[3]) // 2)
+        for text in typed:
+            ls.type_text(text)
+            ls.press("Tab")
+        time.sleep(1)
+        windows, main, pane, header = read_state(desktop, count)
+        save_listing(windows, os.path.join(args.artefacts, "run1-windows.jsonl"))
+        desktop.screenshot(os.path.join(args.artefacts, "run1.png"))
+        c = Checks()
+        for n, (text, verdict) in enumerate(zip(typed, verdicts), start=1):
+            c.equal(f"answer box {answer_box(n)}", ls.text_bytes(pane[answer_box(n)]),
+                    text.encode())
+            c.equal(f"verdict label {verdict_label(n)}", ls.text_bytes(pane[verdict_label(n)]),
+                    verdict)
+        c.equal("verdict label of an untouched box", ls.text_bytes(pane[verdict_label(4)]), b"?")
+        c.equal("score label", ls.text_bytes(header[SCORE_LABEL]), score)
+        c.equal("code box", ls.text_bytes(header[CODE_BOX]), first_code)
+        c.true("Tab after the third answer put the focus in box %d" % answer_box(4),
+               pane[answer_box(4)]["focus"])
+        c.finish("after typing (see run1.png)")
+
+        ls.press("alt+F4")
+        if not desktop.wait_exit(30):
+            raise Failure("the quiz did not end within 30 s after Alt+F4")
+    finally:
+        desktop.stop()
+
+    if not os.path.exists(progress):
+        raise Failure(f"no progress file {os.path.basename(progress)} after closing; "
+                      f"folder holds {sorted(os.listdir(workdir))}")
+    with open(progress, "rb") as f:
+        got_file = f.read()
+    if got_file != want_file:
+        raise Failure(f"progress file after Alt+F4:\n  got  {got_file!r}\n  want {want_file!r}")
+    shutil.copyfile(progress, os.path.join(args.artefacts, "progress-run1.txt"))
+
+    # ---- second run: everything comes back
+    desktop = ls.Desktop(exe, args.probe, workdir, "lumio-e2e2-%d" % os.getpid())
+    try:
+        desktop.start()
+        main = desktop.main_window(timeout=args.timeout)
+        time.sleep(1)
+        windows, main, pane, header = read_state(desktop, count)
+        save_listing(windows, os.path.join(args.artefacts, "run2-windows.jsonl"))
+        desktop.screenshot(os.path.join(args.artefacts, "run2.png"))
+        c = Checks()
+        for n, (text, verdict) in enumerate(zip(typed, verdicts), start=1):
+            c.equal(f"restored answer box {answer_box(n)}", ls.text_bytes(pane[answer_box(n)]),
+                    text.encode())
+            c.equal(f"restored verdict label {verdict_label(n)}",
+                    ls.text_bytes(pane[verdict_label(n)]), verdict)
+        c.equal("restored score label", ls.text_bytes(header[SCORE_LABEL]), score)
+        c.equal("restored code box", ls.text_bytes(header[CODE_BOX]), first_code)
+        c.finish("after restarting (see run2.png)")
+        desktop.post(main["hwnd"], ls.WM_CLOSE)
+        if not desktop.wait_exit(30):
+            raise Failure("the quiz did not end within 30 s after WM_CLOSE")
+    finally:
+        desktop.stop()
+    with open(progress, "rb") as f:
+        got_file = f.read()
+    if got_file != want_file:
+        raise Failure(f"progress file after the second run:\n  got  {got_file!r}\n"
+                      f"  want {want_file!r}")
+
+
+def main(argv):
+    parser = argparse.ArgumentParser(description=__doc__,
+                                     formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--quiz", required=True)
+    parser.add_argument("--source", required=True)
+    parser.add_argument("--probe", required=True)
+    parser.add_argument("--artefacts", required=True)
+    parser.add_argument("--timeout", type=float, default=60,
+                        help="seconds to wait for the main window")
+    args = parser.parse_args(argv[1:])
+    workdir = tempfile.mkdtemp(prefix="lumio-e2e-")
+    try:
+        play(args, workdir)
+    except (Failure, ls.SessionError) as e:
+        print("FAILED " + str(e), file=sys.stderr)
+        print("artefacts in " + args.artefacts, file=sys.stderr)
+        keep = os.path.join(args.artefacts, "workdir")
+        shutil.rmtree(keep, ignore_errors=True)
+        shutil.copytree(workdir, keep)
+        return 1
+    finally:
+        shutil.rmtree(workdir, ignore_errors=True)
+    print("passed; screenshots in " + args.artefacts)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
