@@ -75,7 +75,11 @@ void putPicture(HWND label, HBITMAP picture) {
   HBITMAP returned = reinterpret_cast<HBITMAP>(
       SendMessageA(label, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(picture)));
   HBITMAP shown = reinterpret_cast<HBITMAP>(SendMessageA(label, STM_GETIMAGE, IMAGE_BITMAP, 0));
-  if (held && held != picture) DeleteObject(held);
+  if (shown != picture && shown == held) {  // the label did not take it: keep what it shows
+    DeleteObject(picture);
+    return;
+  }
+  if (held) DeleteObject(held);
   if (returned && returned != held && returned != picture) DeleteObject(returned);
   if (shown != picture) DeleteObject(picture);
 }
