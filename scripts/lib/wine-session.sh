@@ -62,6 +62,11 @@ wine_session_start() {
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
     echo "wine-session: creating the Wine prefix (once)"
     wine wineboot -i >"$dir/wineboot.log" 2>&1 || true
+  else
+    # Start the prefix's background services now, with their output going to the log:
+    # started by the first test instead, they would inherit that test's output pipe and
+    # keep ctest waiting for its end long after the test has exited.
+    wine wineboot >"$dir/wineboot.log" 2>&1 || true
   fi
 }
 
