@@ -8,10 +8,12 @@ Wine's virtual desktop ("explorer /desktop=NAME,WxH") is used because on a displ
 window manager X gives no keyboard focus to a plain Wine window; the desktop window takes
 clicks and key presses from xdotool and passes them on.
 
-As a command:
-    lumio_session.py screenshot --exe QUIZ.exe --probe lumio-probe.exe --out SHOT.png
-starts QUIZ.exe in its own folder, waits for its main window, saves a screenshot of the
-display, closes the window and waits for the program to end.
+As a command (scripts/play uses it):
+    lumio_session.py show --exe QUIZ.exe --probe lumio-probe.exe --out SHOT.png
+                          [--virtual-desktop] [--close]
+starts QUIZ.exe in its own folder (on a virtual desktop, or as a plain window on the
+display), waits for its main window, saves a screenshot of that window and prints the path;
+then closes the window (--close) or waits until the user has closed it.
 """
 
 import argparse
@@ -40,13 +42,16 @@ def text_bytes(window):
 class Desktop:
     """One program started on a fresh virtual desktop; stopped again by stop(), always."""
 
-    def __init__(self, exe, probe, workdir, name, size=(1024, 768), log=None):
+    def __init__(self, exe, probe, workdir, name, size=(1024, 768), log=None, virtual=True):
+        """name: the virtual desktop's name; virtual=False starts the program as a plain
+        window of the display's own desktop (for a display with a window manager)."""
+        self.virtual = virtual
         self.exe = os.path.abspath(exe)
         self.probe = os.path.abspath(probe)
         self.workdir = os.path.abspath(workdir)
         self.name = name
         self.size = size
-        self.log_path = log or os.path.join(self.workdir, name + "-wine.log")
+        self.log_path = log or os.path.join(self.workdir, "wine.log")
         self.process = None
         self._log = None
 
@@ -60,9 +65,13 @@ class Desktop:
         self._log = open(self.log_path, "ab")
         # The program's output goes to a file, never to our pipes: Wine's helper processes
         # inherit it and would hold a pipe open after the program has ended.
+        if self.virtual:
+            command = ["wine", "explorer", "/desktop=%s,%dx%d" % (self.name, *self.size),
+                       os.path.basename(self.exe)]
+        else:
+            command = ["wine", os.path.basename(self.exe)]
         self.process = subprocess.Popen(
-            ["wine", "explorer", "/desktop=%s,%dx%d" % (self.name, *self.size),
-             os.path.basename(self.exe)],
+            command,
             cwd=self.workdir, stdin=subprocess.DEVNULL, stdout=self._log, stderr=self._log,
             start_new_session=True)
 
@@ -87,7 +96,8 @@ class Desktop:
                 continue
             argv0 = cmdline.split(b"\0")[0].replace(b"\\", b"/").rsplit(b"/", 1)[-1]
             # Wine's own helper processes may share the folder; only the program counts.
-            if marker in cmdline or (cwd == self.workdir and argv0.lower() == exe_name):
+            if ((self.virtual and marker in cmdline)
+                    or (cwd == self.workdir and argv0.lower() == exe_name)):
                 pids.append(int(entry))
         return pids
 
@@ -128,17 +138,20 @@ class Desktop:
 
     def windows(self):
         """Every window of the desktop, as the probe lists them."""
-        code, out, err = run_wine([self.probe, "--desktop", self.name, "list"])
+        code, out, err = run_wine([self.probe, *self._desktop_args(), "list"])
         if code != 0:
             raise SessionError("lumio-probe list failed: " + err.decode("latin-1").strip())
         return [json.loads(line) for line in out.decode("ascii").splitlines() if line.strip()]
 
     def post(self, hwnd, message, wparam=0, lparam=0):
-        code, _, err = run_wine([self.probe, "--desktop", self.name, "post", hwnd,
+        code, _, err = run_wine([self.probe, *self._desktop_args(), "post", hwnd,
                                  str(message), str(wparam), str(lparam)])
         if code != 0:
             raise SessionError(f"lumio-probe post {hwnd} {message:#x} failed: " +
                                err.decode("latin-1").strip())
+
+    def _desktop_args(self):
+        return ["--desktop", self.name] if self.virtual else []
 
     def wait_for(self, what, predicate, timeout):
         """Polls the window list until predicate(windows) gives something; returns it."""
@@ -154,8 +167,17 @@ class Desktop:
             if found:
                 return found
             if time.monotonic() > deadline:
-                raise SessionError(f"no {what} after {timeout} s")
+                raise SessionError(f"no {what} after {timeout} s; visible top-level windows: "
+                                   + self._top_level_summary())
             time.sleep(0.5)
+
+    def _top_level_summary(self):
+        try:
+            shown = [f"{w['class']} {text_bytes(w)!r}" for w in self.windows()
+                     if w["parent"] == "0x0" and w["visible"]]
+        except SessionError as e:
+            return str(e)
+        return ", ".join(shown) or "none"
 
     def main_window(self, class_name="WindowsApp", timeout=60):
         def find(ws):
@@ -167,6 +189,8 @@ class Desktop:
 
     def desktop_origin(self):
         """Where the virtual desktop's Windows screen coordinates start on the X screen."""
+        if not self.virtual:
+            return 0, 0
         out = subprocess.run(["xdotool", "search", "--name", "^%s - Wine desktop$" % self.name],
                              capture_output=True, text=True, timeout=30).stdout.split()
         if not out:
@@ -186,9 +210,17 @@ class Desktop:
         xdotool("click", "--repeat", str(count), "--delay", "120", "1")
         time.sleep(0.5)
 
-    def screenshot(self, path):
+    def screenshot(self, path, window=None):
+        """The whole X screen, or only the given window's rectangle."""
         os.makedirs(os.path.dirname(os.path.abspath(path)), exist_ok=True)
-        subprocess.run(["import", "-window", "root", path], check=True, timeout=60)
+        command = ["import", "-window", "root"]
+        if window:
+            ox, oy = self.desktop_origin()
+            left, top, right, bottom = window["screen"]
+            left, top = max(left, 0), max(top, 0)
+            command += ["-crop", "%dx%d+%d+%d" % (right - left, bottom - top, ox + left, oy + top),
+                        "+repage"]
+        subprocess.run(command + [path], check=True, timeout=60)
 
 
 def run_wine(args, timeout=60):
@@ -222,26 +254,30 @@ def press(key):
     time.sleep(0.4)
 
 
-def screenshot_command(args):
-    import shutil
-
-    workdir = args.workdir or tempfile.mkdtemp(prefix="lumio-show-")
-    os.makedirs(workdir, exist_ok=True)
-    exe = os.path.join(workdir, os.path.basename(args.exe))
-    if os.path.abspath(args.exe) != os.path.abspath(exe):
-        shutil.copyfile(args.exe, exe)
-    desktop = Desktop(exe, args.probe, workdir, "lumio-show-%d" % os.getpid())
+def show_command(args):
+    workdir = os.path.dirname(os.path.abspath(args.exe))
+    desktop = Desktop(args.exe, args.probe, workdir, "lumio-show-%d" % os.getpid(),
+                      virtual=args.virtual_desktop)
     try:
         desktop.start()
         main = desktop.main_window(timeout=args.timeout)
-        time.sleep(1)  # let the first paint finish
-        desktop.screenshot(args.out)
-        desktop.post(main["hwnd"], WM_CLOSE)
-        if not desktop.wait_exit(30):
-            raise SessionError("the program did not end after WM_CLOSE")
+        time.sleep(1.5)  # let the first paint finish
+        main = desktop.main_window(timeout=args.timeout)  # its place after the first layout
+        desktop.screenshot(args.out, main)
+        print("Screenshot: " + os.path.abspath(args.out), flush=True)
+        if args.close:
+            desktop.post(main["hwnd"], WM_CLOSE)
+            if not desktop.wait_exit(30):
+                raise SessionError("the program did not end within 30 s after WM_CLOSE")
+        else:
+            print("Close the quiz window to finish.", flush=True)
+            desktop.process.wait()
+            desktop.wait_exit(30)
     except SessionError as e:
         print("lumio_session: " + str(e), file=sys.stderr)
         return 1
+    except KeyboardInterrupt:
+        return 130
     finally:
         desktop.stop()
     return 0
@@ -251,14 +287,17 @@ def main(argv):
     parser = argparse.ArgumentParser(description=__doc__,
                                      formatter_class=argparse.RawDescriptionHelpFormatter)
     sub = parser.add_subparsers(dest="command", required=True)
-    shot = sub.add_parser("screenshot", help="start, screenshot, close")
-    shot.add_argument("--exe", required=True)
-    shot.add_argument("--probe", required=True)
-    shot.add_argument("--out", required=True)
-    shot.add_argument("--workdir", help="folder to run in (default: a fresh temporary one)")
-    shot.add_argument("--timeout", type=float, default=60)
+    show = sub.add_parser("show", help="start, wait for the window, screenshot it")
+    show.add_argument("--exe", required=True, help="the quiz, run in its own folder")
+    show.add_argument("--probe", required=True)
+    show.add_argument("--out", required=True, help="where the screenshot goes (.png)")
+    show.add_argument("--virtual-desktop", action="store_true",
+                      help="run on a Wine virtual desktop (a display without window manager)")
+    show.add_argument("--close", action="store_true",
+                      help="close the window after the screenshot instead of waiting")
+    show.add_argument("--timeout", type=float, default=60)
     args = parser.parse_args(argv[1:])
-    return screenshot_command(args)
+    return show_command(args)
 
 
 if __name__ == "__main__":
