@@ -1,0 +1,565 @@
+// Identifiers, places and sizes of the player's windows, their texts, fonts and colours.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/support/fixture_module.h"
+#include "tests/ui/ui_fixture.h"
+#include "ui/control_ids.h"
+#include "ui/header_bar.h"
+#include "ui/main_window.h"
+
+namespace lumio::testing {
+namespace {
+
+struct Place {
+  int x, y, width, height;
+};
+
+void expectPlace(HWND control, Place p, const char* what) {
+  ASSERT_NE(control, nullptr) << what;
+  RECT r = placeOf(control);
+  EXPECT_EQ(r.left, p.x) << what;
+  EXPECT_EQ(r.top, p.y) << what;
+  EXPECT_EQ(r.right - r.left, p.width) << what;
+  EXPECT_EQ(r.bottom - r.top, p.height) << what;
+}
+
+DWORD styleOf(HWND control) { return static_cast<DWORD>(GetWindowLongA(control, GWL_STYLE)); }
+
+LOGFONTA fontOf(HWND control) {
+  LOGFONTA lf = {};
+  HFONT font = reinterpret_cast<HFONT>(SendMessageA(control, WM_GETFONT, 0, 0));
+  GetObjectA(font, sizeof(lf), &lf);
+  return lf;
+}
+
+COLORREF brushColour(HBRUSH brush) {
+  LOGBRUSH lb = {};
+  GetObjectA(brush, sizeof(lb), &lb);
+  return lb.lbColor;
+}
+
+// The answer to WM_CTLCOLORSTATIC for one control, with the colours it left on the DC.
+// `platform`: the answer is the platform's default one (a dialog procedure that answers 0
+// leaves the request to the platform's dialog handling).
+struct ColourAnswer {
+  HBRUSH brush;
+  int bkMode;
+  COLORREF bk, text;
+  bool platform;
+};
+
+ColourAnswer colourAnswer(HWND parent, HWND control, bool byPlatform) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  SetBkMode(dc, OPAQUE);
+  SetBkColor(dc, RGB(1, 2, 3));
+  SetTextColor(dc, RGB(4, 5, 6));
+  auto wParam = reinterpret_cast<WPARAM>(dc);
+  auto lParam = reinterpret_cast<LPARAM>(control);
+  auto brush = reinterpret_cast<HBRUSH>(byPlatform ? DefWindowProcA(parent, WM_CTLCOLORSTATIC, wParam, lParam)
+                                                   : SendMessageA(parent, WM_CTLCOLORSTATIC, wParam, lParam));
+  ColourAnswer a{brush, GetBkMode(dc), GetBkColor(dc), GetTextColor(dc), false};
+  DeleteDC(dc);
+  return a;
+}
+
+ColourAnswer askColour(HWND parent, HWND control) {
+  ColourAnswer a = colourAnswer(parent, control, false);
+  ColourAnswer p = colourAnswer(parent, control, true);
+  a.platform = a.brush == p.brush && a.bk == p.bk && a.text == p.text && a.bkMode == p.bkMode;
+  return a;
+}
+
+class Windows : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    removeProgressFile();
+    recordMessages();
+  }
+  void TearDown() override {
+    if (quiz) closePlayerWindows(**quiz, w);
+    removeProgressFile();
+  }
+  void open(TestQuiz& q, HMODULE pictures = nullptr) {
+    quiz = &q;
+    w = openPlayerWindows(*q, pictures);
+  }
+  TestQuiz* quiz = nullptr;
+  PlayerWindows w;
+};
+
+TEST_F(Windows, TextQuizOfThreeQuestions) {
+  TestQuiz q(Text);
+  q.add("Paris", "Capitale de la France ?");
+  q.add("Rome", "Capitale de l'Italie ?");
+  q.add("Berlin", "Capitale de l'Allemagne ?");
+  open(q);
+
+  std::vector<HWND> numbers = childrenWithId(w.pane, kNumberLabelBase);
+  ASSERT_EQ(numbers.size(), 3u);
+  std::vector<HWND> prompts = childrenWithId(w.pane, kQuestionTextLabel);
+  ASSERT_EQ(prompts.size(), 3u);
+  for (int i = 0; i < 3; ++i) {
+    const int y = 5 + 25 * i;
+    expectPlace(numbers[i], {26, y + 2, 19, 17}, "number label");
+    expectPlace(prompts[i], {50, y, 550, 20}, "question label");
+    expectPlace(GetDlgItem(w.pane, 4001 + i), {610, y, 170, 20}, "answer box");
+    expectPlace(GetDlgItem(w.pane, 5001 + i), {790, y, 100, 20}, "verdict label");
+    char n[8];
+    wsprintfA(n, "%d.", i + 1);
+    char text[64];
+    GetWindowTextA(numbers[i], text, sizeof text);
+    EXPECT_STREQ(text, n);
+    EXPECT_EQ(textOf(w.pane, 5001 + i), "?");
+    EXPECT_TRUE(styleOf(numbers[i]) & SS_RIGHT);
+    HWND box = GetDlgItem(w.pane, 4001 + i);
+    EXPECT_EQ(styleOf(box) & (WS_TABSTOP | ES_AUTOHSCROLL | ES_CENTER),
+              static_cast<DWORD>(WS_TABSTOP | ES_AUTOHSCROLL | ES_CENTER));
+    // (The edit control takes WS_BORDER out of its style and draws the border itself.)
+  }
+  char prompt[64];
+  GetWindowTextA(prompts[1], prompt, sizeof prompt);
+  EXPECT_STREQ(prompt, "Capitale de l'Italie ?");
+  EXPECT_EQ(q->contentWidth, 900);
+  EXPECT_EQ(q->contentHeight, 80);
+
+  // The question font: height 15, weight 100, on question labels and boxes.
+  LOGFONTA lf = fontOf(GetDlgItem(w.pane, 4001));
+  EXPECT_EQ(lf.lfHeight, 15);
+  EXPECT_EQ(lf.lfWeight, 100);
+  EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageA(prompts[0], WM_GETFONT, 0, 0)), q->questionFont);
+  // Verdict labels of a one-answer quiz get no font.
+  EXPECT_EQ(SendMessageA(GetDlgItem(w.pane, 5001), WM_GETFONT, 0, 0), 0);
+}
+
+TEST_F(Windows, TextQuizWithTwoAnswersGetsOneBoxPerQuestion) {
+  TestQuiz q(Text, 2);
+  q.add("Paris", "France", "Seine");
+  q.add("Rome", "Italie", "Tibre");
+  open(q);
+  EXPECT_EQ(q->answersPerQuestion, 1);
+  EXPECT_NE(GetDlgItem(w.pane, 4002), nullptr);
+  EXPECT_EQ(GetDlgItem(w.pane, 4003), nullptr);
+  EXPECT_EQ(placeOf(w.pane, 4002).top, 30);
+  EXPECT_EQ(q->contentWidth, 900);
+}
+
+// Pictures of 260 x 200 for questions 1 and 2, 260 x 150 for 3 and 4, none for 5.
+std::vector<ResourceEntry> pictureResources() {
+  std::vector<ResourceEntry> r;
+  const int heights[] = {200, 200, 150, 150};
+  for (int i = 0; i < 4; ++i) r.push_back({"IMG", 401 + i, bmpFile(260, heights[i])});
+  r.push_back({"IMG", 406, bmpFile(100, 50)});  // a column past the last question
+  return r;
+}
+
+TEST_F(Windows, PictureQuizOfFourQuestions) {
+  FixtureModule pictures(pictureResources());
+  ASSERT_NE(pictures.handle(), nullptr) << pictures.error();
+  TestQuiz q(Picture);
+  for (int i = 0; i < 4; ++i) q.add("Lyon");
+  open(q, pictures.handle());
+
+  // Row 1: H = 200, the answer area at 5 + 200 + 10.
+  const int xs[] = {46, 336, 626};
+  for (int c = 0; c < 3; ++c) {
+    const int n = c + 1;
+    const int h = n <= 2 ? 200 : 150;
+    expectPlace(GetDlgItem(w.pane, 9900 + n), {xs[c], 5 + (200 - h) / 2, 260, h}, "picture label");
+    expectPlace(GetDlgItem(w.pane, 4000 + n), {xs[c], 215, 260, 20}, "answer box");
+    expectPlace(GetDlgItem(w.pane, 5000 + n), {xs[c], 234, 260, 20}, "verdict label");
+    expectPlace(GetDlgItem(w.pane, 2000 + n), {xs[c] - 28, 217, 27, 17}, "number label");
+    EXPECT_NE(SendDlgItemMessageA(w.pane, 9900 + n, STM_GETIMAGE, IMAGE_BITMAP, 0), 0);
+    EXPECT_TRUE(styleOf(GetDlgItem(w.pane, 9900 + n)) & SS_CENTERIMAGE);
+  }
+  // Row 2 starts at 215 + 60 = 275; its tallest picture is 150 (the 100 x 50 past the end
+  // counts too, but is lower).
+  expectPlace(GetDlgItem(w.pane, 9904), {46, 275, 260, 150}, "picture label 4");
+  expectPlace(GetDlgItem(w.pane, 4004), {46, 435, 260, 20}, "answer box 4");
+  EXPECT_EQ(GetDlgItem(w.pane, 9905), nullptr);
+  EXPECT_EQ(q->contentWidth, 910);
+  EXPECT_EQ(q->contentHeight, 495);
+}
+
+TEST_F(Windows, PictureQuizWithoutPicturesAndRevealTexts) {
+  TestQuiz q(Picture);
+  q->revealMode = ShowText;
+  for (int i = 0; i < 4; ++i) q.add("Lyon");
+  open(q, GetModuleHandleA(nullptr));
+  // A missing picture is a label 260 wide and 0 high; rows are 70 + 80 high.
+  expectPlace(GetDlgItem(w.pane, 9901), {46, 5, 260, 0}, "picture label");
+  expectPlace(GetDlgItem(w.pane, 4001), {46, 15, 260, 20}, "answer box");
+  expectPlace(GetDlgItem(w.pane, 8001), {46, 61, 260, 65}, "reveal label");
+  EXPECT_FALSE(IsWindowVisible(GetDlgItem(w.pane, 8001)));
+  expectPlace(GetDlgItem(w.pane, 4004), {46, 15 + 140 + 10, 260, 20}, "answer box 4");
+  EXPECT_EQ(q->contentHeight, 165 + 140);
+}
+
+TEST_F(Windows, AudioQuizWithTwoAnswers) {
+  TestQuiz q(Audio, 2);
+  for (int i = 0; i < 4; ++i) q.add("Brel", "", "Amsterdam");
+  open(q);
+  // First row: A = 5 (no band above an audio row).
+  const int a = 5;
+  expectPlace(GetDlgItem(w.pane, 4001), {126, a, 181, 20}, "box 4001");
+  expectPlace(GetDlgItem(w.pane, 4002), {126, a + 19, 181, 20}, "box 4002");
+  expectPlace(GetDlgItem(w.pane, 5001), {306, a, 60, 20}, "label 5001");
+  expectPlace(GetDlgItem(w.pane, 5002), {306, a + 19, 60, 20}, "label 5002");
+  expectPlace(GetDlgItem(w.pane, 6001), {106, a, 20, 20}, "play 6001");
+  expectPlace(GetDlgItem(w.pane, 7001), {106, a + 20, 20, 19}, "stop 7001");
+  expectPlace(GetDlgItem(w.pane, 2001), {78, a + 2, 27, 17}, "number 2001");
+  expectPlace(GetDlgItem(w.pane, 4003), {126 + 290, a, 181, 20}, "box 4003");
+  const DWORD button = styleOf(GetDlgItem(w.pane, 6001));
+  EXPECT_EQ(button & (WS_TABSTOP | BS_ICON | BS_DEFPUSHBUTTON), static_cast<DWORD>(WS_TABSTOP | BS_ICON | BS_DEFPUSHBUTTON));
+  // Captions once per row at the far left: rows at A = 5 and 65.
+  std::vector<HWND> captions = childrenWithId(w.pane, kCaptionLabels);
+  ASSERT_EQ(captions.size(), 4u);
+  expectPlace(captions[0], {4, a + 2, 95, 20}, "first caption");
+  expectPlace(captions[1], {3, a + 22, 95, 20}, "second caption");
+  expectPlace(captions[2], {4, 65 + 2, 95, 20}, "first caption, row 2");
+  char caption[64];
+  GetWindowTextA(captions[1], caption, sizeof caption);
+  EXPECT_STREQ(caption, "Titre");
+  // Second row: box of question 4 (column 0).
+  expectPlace(GetDlgItem(w.pane, 4007), {126, 65, 181, 20}, "box 4007");
+  // Verdict labels with two answers use the default GUI font.
+  EXPECT_EQ(reinterpret_cast<HGDIOBJ>(SendDlgItemMessageA(w.pane, 5001, WM_GETFONT, 0, 0)),
+            GetStockObject(DEFAULT_GUI_FONT));
+  EXPECT_EQ(q->contentWidth, 970);
+  EXPECT_EQ(q->contentHeight, 125);
+}
+
+TEST_F(Windows, LargestQuizAndLongestTextsBuild) {
+  std::string longest(259, 'x');
+  TestQuiz q(Picture, 2);
+  q->revealMode = ShowAllTextsAtEnd;
+  for (int i = 0; i < kMaxQuestions; ++i) q.add(longest.c_str(), longest.c_str(), "");
+  open(q, GetModuleHandleA(nullptr));
+  EXPECT_NE(GetDlgItem(w.pane, 4000 + 2 * kMaxQuestions), nullptr);
+  EXPECT_NE(GetDlgItem(w.pane, 8000 + kMaxQuestions), nullptr);
+  EXPECT_EQ(q->contentHeight, 5 + 32 * (10 + 140));
+}
+
+TEST_F(Windows, QuestionListShorterThanTheCountShowsTheLastEntry) {
+  TestQuiz q(Text);
+  q.add("Paris", "Premier");
+  q.add("Rome", "Dernier");
+  q->questionCount = 4;
+  open(q);
+  std::vector<HWND> prompts = childrenWithId(w.pane, kQuestionTextLabel);
+  ASSERT_EQ(prompts.size(), 4u);
+  char text[64];
+  GetWindowTextA(prompts[3], text, sizeof text);
+  EXPECT_STREQ(text, "Dernier");
+}
+
+TEST_F(Windows, MainWindowAndVersionLabel) {
+  TestQuiz q(Text);
+  q.add("Paris", "France");
+  open(q);
+  char className[64], caption[64];
+  GetClassNameA(w.main, className, sizeof className);
+  EXPECT_STREQ(className, "WindowsApp");
+  EXPECT_EQ(GetClassLongA(w.main, GCL_STYLE), static_cast<DWORD>(CS_DBLCLKS));
+  GetWindowTextA(w.main, caption, sizeof caption);
+  EXPECT_STREQ(caption, "Capitales");
+  RECT r, d;
+  GetWindowRect(w.main, &r);
+  GetWindowRect(GetDesktopWindow(), &d);
+  EXPECT_EQ(r.right - r.left, 544);
+  EXPECT_EQ(r.bottom - r.top, 375);
+  EXPECT_EQ(r.left, d.left + ((d.right - d.left) - 544) / 2);
+  EXPECT_EQ(r.top, d.top + ((d.bottom - d.top) - 375) / 2);
+
+  RECT client;
+  GetClientRect(w.main, &client);
+  const int cw = client.right, ch = client.bottom;
+  expectPlace(w.pane, {5, 50, cw - 11, ch - 68}, "pane");
+  expectPlace(w.header, {5, 2, cw - 11, 49}, "header");
+  HWND label = GetDlgItem(w.main, kVersionLabel);
+  expectPlace(label, {cw - 145, ch - 16, 150, 15}, "version label");
+  EXPECT_EQ(textOf(w.main, kVersionLabel), "R\xE9" "alis\xE9 avec la version 2.1.7  ");
+
+  // Colours: the version label on the label brush, transparent; nothing for others.
+  ColourAnswer a = askColour(w.main, label);
+  EXPECT_EQ(a.brush, labelBrush());
+  EXPECT_EQ(brushColour(a.brush), RGB(212, 208, 200));
+  EXPECT_EQ(a.bkMode, TRANSPARENT);
+  EXPECT_EQ(askColour(w.main, w.header).brush, nullptr);
+
+  // Resizing keeps the margins; minimising and restoring leaves the layout as it was.
+  SetWindowPos(w.main, nullptr, 0, 0, 800, 600, SWP_NOMOVE | SWP_NOZORDER);
+  GetClientRect(w.main, &client);
+  expectPlace(w.pane, {5, 50, client.right - 11, client.bottom - 68}, "pane after resize");
+  expectPlace(w.header, {5, 2, client.right - 11, 49}, "header after resize");
+  expectPlace(label, {client.right - 145, client.bottom - 16, 150, 15}, "label after resize");
+  RECT before = placeOf(w.pane);
+  ShowWindow(w.main, SW_MINIMIZE);
+  ShowWindow(w.main, SW_RESTORE);
+  pump();
+  RECT after = placeOf(w.pane);
+  EXPECT_TRUE(EqualRect(&before, &after));
+}
+
+TEST_F(Windows, HeaderControlsAtCreation) {
+  TestQuiz q(Text);
+  for (int i = 0; i < 45; ++i) q.add("Paris", "France");
+  // Built on its own, without the main window's layout, the places are those of creation.
+  HWND host = CreateWindowExA(0, "Static", "", WS_POPUP, 0, 0, 900, 100, nullptr, nullptr, nullptr, nullptr);
+  HWND header = createHeaderBar(*q, host, GetModuleHandleA(nullptr));
+  ASSERT_NE(header, nullptr);
+  struct Row {
+    int id;
+    const char* windowClass;
+    std::string text;
+    DWORD style;
+    Place place;
+  };
+  const Row rows[] = {
+      {24, "Static", makerUrl(), SS_NOTIFY, {736, 5, 115, 18}},
+      {25, "Static", "Par :", 0, {736, 25, 27, 18}},
+      {26, "Static", "Test", 0, {763, 25, 85, 18}},
+      {27, "Button", "Sauver", BS_PUSHBUTTON, {666, 25, 55, 18}},
+      {28, "Static", "Les capitales d'Europe", 0, {110, 19, 490, 27}},
+      {29, "Static", "Capitales", 0, {110, 3, 160, 18}},
+      {31, "Static", " Code :", 0, {7, 29, 36, 15}},
+      {32, "Static", " 0 / 45", SS_CENTER, {10, 1, 80, 20}},
+      {30, "Edit", "", ES_READONLY, {44, 29, 53, 16}},
+      {120, "Static", "", WS_BORDER, {0, 26, 100, 1}},
+      {121, "Static", "", WS_BORDER, {100, 0, 1, 50}},
+      {122, "Static", "", WS_BORDER, {730, 0, 1, 50}},
+  };
+  HWND child = GetWindow(header, GW_CHILD);
+  for (const Row& row : rows) {
+    ASSERT_NE(child, nullptr) << row.id;
+    EXPECT_EQ(GetDlgCtrlID(child), row.id) << "creation order";
+    char cls[32];
+    GetClassNameA(child, cls, sizeof cls);
+    EXPECT_EQ(lstrcmpiA(cls, row.windowClass), 0) << row.id;
+    EXPECT_EQ(textOf(header, row.id), row.text) << row.id;
+    EXPECT_EQ(styleOf(child) & row.style, row.style) << row.id;
+    EXPECT_EQ(GetWindowLongA(child, GWL_EXSTYLE) & ~WS_EX_NOPARENTNOTIFY, 0) << row.id;
+    expectPlace(child, row.place, std::to_string(row.id).c_str());
+    child = GetWindow(child, GW_HWNDNEXT);
+  }
+  EXPECT_EQ(child, nullptr) << "no other controls";
+
+  // Fonts: link font -(18 * 3 / 4), underlined, weight 400; the quiz's title and score fonts.
+  LOGFONTA link = fontOf(GetDlgItem(header, 24));
+  EXPECT_EQ(link.lfHeight, -13);
+  EXPECT_EQ(link.lfWeight, FW_NORMAL);
+  EXPECT_TRUE(link.lfUnderline);
+  EXPECT_EQ(reinterpret_cast<HFONT>(SendDlgItemMessageA(header, 29, WM_GETFONT, 0, 0)), q->titleFont);
+  EXPECT_EQ(reinterpret_cast<HFONT>(SendDlgItemMessageA(header, 32, WM_GETFONT, 0, 0)), q->scoreFont);
+  EXPECT_EQ(reinterpret_cast<HGDIOBJ>(SendDlgItemMessageA(header, 25, WM_GETFONT, 0, 0)),
+            GetStockObject(DEFAULT_GUI_FONT));
+  // The hand cursor 1003 of the executable is the static class's cursor.
+  HCURSOR hand = LoadCursorA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(1003));
+  ASSERT_NE(hand, nullptr);
+  EXPECT_EQ(reinterpret_cast<HCURSOR>(GetClassLongPtrA(GetDlgItem(header, 28), GCLP_HCURSOR)), hand);
+  DestroyWindow(header);
+  DestroyWindow(host);
+}
+
+TEST_F(Windows, HeaderAfterResize) {
+  TestQuiz q(Text);
+  q.add("Paris", "France");
+  open(q);
+  for (int width : {1000, 700, 300}) {
+    SetWindowPos(w.main, nullptr, 0, 0, width, 400, SWP_NOMOVE | SWP_NOZORDER);
+    RECT client;
+    GetClientRect(w.header, &client);
+    const int hw = client.right;
+    expectPlace(GetDlgItem(w.header, 24), {hw - 134, 0, 115, 18}, "link");
+    expectPlace(GetDlgItem(w.header, 25), {hw - 134, 25, 26, 18}, "Par");
+    expectPlace(GetDlgItem(w.header, 26), {hw - 107, 25, 105, 18}, "author");
+    expectPlace(GetDlgItem(w.header, 27), {hw - 204, 25, 55, 18}, "Sauver");
+    expectPlace(GetDlgItem(w.header, 28), {110, 19, hw > 324 ? hw - 324 : 0, 28}, "description");
+    expectPlace(GetDlgItem(w.header, 122), {hw - 145, 0, 1, 50}, "right rule");
+    expectPlace(GetDlgItem(w.header, 29), {110, 3, 160, 18}, "title");
+    expectPlace(GetDlgItem(w.header, 32), {10, 1, 80, 20}, "score");
+    expectPlace(GetDlgItem(w.header, 30), {44, 29, 53, 16}, "code box");
+    expectPlace(GetDlgItem(w.header, 120), {0, 26, 100, 1}, "score rule");
+    expectPlace(GetDlgItem(w.header, 121), {100, 0, 1, 50}, "left rule");
+  }
+}
+
+TEST_F(Windows, HeaderColours) {
+  TestQuiz q(Text);
+  q.add("Paris", "France");
+  open(q);
+  HDC dc = CreateCompatibleDC(nullptr);
+  auto dialogBrush = reinterpret_cast<HBRUSH>(
+      SendMessageA(w.header, WM_CTLCOLORDLG, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(w.header)));
+  DeleteDC(dc);
+  EXPECT_EQ(brushColour(dialogBrush), RGB(128, 128, 255));
+
+  ColourAnswer link = askColour(w.header, GetDlgItem(w.header, 24));
+  EXPECT_EQ(link.brush, dialogBrush);
+  EXPECT_EQ(link.bkMode, TRANSPARENT);
+  EXPECT_EQ(link.text, RGB(50, 50, 255));
+  for (int id : {25, 26, 28, 29, 30, 31, 32}) {
+    ColourAnswer a = askColour(w.header, GetDlgItem(w.header, id));
+    EXPECT_EQ(a.brush, dialogBrush) << id;
+    EXPECT_EQ(a.bkMode, TRANSPARENT) << id;
+    EXPECT_EQ(a.text, RGB(4, 5, 6)) << id;  // the platform's colour, untouched
+  }
+  for (int id : {120, 121, 122}) {
+    ColourAnswer a = askColour(w.header, GetDlgItem(w.header, id));
+    EXPECT_TRUE(a.platform) << id;
+    EXPECT_NE(a.brush, dialogBrush) << id;
+  }
+}
+
+std::vector<std::string> openedLinks;
+void recordLink(const char* address) { openedLinks.push_back(address); }
+
+TEST_F(Windows, HeaderCommands) {
+  TestQuiz q(Text);
+  q.add("Paris", "France");
+  open(q);
+  openedLinks.clear();
+  LinkOpener previous = setLinkOpener(recordLink);
+  HWND link = GetDlgItem(w.header, 24);
+  SendMessageA(w.header, WM_COMMAND, MAKEWPARAM(24, STN_CLICKED), reinterpret_cast<LPARAM>(link));
+  SendMessageA(w.header, WM_COMMAND, MAKEWPARAM(24, STN_DBLCLK), reinterpret_cast<LPARAM>(link));
+  setLinkOpener(previous);
+  ASSERT_EQ(openedLinks.size(), 1u);
+  EXPECT_EQ(openedLinks[0], makerUrl());
+
+  // "Sauver" writes the progress file.
+  typeInto(GetDlgItem(w.pane, 4001), "Lyon");
+  SendMessageA(w.header, WM_COMMAND, MAKEWPARAM(27, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(w.header, 27)));
+  EXPECT_EQ(readProgressFile(), "Lyon\r\n");
+  EXPECT_TRUE(recordedMessages().empty());
+}
+
+TEST_F(Windows, PaneColours) {
+  TestQuiz q(Text);
+  for (int i = 0; i < 3; ++i) q.add("Constantinople", "Byzance ?");
+  open(q);
+  HDC dc = CreateCompatibleDC(nullptr);
+  EXPECT_EQ(reinterpret_cast<HBRUSH>(SendMessageA(w.pane, WM_CTLCOLORDLG, reinterpret_cast<WPARAM>(dc),
+                                                  reinterpret_cast<LPARAM>(w.pane))),
+            q->backgroundBrush);
+  DeleteDC(dc);
+
+  struct Case {
+    const char* verdict;
+    HBRUSH brush;  // null: the platform's colours
+    COLORREF bk;
+  };
+  HWND label = GetDlgItem(w.pane, 5002);
+  const Case cases[] = {
+      {"?", nullptr, RGB(1, 2, 3)},
+      {"BRAVO", nullptr, RGB(0, 255, 0)},  // correctBrush, checked by colour
+      {"FAUX", static_cast<HBRUSH>(q->wrongBrush), RGB(255, 0, 0)},
+      {"Anagramme", static_cast<HBRUSH>(q->anagramBrush), RGB(255, 0, 0)},
+      {"Trop long", static_cast<HBRUSH>(q->hintBrush), RGB(255, 0, 0)},
+      {"y a de l'id\xE9" "e", static_cast<HBRUSH>(q->hintBrush), RGB(255, 0, 0)},
+      {"bravo", static_cast<HBRUSH>(q->hintBrush), RGB(255, 0, 0)},  // compared byte for byte
+  };
+  for (const Case& c : cases) {
+    SetWindowTextA(label, c.verdict);
+    ColourAnswer a = askColour(w.pane, label);
+    if (std::string(c.verdict) == "?") {
+      EXPECT_TRUE(a.platform) << "the platform's colours for an unjudged label";
+      continue;
+    }
+    if (std::string(c.verdict) == "BRAVO") {
+      ASSERT_NE(a.brush, nullptr);
+      EXPECT_EQ(brushColour(a.brush), RGB(0, 255, 0));
+    } else {
+      EXPECT_EQ(a.brush, c.brush) << c.verdict;
+    }
+    EXPECT_EQ(a.bk, c.bk) << c.verdict;
+    EXPECT_EQ(a.text, RGB(4, 5, 6)) << c.verdict;
+  }
+  // Question labels on the prompt brush; boxes and unknown statics get nothing.
+  ColourAnswer prompt = askColour(w.pane, childrenWithId(w.pane, kQuestionTextLabel)[0]);
+  EXPECT_EQ(prompt.brush, q->promptBrush);
+  EXPECT_EQ(prompt.bk, RGB(255, 255, 192));
+  EXPECT_TRUE(askColour(w.pane, GetDlgItem(w.pane, 4001)).platform) << "an answer box";
+
+  // Number labels: black on a light background, white on a dark one (blue not looked at).
+  struct Background {
+    uint8_t red, green, blue;
+    COLORREF text;
+  };
+  const Background backgrounds[] = {
+      {60, 60, 200, RGB(255, 255, 255)}, {70, 0, 0, RGB(0, 0, 0)}, {0, 70, 0, RGB(0, 0, 0)}, {69, 69, 255, RGB(255, 255, 255)}};
+  HWND number = childrenWithId(w.pane, kNumberLabelBase)[0];
+  for (const Background& b : backgrounds) {
+    q->backgroundRed = b.red;
+    q->backgroundGreen = b.green;
+    q->backgroundBlue = b.blue;
+    ColourAnswer a = askColour(w.pane, number);
+    EXPECT_EQ(a.text, b.text) << int(b.red) << "," << int(b.green);
+    EXPECT_EQ(a.bkMode, TRANSPARENT);
+    EXPECT_EQ(a.brush, q->backgroundBrush);
+  }
+}
+
+TEST_F(Windows, RestoredAnswersAreJudgedAtOnce) {
+  writeProgressFile("Paris\r\nRoma\r\n\r\n");
+  TestQuiz q(Text);
+  q.add("Paris", "France");
+  q.add("Rome", "Italie");
+  q.add("Berlin", "Allemagne");
+  copyText(q->codes[0], "CODE-UN");
+  open(q);
+  EXPECT_EQ(textOf(w.pane, 4001), "Paris");
+  EXPECT_EQ(textOf(w.pane, 5001), "BRAVO");
+  EXPECT_EQ(textOf(w.pane, 5002), "Quasiment");
+  EXPECT_EQ(textOf(w.pane, 5003), "?");
+  EXPECT_EQ(textOf(w.header, 32), " 1 / 3");
+  EXPECT_EQ(textOf(w.header, 30), "CODE-UN");
+  ColourAnswer a = askColour(w.pane, GetDlgItem(w.pane, 5001));
+  EXPECT_EQ(brushColour(a.brush), RGB(0, 255, 0));
+}
+
+TEST_F(Windows, CloseSavesDeletesTheClipFileAndEndsThePane) {
+  TestQuiz q(Text);
+  q.add("Paris", "France");
+  q.add("Rome", "Italie");
+  open(q);
+  typeInto(GetDlgItem(w.pane, 4002), "  Rome ");
+  {
+    HANDLE clip = CreateFileA("lumio.mp3", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(clip, INVALID_HANDLE_VALUE);
+    CloseHandle(clip);
+  }
+  HWND pane = w.pane;
+  SendMessageA(w.main, WM_CLOSE, 0, 0);
+  EXPECT_EQ(readProgressFile(), "\r\n  Rome \r\n");
+  EXPECT_EQ(GetFileAttributesA("lumio.mp3"), INVALID_FILE_ATTRIBUTES);
+  EXPECT_FALSE(IsWindow(pane));
+  EXPECT_EQ(q->paneWindow, nullptr);
+  EXPECT_TRUE(IsWindow(w.main)) << "a close does not destroy the main window";
+  MSG msg;
+  ASSERT_TRUE(PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+  EXPECT_EQ(msg.wParam, 0u);
+  EXPECT_TRUE(recordedMessages().empty()) << "the save on close asks nothing";
+  // Closing again (nothing typed any more, no pane) still does not fail.
+  SendMessageA(w.main, WM_CLOSE, 0, 0);
+}
+
+TEST_F(Windows, PicturesAreReleasedWithThePane) {
+  FixtureModule pictures(pictureResources());
+  ASSERT_NE(pictures.handle(), nullptr) << pictures.error();
+  TestQuiz q(Picture);
+  for (int i = 0; i < 4; ++i) q.add("Lyon");
+  open(q, pictures.handle());
+  std::vector<HBITMAP> held;
+  for (int n = 1; n <= 4; ++n)
+    held.push_back(reinterpret_cast<HBITMAP>(SendDlgItemMessageA(w.pane, 9900 + n, STM_GETIMAGE, IMAGE_BITMAP, 0)));
+  for (HBITMAP b : held) ASSERT_EQ(GetObjectType(b), static_cast<DWORD>(OBJ_BITMAP));
+  DestroyWindow(w.pane);
+  for (HBITMAP b : held) EXPECT_EQ(GetObjectType(b), 0u) << "released with the pane";
+}
+
+}  // namespace
+}  // namespace lumio::testing

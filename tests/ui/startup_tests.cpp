@@ -1,0 +1,85 @@
+// The whole player in this process: start-up, the message loop and shutdown, driven by a
+// timer that closes the main window as a user would. This program has no quiz resources,
+// so the loader's fallback quiz is what opens.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "content/message.h"
+#include "judge/progress.h"
+#include "tests/ui/ui_fixture.h"
+#include "ui/main_window.h"
+#include "ui/startup.h"
+
+namespace lumio::testing {
+namespace {
+
+struct Seen {
+  bool windowAtFirstMessage = true;
+  std::string caption;
+  RECT rect = {};
+  bool paneShown = false;
+  int closes = 0;
+};
+Seen seen;
+
+void noteMessage(WindowHandle, const char* text, const char* caption, unsigned flags) {
+  if (recordedMessages().empty()) seen.windowAtFirstMessage = FindWindowA("WindowsApp", nullptr) != nullptr;
+  recordedMessages().push_back({nullptr, text, caption, flags});
+}
+
+void CALLBACK closeSoon(HWND, UINT, UINT_PTR timer, DWORD) {
+  HWND main = FindWindowA("WindowsApp", nullptr);
+  if (!main) return;
+  KillTimer(nullptr, timer);
+  char caption[128] = {};
+  GetWindowTextA(main, caption, sizeof caption);
+  seen.caption = caption;
+  GetWindowRect(main, &seen.rect);
+  Quiz* quiz = currentQuiz();
+  seen.paneShown = quiz && quiz->paneWindow && IsWindowVisible(static_cast<HWND>(quiz->paneWindow));
+  ++seen.closes;
+  PostMessageA(main, WM_CLOSE, 0, 0);
+}
+
+TEST(Player, StartsShowsTheFallbackQuizAndSavesOnClose) {
+  removeProgressFile();
+  recordedMessages().clear();
+  setMessageHandler(noteMessage);
+  SetTimer(nullptr, 0, 200, closeSoon);
+  EXPECT_EQ(runPlayer(GetModuleHandleA(nullptr)), 0);
+  setMessageHandler(nullptr);
+
+  ASSERT_FALSE(recordedMessages().empty());
+  EXPECT_FALSE(seen.windowAtFirstMessage) << "the loader's message comes before any window";
+  EXPECT_EQ(seen.closes, 1);
+  EXPECT_EQ(seen.caption, "Nom du lumio");
+  EXPECT_EQ(seen.rect.right - seen.rect.left, 544);
+  EXPECT_EQ(seen.rect.bottom - seen.rect.top, 375);
+  EXPECT_TRUE(seen.paneShown);
+  // The progress file was written on close, one line per box.
+  std::string saved = readProgressFile();
+  EXPECT_FALSE(saved.empty());
+  EXPECT_EQ(saved.find_first_not_of("\r\n"), std::string::npos) << "nothing was typed";
+  EXPECT_EQ(currentQuiz(), nullptr) << "the quiz is released at shutdown";
+  removeProgressFile();
+}
+
+TEST(Player, ClassRegistrationFailureIsReported) {
+  // The class exists already (the test above registered it), so registering it fails.
+  recordMessages();
+  EXPECT_FALSE(registerMainWindowClass(GetModuleHandleA(nullptr)));
+  EXPECT_EQ(runPlayer(GetModuleHandleA(nullptr)), 0);
+  setMessageHandler(nullptr);
+  ASSERT_EQ(recordedMessages().size(), 1u);
+  const RecordedMessage& m = recordedMessages()[0];
+  EXPECT_EQ(m.text, "Erreur dans la cr\xE9" "ation de la fen\xEA" "tre principale");
+  EXPECT_EQ(m.caption, "Lumio information");
+  EXPECT_EQ(m.flags, static_cast<unsigned>(MB_ICONINFORMATION | MB_OK));
+  EXPECT_EQ(m.owner, nullptr);
+}
+
+}  // namespace
+}  // namespace lumio::testing

@@ -1,0 +1,177 @@
+#include "tests/ui/ui_fixture.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+#include "content/message.h"
+#include "judge/progress.h"
+#include "ui/header_bar.h"
+#include "ui/main_window.h"
+#include "ui/question_pane.h"
+
+namespace lumio::testing {
+
+TestQuiz::TestQuiz(int kind, int answersPerQuestion) {
+  quiz_ = static_cast<Quiz*>(std::calloc(1, sizeof(Quiz)));
+  initQuiz(*quiz_);
+  quiz_->kind = kind;
+  quiz_->answersPerQuestion = answersPerQuestion;
+  quiz_->questionCount = 0;
+  copyText(quiz_->title, "Capitales");
+  copyText(quiz_->author, "Test");
+  copyText(quiz_->description, "Les capitales d'Europe");
+  copyText(quiz_->firstAnswerLabel, "Artiste");
+  copyText(quiz_->secondAnswerLabel, "Titre");
+  setCurrentQuiz(quiz_);
+}
+
+TestQuiz::~TestQuiz() {
+  if (currentQuiz() == quiz_) setCurrentQuiz(nullptr);
+  destroyQuiz(*quiz_);
+  std::free(quiz_);
+}
+
+void TestQuiz::add(const char* firstAnswer, const char* prompt, const char* secondAnswer) {
+  appendQuestion(*quiz_, firstAnswer, secondAnswer, prompt);
+  ++quiz_->questionCount;
+}
+
+PlayerWindows openPlayerWindows(Quiz& quiz, HMODULE pictures) {
+  static bool registered = false;
+  HINSTANCE instance = GetModuleHandleA(nullptr);
+  if (!registered) {
+    registered = registerMainWindowClass(instance);
+    createLabelBrush();
+  }
+  PlayerWindows w;
+  w.main = createMainWindow(quiz, instance);
+  centreOnDesktop(w.main);
+  w.header = createHeaderBar(quiz, w.main, instance);
+  ShowWindow(w.header, SW_SHOWNORMAL);
+  quiz.headerWindow = w.header;
+  w.pane = createQuestionPane(quiz, w.main, instance, pictures);
+  quiz.paneWindow = w.pane;
+  RECT client;
+  GetClientRect(w.main, &client);
+  layoutMainWindow(w.main, client.right, client.bottom);
+  ShowWindow(w.main, SW_SHOWNORMAL);
+  ShowWindow(w.pane, SW_SHOWNORMAL);
+  SendMessageA(w.pane, WM_VSCROLL, SB_TOP, 0);
+  pump();
+  return w;
+}
+
+void closePlayerWindows(Quiz& quiz, PlayerWindows& w) {
+  if (w.header && IsWindow(w.header)) DestroyWindow(w.header);
+  if (w.main && IsWindow(w.main)) DestroyWindow(w.main);
+  quiz.paneWindow = nullptr;
+  quiz.headerWindow = nullptr;
+  w = PlayerWindows{};
+  pump();
+}
+
+void pump() {
+  MSG msg;
+  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_QUIT) continue;
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+  }
+}
+
+std::string textOf(HWND parent, int id) {
+  char text[1024] = {};
+  GetDlgItemTextA(parent, id, text, sizeof text);
+  return text;
+}
+
+RECT placeOf(HWND control) {
+  RECT r = {};
+  GetWindowRect(control, &r);
+  MapWindowPoints(nullptr, GetParent(control), reinterpret_cast<POINT*>(&r), 2);
+  return r;
+}
+
+RECT placeOf(HWND parent, int id) { return placeOf(GetDlgItem(parent, id)); }
+
+std::vector<HWND> childrenWithId(HWND parent, int id) {
+  std::vector<HWND> found;
+  for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+    if (GetDlgCtrlID(child) == id) found.push_back(child);
+  return found;
+}
+
+SCROLLINFO scrollInfo(HWND pane, int bar) {
+  SCROLLINFO si = {};
+  si.cbSize = sizeof(si);
+  si.fMask = SIF_ALL;
+  GetScrollInfo(pane, bar, &si);
+  return si;
+}
+
+int scrollPos(HWND pane, int bar) { return scrollInfo(pane, bar).nPos; }
+
+void setPaneClientSize(HWND pane, int width, int height) {
+  RECT window, client;
+  GetWindowRect(pane, &window);
+  GetClientRect(pane, &client);
+  int extraX = (window.right - window.left) - client.right;
+  int extraY = (window.bottom - window.top) - client.bottom;
+  SetWindowPos(pane, nullptr, 0, 0, width + extraX, height + extraY, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void typeInto(HWND box, const std::string& text) {
+  for (char c : text) SendMessageA(box, WM_CHAR, static_cast<unsigned char>(c), 1);
+}
+
+std::vector<uint8_t> bmpFile(int width, int height) {
+  const uint32_t rowBytes = (static_cast<uint32_t>(width) * 3 + 3) & ~3u;
+  const uint32_t pixels = rowBytes * static_cast<uint32_t>(height);
+  std::vector<uint8_t> b(54 + pixels, 0x80);
+  auto put32 = [&](size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
+  };
+  for (size_t i = 0; i < 54; ++i) b[i] = 0;
+  b[0] = 'B';
+  b[1] = 'M';
+  put32(2, static_cast<uint32_t>(b.size()));
+  put32(10, 54);
+  put32(14, 40);
+  put32(18, static_cast<uint32_t>(width));
+  put32(22, static_cast<uint32_t>(height));
+  b[26] = 1;
+  b[28] = 24;
+  put32(34, pixels);
+  return b;
+}
+
+std::vector<RecordedMessage>& recordedMessages() {
+  static std::vector<RecordedMessage> messages;
+  return messages;
+}
+
+namespace {
+void recordMessage(WindowHandle owner, const char* text, const char* caption, unsigned flags) {
+  recordedMessages().push_back({owner, text, caption, flags});
+}
+}  // namespace
+
+void recordMessages() {
+  recordedMessages().clear();
+  setMessageHandler(recordMessage);
+}
+
+std::string readProgressFile() {
+  std::ifstream in(progressFileName(), std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void removeProgressFile() { DeleteFileA(progressFileName().c_str()); }
+
+void writeProgressFile(const std::string& bytes) {
+  std::ofstream out(progressFileName(), std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+}  // namespace lumio::testing

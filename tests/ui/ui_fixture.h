@@ -1,0 +1,74 @@
+// What the window tests share: a quiz filled in memory, the player's windows opened on it
+// as start-up opens them (without the message loop), and small readers of the controls.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "content/quiz.h"
+
+namespace lumio::testing {
+
+// A Quiz record with initQuiz's defaults; made the process's quiz while it lives.
+class TestQuiz {
+ public:
+  TestQuiz(int kind, int answersPerQuestion = 1);
+  ~TestQuiz();
+  TestQuiz(const TestQuiz&) = delete;
+  TestQuiz& operator=(const TestQuiz&) = delete;
+
+  Quiz& operator*() { return *quiz_; }
+  Quiz* operator->() { return quiz_; }
+  // Appends a question and counts it in questionCount.
+  void add(const char* firstAnswer, const char* prompt = "", const char* secondAnswer = "");
+
+ private:
+  Quiz* quiz_;
+};
+
+// The main window, header bar and pane on a quiz, shown, with SB_TOP sent to the pane.
+struct PlayerWindows {
+  HWND main = nullptr;
+  HWND header = nullptr;
+  HWND pane = nullptr;
+};
+PlayerWindows openPlayerWindows(Quiz& quiz, HMODULE pictures = nullptr);
+void closePlayerWindows(Quiz& quiz, PlayerWindows& windows);
+
+// Handles the messages waiting for this thread (a WM_QUIT is dropped).
+void pump();
+
+std::string textOf(HWND parent, int id);
+// A control's rectangle in its parent's client coordinates.
+RECT placeOf(HWND control);
+RECT placeOf(HWND parent, int id);
+// Every child of `parent` with identifier `id`, in creation order.
+std::vector<HWND> childrenWithId(HWND parent, int id);
+int scrollPos(HWND pane, int bar = SB_VERT);
+SCROLLINFO scrollInfo(HWND pane, int bar = SB_VERT);
+// Resizes the pane so that its client area is `width` x `height`.
+void setPaneClientSize(HWND pane, int width, int height);
+// Types `text` into a box as character messages.
+void typeInto(HWND box, const std::string& text);
+
+// A 24-bit BMP file of the given size, for IMG fixture resources.
+std::vector<uint8_t> bmpFile(int width, int height);
+
+// Recorded message boxes (content/message.h's seam).
+struct RecordedMessage {
+  WindowHandle owner;
+  std::string text, caption;
+  unsigned flags;
+};
+std::vector<RecordedMessage>& recordedMessages();
+void recordMessages();  // installs the recorder and clears what it holds
+
+// The progress file of this test program, read whole; empty when missing.
+std::string readProgressFile();
+void removeProgressFile();
+void writeProgressFile(const std::string& bytes);
+
+}  // namespace lumio::testing
