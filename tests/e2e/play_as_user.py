@@ -5,7 +5,7 @@
 
 Copies the quiz into a fresh folder and starts it; clicks into the first answer box and
 types, with real key presses, the right answer to question 1, a wrong one to question 2 and
-a near one to question 3 (one letter changed), moving on with Tab; reads the window back
+a near one to question 3 (its last letter replaced by an accented one), moving on with Tab; reads the window back
 (verdict labels, the score " 1 / N", the code box, where the focus went); closes the window
 with Alt+F4 and checks the progress file byte for byte; starts the quiz again and checks that
 the answers, verdicts, score and code came back; closes it with WM_CLOSE and checks that the
@@ -49,10 +49,10 @@ def wrong_answer(answer):
 
 
 def near_answer(answer):
-    """One letter changed at the end (and no anagram): one edit away."""
-    last = answer[-1].upper()
-    letter = next(c for c in "XZQ" if c != last and c not in answer.upper())
-    return answer[:-1] + letter
+    """The last letter replaced by an accented one (the answer is plain ASCII): one edit
+    away, no anagram; typed as a real key press, it must reach the box and the progress
+    file as the Windows-1252 byte 0xE9."""
+    return answer[:-1] + "\u00e9"
 
 
 class Failure(Exception):
@@ -163,7 +163,8 @@ def play(args, workdir):
     shutil.copyfile(args.quiz, exe)
     progress = os.path.join(workdir, os.path.splitext(os.path.basename(exe))[0] + ".txt")
     want_file = b"".join(t.encode("cp1252") + b"\r\n" for t in typed) + b"\r\n" * (count - 3)
-    os.makedirs(args.artefacts, exist_ok=True)
+    shutil.rmtree(args.artefacts, ignore_errors=True)  # only this run's pictures stay
+    os.makedirs(args.artefacts)
 
     # ---- first run: type three answers
     desktop = ls.Desktop(exe, args.probe, workdir, "lumio-e2e-%d" % os.getpid())
@@ -183,7 +184,7 @@ def play(args, workdir):
         c = Checks()
         for n, (text, verdict) in enumerate(zip(typed, verdicts), start=1):
             c.equal(f"answer box {answer_box(n)}", ls.text_bytes(pane[answer_box(n)]),
-                    text.encode())
+                    text.encode("cp1252"))
             c.equal(f"verdict label {verdict_label(n)}", ls.text_bytes(pane[verdict_label(n)]),
                     verdict)
         c.equal("verdict label of an untouched box", ls.text_bytes(pane[verdict_label(4)]), b"?")
@@ -220,7 +221,7 @@ def play(args, workdir):
         c = Checks()
         for n, (text, verdict) in enumerate(zip(typed, verdicts), start=1):
             c.equal(f"restored answer box {answer_box(n)}", ls.text_bytes(pane[answer_box(n)]),
-                    text.encode())
+                    text.encode("cp1252"))
             c.equal(f"restored verdict label {verdict_label(n)}",
                     ls.text_bytes(pane[verdict_label(n)]), verdict)
         c.equal("restored score label", ls.text_bytes(header[SCORE_LABEL]), score)
