@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2 || size > (1u << 20)) return 0;
   static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
   // The output size: large enough for most seeds, small enough to keep runs quick.
-  std::vector<uint8_t> output(1u << 18);
+  static std::vector<uint8_t> output(1u << 16);
   uint32_t written = 0;
   if (size >= 8 && std::memcmp(data, kSignature, 8) == 0) {
     const uint32_t firstIdat = findFirstIdat(data, static_cast<uint32_t>(size));

@@ -1,0 +1,386 @@
+// The picture loader under Wine: both routes from fixture modules, the messages through the
+// message seam, the fitted sizes, the decoder's DIB sections and its resource statuses.
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "content/message.h"
+#include "pictures/picture_loader.h"
+#include "pictures/png_resource.h"
+#include "tests/pictures/png_fixture.h"
+#include "tests/support/fixture_module.h"
+
+namespace lumio::testing {
+namespace {
+
+struct Message {
+  WindowHandle owner;
+  std::string text, caption;
+  unsigned flags;
+};
+std::vector<Message> messages;
+
+void recordMessage(WindowHandle owner, const char* text, const char* caption, unsigned flags) {
+  messages.push_back({owner, text, caption, flags});
+}
+
+class PictureLoader : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    messages.clear();
+    previous_ = setMessageHandler(recordMessage);
+  }
+  void TearDown() override { setMessageHandler(previous_); }
+
+ private:
+  MessageHandler previous_ = nullptr;
+};
+
+Bytes fileBeside(const std::string& name) {
+  std::ifstream in(besideExecutable(name), std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+// A solid-colour RGB image as one stored-block PNG.
+Bytes solidPng(uint32_t width, uint32_t height, uint8_t r, uint8_t g, uint8_t b) {
+  Bytes scanlines;
+  for (uint32_t y = 0; y < height; ++y) {
+    scanlines.push_back(0);
+    for (uint32_t x = 0; x < width; ++x) scanlines.insert(scanlines.end(), {r, g, b});
+  }
+  return simplePng(width, height, 8, 2, scanlines);
+}
+
+// A 16 x 16 icon file (32-bit image, AND mask), which the picture service reads but which
+// gives no bitmap to copy.
+Bytes iconFile() {
+  Bytes ico = {0, 0, 1, 0, 1, 0, 16, 16, 0, 0, 1, 0, 32, 0};
+  const uint32_t imageSize = 40 + 16 * 16 * 4 + 16 * 4;
+  for (int i = 0; i < 4; ++i) ico.push_back(static_cast<uint8_t>(imageSize >> (8 * i)));
+  ico.insert(ico.end(), {22, 0, 0, 0});
+  const uint8_t header[40] = {40, 0, 0, 0, 16, 0, 0, 0, 32, 0, 0, 0, 1, 0, 32, 0};
+  ico.insert(ico.end(), header, header + 40);
+  for (int i = 0; i < 16 * 16; ++i) ico.insert(ico.end(), {0x20, 0x40, 0xC0, 0xFF});
+  ico.insert(ico.end(), 16 * 4, 0);
+  return ico;
+}
+
+COLORREF pixelOf(HBITMAP bitmap, int x, int y) {
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  const COLORREF colour = GetPixel(dc, x, y);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  ReleaseDC(nullptr, screen);
+  return colour;
+}
+
+void expectSize(HBITMAP bitmap, LONG width, LONG height) {
+  const SIZE size = pictureSize(bitmap);
+  EXPECT_EQ(size.cx, width);
+  EXPECT_EQ(size.cy, height);
+}
+
+TEST_F(PictureLoader, JpegUnderImgIsFittedKeepingItsProportions) {
+  const Bytes jpeg = fileBeside("picture_640x480.jpg");
+  ASSERT_GT(jpeg.size(), 100u) << "picture_640x480.jpg is made by the build";
+  FixtureModule module({{"IMG", 401, jpeg}});
+  ASSERT_TRUE(module.handle()) << module.error();
+  HBITMAP bitmap = loadPicture(module.handle(), 401, "IMG", 260, 260);
+  ASSERT_TRUE(bitmap);
+  expectSize(bitmap, 260, 195);
+  DeleteObject(bitmap);
+  EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(PictureLoader, PngUnderRcdataIsDecodedAndFitted) {
+  FixtureModule module({{"#10", 10401, solidPng(100, 50, 10, 200, 30)}});
+  ASSERT_TRUE(module.handle()) << module.error();
+  HBITMAP bitmap = loadPicture(module.handle(), 10401, "IMG", 260, 260);
+  ASSERT_TRUE(bitmap);
+  expectSize(bitmap, 260, 130);
+  const COLORREF centre = pixelOf(bitmap, 130, 65);
+  EXPECT_NEAR(GetRValue(centre), 10, 3);
+  EXPECT_NEAR(GetGValue(centre), 200, 3);
+  EXPECT_NEAR(GetBValue(centre), 30, 3);
+  DeleteObject(bitmap);
+  EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(PictureLoader, UnreadableImgResourceDoesNotFallBackToRcdata) {
+  // Garbage rather than a PNG under IMG: Wine's picture service, unlike Windows', reads PNG.
+  const Bytes garbage(300, 0x5A);
+  FixtureModule module({{"IMG", 402, garbage}, {"#10", 402, solidPng(8, 8, 1, 2, 3)}});
+  ASSERT_TRUE(module.handle()) << module.error();
+  EXPECT_EQ(loadPicture(module.handle(), 402, "IMG", 260, 260), nullptr);
+  EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(PictureLoader, MissingPictureGivesNoneSilently) {
+  FixtureModule module({{"IMG", 401, Bytes(10, 1)}});
+  ASSERT_TRUE(module.handle()) << module.error();
+  EXPECT_EQ(loadPicture(module.handle(), 10403, "IMG", 260, 260), nullptr);
+  EXPECT_TRUE(messages.empty());
+  expectSize(nullptr, 260, 0);
+}
+
+TEST_F(PictureLoader, RcdataThatIsNotAPngGivesNoneSilently) {
+  const Bytes gif = {'G', 'I', 'F', '8', '9', 'a', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  PngBuilder unsupported;  // a PNG of an unsupported kind: colour type 5
+  unsupported.ihdr(1, 1, 8, 5).chunk("IDAT", zlibStored({0, 0}));
+  FixtureModule module({{"#10", 404, gif}, {"#10", 405, unsupported.bytes}});
+  ASSERT_TRUE(module.handle()) << module.error();
+  EXPECT_EQ(loadPicture(module.handle(), 404, "IMG", 260, 260), nullptr);
+  EXPECT_EQ(loadPicture(module.handle(), 405, "IMG", 260, 260), nullptr);
+  EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(PictureLoader, DamagedPngDataShowsTheDecodeMessageOnce) {
+  PngBuilder png;  // block type 3 in the zlib data
+  png.ihdr(4, 4, 8, 0).chunk("IDAT", {0x78, 0x01, 0x07, 0, 0, 0}).iend();
+  FixtureModule module({{"#10", 406, png.bytes}});
+  ASSERT_TRUE(module.handle()) << module.error();
+  EXPECT_EQ(loadPicture(module.handle(), 406, "IMG", 260, 260), nullptr);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].text, "Error: couldn't decode PNG resource");
+  EXPECT_EQ(messages[0].caption, "APPNAME");
+  EXPECT_EQ(messages[0].flags, static_cast<unsigned>(MB_OK | MB_ICONERROR));
+  EXPECT_EQ(messages[0].owner, nullptr);
+}
+
+TEST_F(PictureLoader, BadFilterTypeShowsTheBitmapMessageOnce) {
+  FixtureModule module({{"#10", 407, simplePng(2, 2, 8, 0, {0, 1, 2, 5, 3, 4})}});
+  ASSERT_TRUE(module.handle()) << module.error();
+  EXPECT_EQ(loadPngPicture(module.handle(), 407, 260, 260), nullptr);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].text, "Error: couldn't create bitmap");
+  EXPECT_EQ(messages[0].caption, "APPNAME");
+  EXPECT_EQ(messages[0].flags, static_cast<unsigned>(MB_OK | MB_ICONERROR));
+}
+
+TEST_F(PictureLoader, IconGivesTheCopyImageMessage) {
+  const Bytes ico = iconFile();
+  HBITMAP bitmap = loadOlePicture(ico.data(), ico.size());
+  if (bitmap) {
+    // The platform copied an icon handle as a bitmap: nothing to report, but note it.
+    std::printf("  note: this platform's CopyImage copied the icon's handle as a bitmap\n");
+    DeleteObject(bitmap);
+    EXPECT_TRUE(messages.empty());
+    return;
+  }
+  ASSERT_EQ(messages.size(), 1u) << "the picture service did not read the icon";
+  EXPECT_EQ(messages[0].caption, "info");
+  EXPECT_EQ(messages[0].flags, static_cast<unsigned>(MB_OK | MB_ICONINFORMATION));
+  EXPECT_EQ(messages[0].text.rfind("CopyImage plante avec l'erreur : ", 0), 0u) << messages[0].text;
+  EXPECT_EQ(messages[0].text.back(), '\n');
+}
+
+TEST_F(PictureLoader, OlePictureCallsBalanceCom) {
+  const Bytes jpeg = fileBeside("picture_640x480.jpg");
+  ASSERT_FALSE(jpeg.empty());
+  const Bytes garbage(64, 0x11);
+  for (const Bytes* bytes : {&jpeg, &garbage}) {
+    HBITMAP bitmap = loadOlePicture(bytes->data(), bytes->size());
+    EXPECT_EQ(bitmap != nullptr, bytes == &jpeg);
+    if (bitmap) {
+      expectSize(bitmap, 640, 480);
+      DeleteObject(bitmap);
+    }
+    // COM is not left initialised on this thread: the first CoInitialize now is S_OK.
+    const HRESULT init = CoInitialize(nullptr);
+    EXPECT_EQ(init, S_OK);
+    if (SUCCEEDED(init)) CoUninitialize();
+  }
+  // Already initialised by the caller: the call's own pair leaves the count as it was.
+  ASSERT_EQ(CoInitialize(nullptr), S_OK);
+  HBITMAP bitmap = loadOlePicture(jpeg.data(), jpeg.size());
+  EXPECT_TRUE(bitmap);
+  DeleteObject(bitmap);
+  CoUninitialize();
+  const HRESULT after = CoInitialize(nullptr);
+  EXPECT_EQ(after, S_OK);
+  if (SUCCEEDED(after)) CoUninitialize();
+}
+
+TEST_F(PictureLoader, FitBitmapSizesAndOwnership) {
+  struct Case {
+    int width, height, fittedWidth, fittedHeight;
+  };
+  const Case cases[] = {{300, 200, 260, 173}, {640, 480, 260, 195}, {100, 50, 260, 130},
+                        {520, 1040, 130, 260}, {3, 7, 111, 260},    {90, 90, 260, 260}};
+  HDC screen = GetDC(nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    HBITMAP source = CreateCompatibleBitmap(screen, c.width, c.height);
+    ASSERT_TRUE(source);
+    HBITMAP fitted = fitBitmap(source, 260, 260);
+    ASSERT_TRUE(fitted);
+    expectSize(fitted, c.fittedWidth, c.fittedHeight);
+    BITMAP info;
+    EXPECT_EQ(GetObjectA(source, sizeof info, &info), 0) << "fitBitmap deletes its source";
+    DeleteObject(fitted);
+  }
+  EXPECT_EQ(fitBitmap(nullptr, 260, 260), nullptr);
+
+  // 2000 x 3 fits to 260 x 0: whatever the platform makes of a zero-height bitmap, no crash.
+  HBITMAP thin = CreateCompatibleBitmap(screen, 2000, 3);
+  HBITMAP fittedThin = fitBitmap(thin, 260, 260);
+  const SIZE thinSize = pictureSize(fittedThin);
+  std::printf("  2000 x 3 fitted: %s, %ld x %ld\n", fittedThin ? "a bitmap" : "none", thinSize.cx,
+              thinSize.cy);
+  if (fittedThin) DeleteObject(fittedThin);
+  ReleaseDC(nullptr, screen);
+}
+
+TEST_F(PictureLoader, RepeatedLoadsLeakNoGdiObjects) {
+  FixtureModule module({{"#10", 408, solidPng(40, 30, 5, 6, 7)},
+                        {"IMG", 409, fileBeside("picture_640x480.jpg")}});
+  ASSERT_TRUE(module.handle()) << module.error();
+  auto once = [&] {
+    for (int id : {408, 409, 410}) {
+      HBITMAP bitmap = loadPicture(module.handle(), id, "IMG", 260, 260);
+      if (bitmap) DeleteObject(bitmap);
+    }
+  };
+  once();
+  const DWORD before = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
+  for (int i = 0; i < 20; ++i) once();
+  const DWORD after = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
+  if (before == 0) GTEST_SKIP() << "this platform does not count GDI objects";
+  EXPECT_LE(after, before);
+}
+
+// ---- The decoder's Win32 steps ------------------------------------------------------------
+
+TEST(PngResource, StatusesOfLoadFromResource) {
+  const Bytes good = simplePng(1, 1, 8, 0, {0, 9});
+  FixtureModule module({{"#10", 500, good}, {"IMG", 501, good}, {"#10", 502, Bytes(15, 0x89)}});
+  ASSERT_TRUE(module.handle()) << module.error();
+  struct Case {
+    int id;
+    bool ok;
+    uint32_t status;
+  };
+  for (const Case& c : {Case{500, true, kDecoderOk}, Case{501, false, kDecoderNoResource},
+                        Case{503, false, kDecoderNoResource}, Case{502, false, kDecoderBadData}}) {
+    SCOPED_TRACE(c.id);
+    PngDecoder decoder;
+    reset(decoder);
+    EXPECT_EQ(loadFromResource(decoder, module.handle(), c.id), c.ok);
+    EXPECT_EQ(decoder.lastStatus, c.status);
+    EXPECT_EQ(decoder.sourceKind, c.ok ? uint32_t{kSourceResource} : uint32_t{kSourceNone});
+    if (c.ok) {
+      EXPECT_FALSE(loadFromResource(decoder, module.handle(), c.id));
+      EXPECT_EQ(decoder.lastStatus, kDecoderSourceAttached);
+    }
+    release(decoder);
+  }
+}
+
+struct SectionView {
+  DIBSECTION section{};
+  RGBQUAD table[256]{};
+  UINT tableSize = 0;
+};
+
+SectionView viewOf(HBITMAP bitmap) {
+  SectionView view;
+  EXPECT_EQ(GetObjectA(bitmap, sizeof view.section, &view.section), static_cast<int>(sizeof view.section));
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  view.tableSize = GetDIBColorTable(dc, 0, 256, view.table);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  ReleaseDC(nullptr, screen);
+  return view;
+}
+
+HBITMAP bitmapFrom(const Bytes& file, PngDecoder& decoder) {
+  reset(decoder);
+  if (!loadFromBytes(decoder, file.data(), static_cast<uint32_t>(file.size())) || !decode(decoder))
+    return nullptr;
+  return createBitmap(decoder);
+}
+
+TEST(PngResource, CreateBitmapMakesTopDownSectionsInTheOutputForm) {
+  PngDecoder decoder;
+  {  // 24-bit: 3 x 2, rows padded to 12 bytes, top row first.
+    HBITMAP bitmap = bitmapFrom(simplePng(3, 2, 8, 2, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9,  //
+                                                        0, 11, 12, 13, 14, 15, 16, 17, 18, 19}),
+                                decoder);
+    ASSERT_TRUE(bitmap);
+    EXPECT_EQ(decoder.stage, DecoderStage::Decoded);
+    const SectionView v = viewOf(bitmap);
+    EXPECT_EQ(v.section.dsBm.bmWidth, 3);
+    EXPECT_EQ(v.section.dsBm.bmHeight, 2);
+    EXPECT_EQ(v.section.dsBm.bmBitsPixel, 24);
+    EXPECT_EQ(v.section.dsBm.bmWidthBytes, 12);
+    const auto* bits = static_cast<const uint8_t*>(v.section.dsBm.bmBits);
+    ASSERT_TRUE(bits);
+    EXPECT_EQ(Bytes(bits, bits + 9), (Bytes{3, 2, 1, 6, 5, 4, 9, 8, 7}));
+    EXPECT_EQ(Bytes(bits + 12, bits + 21), (Bytes{13, 12, 11, 16, 15, 14, 19, 18, 17}));
+    DeleteObject(bitmap);
+    release(decoder);
+  }
+  {  // 4-bit palette: indices kept, table from PLTE with red and blue swapped.
+    const Bytes plte = {10, 20, 30, 40, 50, 60};
+    HBITMAP bitmap = bitmapFrom(simplePng(3, 1, 4, 3, {0, 0x10, 0x10}, 0, &plte), decoder);
+    ASSERT_TRUE(bitmap);
+    const SectionView v = viewOf(bitmap);
+    EXPECT_EQ(v.section.dsBm.bmBitsPixel, 4);
+    const auto* bits = static_cast<const uint8_t*>(v.section.dsBm.bmBits);
+    EXPECT_EQ(bits[0], 0x10);
+    EXPECT_EQ(bits[1] & 0xF0, 0x10);
+    ASSERT_GE(v.tableSize, 2u);
+    EXPECT_EQ(v.table[0].rgbRed, 10);
+    EXPECT_EQ(v.table[0].rgbBlue, 30);
+    EXPECT_EQ(v.table[1].rgbGreen, 50);
+    EXPECT_EQ(v.table[1].rgbBlue, 60);
+    DeleteObject(bitmap);
+    release(decoder);
+  }
+  {  // 1-bit grey, interlaced: 9 x 1 crosses a byte; ramp of 2.
+    // Passes for 9 x 1: 1 (columns 0, 8), 2 (4), 4 (2, 6), 6 (1, 3, 5, 7); row 0 only.
+    const Bytes scanlines = {0, 0xC0, 0, 0x00, 0, 0x80, 0, 0xA0};
+    HBITMAP bitmap = bitmapFrom(simplePng(9, 1, 1, 0, scanlines, 1), decoder);
+    ASSERT_TRUE(bitmap);
+    const SectionView v = viewOf(bitmap);
+    EXPECT_EQ(v.section.dsBm.bmBitsPixel, 1);
+    const auto* bits = static_cast<const uint8_t*>(v.section.dsBm.bmBits);
+    // Columns 0, 8 (pass 1), 2 (pass 4), 1, 5 (pass 6) set: 1110 0100 1.
+    EXPECT_EQ(bits[0], 0xE4);
+    EXPECT_EQ(bits[1] & 0x80, 0x80);
+    ASSERT_EQ(v.tableSize, 2u);
+    EXPECT_EQ(v.table[1].rgbGreen, 255);
+    DeleteObject(bitmap);
+    release(decoder);
+  }
+  {  // 32-bit from 16-bit RGBA.
+    HBITMAP bitmap = bitmapFrom(simplePng(1, 1, 16, 6, {0, 1, 0, 2, 0, 3, 0, 4, 0}), decoder);
+    ASSERT_TRUE(bitmap);
+    const SectionView v = viewOf(bitmap);
+    EXPECT_EQ(v.section.dsBm.bmBitsPixel, 32);
+    const auto* bits = static_cast<const uint8_t*>(v.section.dsBm.bmBits);
+    EXPECT_EQ(Bytes(bits, bits + 4), (Bytes{3, 2, 1, 4}));
+    DeleteObject(bitmap);
+    release(decoder);
+  }
+}
+
+TEST(PngResource, CreateBitmapOutsideDecodedFailsWithWrongStage) {
+  PngDecoder decoder;
+  reset(decoder);
+  EXPECT_EQ(createBitmap(decoder), nullptr);
+  EXPECT_EQ(decoder.lastStatus, kDecoderWrongStage);
+}
+
+}  // namespace
+}  // namespace lumio::testing
