@@ -12,6 +12,8 @@ namespace lumio {
 HBITMAP loadPicture(HMODULE module, int id, const char* type, int boxWidth, int boxHeight);
 HBITMAP loadOlePicture(const void* bytes, size_t length);
 HBITMAP loadPngPicture(HMODULE module, int id, int boxWidth, int boxHeight);
+// Takes ownership of `source` and deletes it on every path (no caller uses it again); the
+// fitted bitmap returned is the caller's.
 HBITMAP fitBitmap(HBITMAP source, int boxWidth, int boxHeight);
 // Width and height of a bitmap; 260 x 0 for none.
 SIZE pictureSize(HBITMAP bitmap);
