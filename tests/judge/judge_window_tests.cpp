@@ -571,6 +571,9 @@ TEST_F(ProgressFile, FewerLinesThanBoxesAndLfOnlyFiles) {
   EXPECT_EQ("Paris\nRome\n", nextLine(reader));
   EXPECT_EQ("", nextLine(reader));
   closeProgressReader(reader);
+  restore();
+  EXPECT_EQ((std::vector<std::string>{"Paris\nRome\n", "", ""}), boxTexts());
+  EXPECT_EQ("Trop long", verdict(4001));
 }
 
 TEST_F(ProgressFile, MissingOrEmptyFileReadsAsEmpty) {
