@@ -94,8 +94,8 @@ int buildCommand(const std::string& source, const std::string& output, const std
     err << "error: " << reason << "\n";
     return 1;
   }
-  // The carried player holds no quiz; another player may (a quiz built earlier). Its
-  // resources are listed from its own file: the copy must not be mapped while it is updated.
+  // The carried player holds no quiz; another player may (a quiz built earlier), and none
+  // of its pictures or clips may survive into the new quiz.
   std::vector<ResourceEntry> stale;
   if (!playerPath.empty()) stale = staleResources(playerPath, entries);
   bool ok = stale.empty() || updateResources(toAnsiPath(temp), stale, &reason);
