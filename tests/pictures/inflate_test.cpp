@@ -3,10 +3,14 @@
 
 #include <gtest/gtest.h>
 
-#include <zlib.h>
-
+#include <cstdlib>
 #include <cstring>
 
+#if LUMIO_TEST_WITH_ZLIB
+#include <zlib.h>
+#endif
+
+#include "pictures/decoder_memory.h"
 #include "pictures/inflate.h"
 #include "pictures/png_decoder.h"
 #include "tests/pictures/png_fixture.h"
@@ -63,6 +67,7 @@ TEST(Inflate, StoredBlockOfLengthZeroProducesNothing) {
   EXPECT_EQ(r.output, (Bytes{7, 8, 9}));
 }
 
+#if LUMIO_TEST_WITH_ZLIB  // zlib is there for the native tree only
 TEST(Inflate, DataSplitOverIdatChunksWithAnEmptyOneBetween) {
   const Bytes raw = sequence(1000);
   uLongf size = compressBound(raw.size());
@@ -102,6 +107,7 @@ TEST(Inflate, ZlibLevelsAndStrategiesRoundTrip) {
     EXPECT_EQ(r.output, text);
   }
 }
+#endif
 
 TEST(Inflate, DistanceOneLength258RepeatsThePreviousByte) {
   BitWriter w = fixedStart();
@@ -243,7 +249,9 @@ TEST(Inflate, DynamicDistancesAndAllZeroDistanceLengths) {
     w.code(codes[256], 2);
     const Inflated r = inflateOne(w.out, 4);
     EXPECT_EQ(r.ok, distanceLength == 1);
-    if (r.ok) EXPECT_EQ(r.output, (Bytes{'A', 'A', 'A', 'A'}));
+    if (r.ok) {
+      EXPECT_EQ(r.output, (Bytes{'A', 'A', 'A', 'A'}));
+    }
   }
 }
 
@@ -338,7 +346,7 @@ TEST(Inflate, ImageDataLeftUnwrittenIsZeroed) {
   PngBuilder png;
   png.ihdr(2, 2, 8, 0).chunk("IDAT", w.out).iend();
   DecoderAllocator previous = setDecoderAllocator([](size_t size) -> void* {
-    void* block = std::malloc(size);
+    void* block = platformDecoderAllocate(size);
     if (block) std::memset(block, 0xCD, size);
     return block;
   });
@@ -455,7 +463,9 @@ TEST(Inflate, SetsTheDecoderStatus) {
     EXPECT_EQ(ok, file == &good);
     EXPECT_EQ(decoder.lastStatus, ok ? kDecoderOk : kDecoderBadData);
     EXPECT_EQ(decoder.stage, ok ? DecoderStage::Decoded : DecoderStage::Loaded);
-    if (!ok) EXPECT_EQ(decoder.imageData, nullptr);
+    if (!ok) {
+      EXPECT_EQ(decoder.imageData, nullptr);
+    }
     release(decoder);
   }
 }

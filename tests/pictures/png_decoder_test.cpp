@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "pictures/decoder_memory.h"
 #include "pictures/png_decoder.h"
 #include "tests/pictures/decode_helpers.h"
 #include "tests/pictures/png_fixture.h"
@@ -468,7 +469,7 @@ TEST(PngSizes, HugeDimensionsFailDecodeWithOutOfMemoryBeforeAllocating) {
   static int allocations = 0;
   DecoderAllocator previous = setDecoderAllocator([](size_t size) -> void* {
     ++allocations;
-    return std::malloc(size);
+    return platformDecoderAllocate(size);
   });
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
