@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "pictures/decoder_memory.h"
 #include "pictures/fast_inflate.h"
 #include "pictures/fast_png.h"
 #include "pictures/inflate.h"
@@ -112,6 +113,69 @@ TEST(SpeedDiff, TruncatedFilesGiveTheSameOutcome) {
       if (cut >= png.size()) continue;
       const char* difference = compareDecoders(png.data(), cut, 1u << 26);
       EXPECT_EQ(difference, nullptr) << name << " cut at " << cut << ": " << difference;
+    }
+  }
+}
+
+// An allocator that fails from its n-th call on (0: every call).
+int allocationsBeforeFailure = 0;
+void* failingAllocator(size_t size) {
+  if (allocationsBeforeFailure-- <= 0) return nullptr;
+  return platformDecoderAllocate(size);
+}
+
+// When the image data, the row buffers or the interlace work row can't be had, both paths
+// fail at the same step with the same status (the fast path allocates exactly what the
+// reference does, in the same order).
+TEST(SpeedDiff, AllocationFailuresGiveTheSameOutcome) {
+  const std::string dir = corpusDir() + "/pngsuite/";
+  for (const char* name : {"basn2c08.png", "basi2c08.png", "basi0g01.png", "basn3p04.png", "basi6a16.png"}) {
+    std::vector<uint8_t> png = readFile(dir + name);
+    ASSERT_FALSE(png.empty()) << name;
+    for (int succeeding = 0; succeeding <= 3; ++succeeding) {
+      allocationsBeforeFailure = succeeding;
+      DecoderAllocator previous = setDecoderAllocator(failingAllocator);
+      const char* refOnly = nullptr;
+      {
+        allocationsBeforeFailure = succeeding;
+        PngDecoder ref;
+        reset(ref);
+        ASSERT_TRUE(loadFromBytes(ref, png.data(), uint32_t(png.size())));
+        bool refOk = decode(ref);
+        uint32_t refStatus = ref.lastStatus;
+        BitmapInfo info;
+        uint32_t stride = 0;
+        std::vector<uint8_t> refPixels, fastPixels;
+        bool refWrite = false;
+        uint32_t refWriteStatus = 0;
+        if (refOk && bitmapInfoFor(ref, &info, &stride)) {
+          refPixels.assign(size_t{stride} * ref.height, 0x5A);
+          refWrite = writePixels(ref, refPixels.data(), stride);
+          refWriteStatus = ref.lastStatus;
+        }
+        release(ref);
+
+        allocationsBeforeFailure = succeeding;
+        PngDecoder fast;
+        reset(fast);
+        ASSERT_TRUE(loadFromBytes(fast, png.data(), uint32_t(png.size())));
+        bool fastOk = fastDecode(fast);
+        EXPECT_EQ(refOk, fastOk) << name << " after " << succeeding;
+        EXPECT_EQ(refStatus, fast.lastStatus) << name << " after " << succeeding;
+        if (refOk && fastOk && bitmapInfoFor(fast, &info, &stride)) {
+          fastPixels.assign(size_t{stride} * fast.height, 0x5A);
+          bool fastWrite = fastWritePixels(fast, fastPixels.data(), stride);
+          EXPECT_EQ(refWrite, fastWrite) << name << " after " << succeeding;
+          EXPECT_EQ(refWriteStatus, fast.lastStatus) << name << " after " << succeeding;
+          EXPECT_TRUE(refPixels == fastPixels) << name << " after " << succeeding;
+        }
+        release(fast);
+        if (!refOk) refOnly = "decode";
+      }
+      setDecoderAllocator(previous);
+      if (succeeding == 0) {
+        EXPECT_NE(refOnly, nullptr) << name << ": no allocation at all cannot decode";
+      }
     }
   }
 }
