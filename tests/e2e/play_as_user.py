@@ -18,6 +18,8 @@ import json
 import os
 import shutil
 import sys
+import re
+import subprocess
 import tempfile
 import time
 import tomllib
@@ -105,6 +107,21 @@ def pane_view(pane):
     return [left + 1, top + 1, right - 20, bottom - 20]
 
 
+def colours_in(png, rect, origin):
+    """The set of (r, g, b) colours of a window's rectangle in a screenshot."""
+    left, top, right, bottom = rect
+    crop = "%dx%d+%d+%d" % (right - left, bottom - top, origin[0] + left, origin[1] + top)
+    out = subprocess.run(["convert", png, "-crop", crop, "+repage", "-depth", "8",
+                          "-format", "%c", "histogram:info:-"],
+                         capture_output=True, text=True, timeout=60, check=True).stdout
+    colours = set()
+    for line in out.splitlines():
+        m = re.search(r"\(\s*(\d+),\s*(\d+),\s*(\d+)", line)
+        if m:
+            colours.add(tuple(int(v) for v in m.groups()))
+    return colours
+
+
 def save_listing(windows, path):
     with open(path, "w") as f:
         for w in windows:
@@ -180,8 +197,17 @@ def play(args, workdir):
         time.sleep(1)
         windows, main, pane, header = read_state(desktop, count)
         save_listing(windows, os.path.join(args.artefacts, "run1-windows.jsonl"))
-        desktop.screenshot(os.path.join(args.artefacts, "run1.png"))
+        shot = os.path.join(args.artefacts, "run1.png")
+        desktop.screenshot(shot)
+        origin = desktop.desktop_origin()
         c = Checks()
+        # What the screen shows: each verdict painted with its text background.
+        green, red = (0, 255, 0), (255, 0, 0)
+        painted = [colours_in(shot, pane[verdict_label(n)]["screen"], origin) for n in (1, 2, 4)]
+        c.true("the BRAVO label shows no green RGB(0, 255, 0) on screen", green in painted[0])
+        c.true("the FAUX label shows no red RGB(255, 0, 0) on screen", red in painted[1])
+        c.true("the '?' label shows green or red on screen",
+               green not in painted[2] and red not in painted[2])
         for n, (text, verdict) in enumerate(zip(typed, verdicts), start=1):
             c.equal(f"answer box {answer_box(n)}", ls.text_bytes(pane[answer_box(n)]),
                     text.encode("cp1252"))
