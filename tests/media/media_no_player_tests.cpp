@@ -1,7 +1,8 @@
-// Media playback without a media player. ctest runs this program twice, once with Wine's
-// "atl.dll" disabled and once with its media player disabled: either way the player can't be
-// created, the message comes once while the pane is set up, play buttons write the clip and
-// open it through the shell, stop buttons do nothing, shutdown deletes the clip files.
+// Media playback without a media player. ctest runs this program three times: with Wine's
+// "atl.dll" disabled, with its media player disabled, and with an "atl.dll" of our own beside
+// the program that has no AtlAxAttachControl. Each way the player can't be created or hosted:
+// the message comes once while the pane is set up, play buttons write the clip and open it
+// through the shell, stop buttons do nothing, shutdown deletes the clip files.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -44,10 +45,13 @@ TEST_P(NoPlayerKindTest, MessageOnceThenClipsGoToTheShell) {
   const std::string disabled = overrides ? overrides : "";
   if (disabled.find("atl=d") != std::string::npos) {
     EXPECT_EQ(GetModuleHandleA("atl.dll"), nullptr);
+  } else if (disabled.find("atl=n") != std::string::npos) {
+    // An "atl.dll" beside the program that lacks AtlAxAttachControl: let go again at once.
+    EXPECT_EQ(GetModuleHandleA("atl.dll"), nullptr);
   } else if (disabled.find("wmp=d") != std::string::npos) {
     EXPECT_NE(GetModuleHandleA("atl.dll"), nullptr);
   } else {
-    ADD_FAILURE() << "run with atl or wmp disabled in WINEDLLOVERRIDES";
+    ADD_FAILURE() << "run with atl or wmp disabled, or atl=n, in WINEDLLOVERRIDES";
   }
   MediaWindows windows(fixture.quiz());
   ASSERT_EQ(recordedMessages().size(), 1u);

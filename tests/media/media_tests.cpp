@@ -214,6 +214,13 @@ TEST_F(MediaTest, ExtractClipWritesTheResourceBytesUnderTheNameOfItsType) {
   writeFile("lumio5.mp3", std::vector<uint8_t>(bytes.size() * 2, 0xEE));
   EXPECT_EQ(extractClip(405, 1), 1);
   EXPECT_EQ(fileBytes("lumio5.mp3"), bytes);
+  // A clip file that can't be created (a folder has its name) is not reported: the result is
+  // still 1, and whatever has the name is left alone.
+  ASSERT_TRUE(DeleteFileA("lumio5.avi"));
+  ASSERT_TRUE(CreateDirectoryA("lumio5.avi", nullptr));
+  EXPECT_EQ(extractClip(405, 2), 1);
+  EXPECT_TRUE(GetFileAttributesA("lumio5.avi") & FILE_ATTRIBUTE_DIRECTORY);
+  RemoveDirectoryA("lumio5.avi");
   EXPECT_EQ(extractClip(406, 1), 0) << "no such resource";
   EXPECT_FALSE(fileExists("lumio6.mp3"));
   EXPECT_EQ(extractClip(405, 3), 0) << "no such clip type";
