@@ -106,8 +106,10 @@ void releasePlayer() {
   releaseInterface(media.player);
 }
 
-// The host has no visible area while nothing plays. It keeps its place, so that scrolling,
-// which moves every child of the pane alike, never has to know about it.
+// Where the video shows: the host covers the band above the playing row (below) while a Video
+// clip plays; another play moves it to that row's band; a stop, or a play whose clip can't be
+// written, shrinks it to 0 x 0 where it stands. It keeps its place, so that scrolling, which
+// moves every child of the pane alike, never has to know about it.
 void collapseHost() {
   if (media.mediaHost)
     SetWindowPos(media.mediaHost, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);

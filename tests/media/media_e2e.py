@@ -10,6 +10,9 @@ clicks the play button of question 1 with a real mouse click; waits for "lumio1.
 sample was built from); for the video, checks that the media host stands in the band above
 question 1's answer area; takes a screenshot; closes the window and checks that no clip file
 is left. Must run inside the Wine session of scripts/test-bench.
+
+Wine 8's player shows video in a window of its own rather than inside the hosted control, so
+for the video the check is the host's place, not the pixels in it.
 """
 
 import argparse
