@@ -316,6 +316,11 @@ std::vector<FaultCase> faultCases() {
   return {
       {"toml syntax", "[quiz]\ntitle = \"T\n", "q.toml:2: not a valid TOML file"},
       {"no quiz table", kOneQuestion, "q.toml: quiz: the source needs a [quiz] table"},
+      {"accent outside quotes", "[quiz]\ntitle = \"T\"\n\n[[question]]\nprompt = \"P\"\nanswer = Caf\xC3\xA9\n",
+       "q.toml:6: the character '\xC3\xA9' (U+00E9) stands outside quotes"},
+      {"accent in single quotes", "[quiz]\ntitle = 'Caf\xC3\xA9'\n" + kOneQuestion,
+       "q.toml:2: the character '\xC3\xA9' (U+00E9) is in a 'single-quoted' text"},
+      {"not UTF-8", "[quiz]\n# Latin-1\ntitle = \"Caf\xE9\"\n" + kOneQuestion, "q.toml:3: is not valid UTF-8"},
       {"no questions", textQuiz("", ""), "a quiz has 1 to 96 questions, this one has 0"},
       {"97 questions", textQuiz("", manyQuestions(97)), "a quiz has 1 to 96 questions, this one has 97"},
       {"no Windows-1252 form", "[quiz]\ntitle = \"\xC5\x8Csaka\"\n" + kOneQuestion,

@@ -3,6 +3,7 @@
 #include "tools/maker/quiz_source.h"
 
 #include <cstdio>
+#include <cstring>
 #include <set>
 #include <string_view>
 
@@ -359,6 +360,78 @@ void SourceReader::read(const toml::table& root) {
              " questions; give one code per question (code k shows once k questions are solved)");
 }
 
+// The source made pure ASCII before it reaches the parser: every non-ASCII character of a
+// double-quoted text becomes its \u or \U escape (the same text to TOML). The parser
+// (toml++ 3.3) reaches undefined behaviour when it tests some non-ASCII characters for being
+// whitespace, so it is never given one. Non-ASCII characters outside texts are refused (with
+// a message saying where), as are those in 'single-quoted' texts, which have no escapes;
+// those in comments become '?'. Lines stay where they were. Returns 0 on success, else the
+// line of the fault with *problem set.
+int asciiSource(std::string_view t, std::string* out, std::string* problem) {
+  enum { Normal, Comment, Basic, Literal, MultiBasic, MultiLiteral } state = Normal;
+  int line = 1;
+  out->clear();
+  auto at = [&](size_t i, const char* s) { return t.substr(i, std::strlen(s)) == s; };
+  for (size_t i = 0; i < t.size();) {
+    unsigned char c = static_cast<unsigned char>(t[i]);
+    if (c >= 0x80) {
+      size_t start = i;
+      uint32_t cp = 0;
+      if (!decodeUtf8At(t, i, &cp)) {
+        *problem = "is not valid UTF-8 (save the file as UTF-8)";
+        return line;
+      }
+      std::string shown(t.substr(start, i - start));
+      if (state == Basic || state == MultiBasic) {
+        char escape[16];
+        std::snprintf(escape, sizeof escape, cp > 0xFFFF ? "\\U%08X" : "\\u%04X", static_cast<unsigned>(cp));
+        *out += escape;
+      } else if (state == Comment) {
+        *out += '?';
+      } else if (state == Normal) {
+        *problem = "the character '" + shown + "' (" + codePointName(cp) +
+                   ") stands outside quotes; texts go between \"double quotes\"";
+        return line;
+      } else {
+        *problem = "the character '" + shown + "' (" + codePointName(cp) +
+                   ") is in a 'single-quoted' text; write texts with accents between \"double quotes\"";
+        return line;
+      }
+      continue;
+    }
+    size_t take = 1;
+    if ((state == Basic || state == MultiBasic) && c == '\\' && i + 1 < t.size() &&
+        static_cast<unsigned char>(t[i + 1]) >= 0x80) {
+      *problem = "a backslash stands before a non-ASCII character: that is no escape";
+      return line;
+    }
+    if (c == '\n') {
+      ++line;
+      if (state == Comment || state == Basic || state == Literal) state = Normal;
+    } else if (state == Normal) {
+      if (c == '#') state = Comment;
+      else if (at(i, "\"\"\"")) { state = MultiBasic; take = 3; }
+      else if (c == '"') state = Basic;
+      else if (at(i, "'''")) { state = MultiLiteral; take = 3; }
+      else if (c == '\'') state = Literal;
+    } else if (state == Basic) {
+      if (c == '\\' && i + 1 < t.size() && t[i + 1] == '"') take = 2;
+      else if (c == '\\' && i + 1 < t.size() && t[i + 1] == '\\') take = 2;
+      else if (c == '"') state = Normal;
+    } else if (state == Literal) {
+      if (c == '\'') state = Normal;
+    } else if (state == MultiBasic) {
+      if (c == '\\' && i + 1 < t.size() && (t[i + 1] == '"' || t[i + 1] == '\\')) take = 2;
+      else if (at(i, "\"\"\"")) { state = Normal; take = 3; }
+    } else if (state == MultiLiteral) {
+      if (at(i, "'''")) { state = Normal; take = 3; }
+    }
+    out->append(t.substr(i, take));
+    i += take;
+  }
+  return 0;
+}
+
 }  // namespace
 
 std::string formatDiagnostic(const Diagnostic& d) {
@@ -376,18 +449,30 @@ const char* revealModeName(int mode) {
 const char* kindName(int kind) { return kind >= 0 && kind < 4 ? kKindNames[kind] : "?"; }
 
 bool readQuizSource(const std::string& path, QuizSource* quiz, std::vector<Diagnostic>* errors) {
-  *quiz = QuizSource();
-  quiz->path = path;
   std::vector<uint8_t> bytes;
   if (!readWholeFile(path, &bytes)) {
+    *quiz = QuizSource();
+    quiz->path = path;
     errors->push_back({path, 0, "", "cannot read the file"});
     return false;
   }
-  std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  return readQuizSourceText(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                            quiz, errors);
+}
+
+bool readQuizSourceText(const std::string& path, std::string_view text, QuizSource* quiz,
+                        std::vector<Diagnostic>* errors) {
+  *quiz = QuizSource();
+  quiz->path = path;
   if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);  // a BOM
+  std::string ascii, problem;
+  if (int line = asciiSource(text, &ascii, &problem)) {
+    errors->push_back({path, line, "", problem});
+    return false;
+  }
   toml::table root;
   try {
-    root = toml::parse(text, path);
+    root = toml::parse(ascii, path);
   } catch (const toml::parse_error& e) {
     errors->push_back({path, static_cast<int>(e.source().begin.line), "",
                        "not a valid TOML file: " + std::string(e.description())});

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "content/quiz_writer.h"
@@ -46,6 +47,10 @@ struct QuizSource {
 
 // Reads and checks a source; on any fault returns false with every fault found in *errors.
 bool readQuizSource(const std::string& path, QuizSource* quiz, std::vector<Diagnostic>* errors);
+// The same for source text already in memory; `path` names it in messages and locates its
+// media files.
+bool readQuizSourceText(const std::string& path, std::string_view text, QuizSource* quiz,
+                        std::vector<Diagnostic>* errors);
 
 // Texts of the reveal modes, as the source writes them.
 const char* revealModeName(int mode);

@@ -48,9 +48,9 @@ void appendUtf8(std::string& out, uint32_t cp) {
   }
 }
 
-// Decodes one UTF-8 sequence at s[i]; advances i. False for a malformed sequence
-// (overlong forms, surrogates and values past U+10FFFF included).
-bool decodeUtf8(const std::string& s, size_t& i, uint32_t* cp) {
+}  // namespace
+
+bool decodeUtf8At(std::string_view s, size_t& i, uint32_t* cp) {
   uint8_t b = static_cast<uint8_t>(s[i]);
   int extra;
   uint32_t value, minimum;
@@ -71,8 +71,6 @@ bool decodeUtf8(const std::string& s, size_t& i, uint32_t* cp) {
   return true;
 }
 
-}  // namespace
-
 std::string codePointName(uint32_t codePoint) {
   char buffer[16];
   std::snprintf(buffer, sizeof buffer, "U+%04X", static_cast<unsigned>(codePoint));
@@ -83,7 +81,7 @@ EncodingResult utf8ToWindows1252(const std::string& utf8) {
   EncodingResult result;
   for (size_t i = 0; i < utf8.size();) {
     uint32_t cp = 0;
-    if (!decodeUtf8(utf8, i, &cp)) {
+    if (!decodeUtf8At(utf8, i, &cp)) {
       result.ok = false;
       result.problem = "is not valid UTF-8 (byte " + std::to_string(i + 1) + " of the text)";
       return result;

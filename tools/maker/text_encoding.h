@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace lumio::maker {
 
@@ -20,6 +21,10 @@ EncodingResult utf8ToWindows1252(const std::string& utf8);
 // (0x81, 0x8D, 0x8F, 0x90, 0x9D) become the control characters of the same value, which
 // utf8ToWindows1252 maps back, so an unpacked quiz rebuilds to the same bytes.
 std::string windows1252ToUtf8(const std::string& bytes);
+
+// Decodes the UTF-8 sequence at s[i] and moves i past it; false (i unchanged) for a
+// malformed one: overlong forms, surrogates, values past U+10FFFF, a cut sequence.
+bool decodeUtf8At(std::string_view s, size_t& i, uint32_t* codePoint);
 
 // "U+00E9" for a code point.
 std::string codePointName(uint32_t codePoint);
