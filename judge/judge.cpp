@@ -87,6 +87,9 @@ void putPicture(HWND label, HBITMAP picture) {
 // Mode 1: the first time question n is solved its picture label shows IMG 10400 + n. With
 // no such picture nothing changes and the flag stays clear, so the next solving tries again.
 // Without a picture label (text, audio and video quizzes) nothing is loaded at all.
+// A question solved by its restored answers gets its solved picture while the pane is being
+// built; the pane leaves a label that already holds a picture as it is, so the question
+// starts with its solved picture shown.
 void swapPicture(HWND pane, int question) {
   if (hasFlag(question) && swappedFlags[question]) return;
   HWND label = GetDlgItem(pane, kPictureLabelBase + question);
@@ -167,16 +170,6 @@ bool pictureSwapped(int question) { return hasFlag(question) && swappedFlags[que
 
 void clearPictureSwapped() {
   for (bool& flag : swappedFlags) flag = false;
-}
-
-void restoreSolvedPictures(Quiz& quiz, HWND pane) {
-  for (int n = 1; n <= quiz.questionCount && n <= kMaxQuestions; ++n) {
-    if (!swappedFlags[n]) continue;
-    HWND label = GetDlgItem(pane, kPictureLabelBase + n);
-    if (!label) continue;
-    if (HBITMAP picture = loadPicture(solvedPictureModule(), kSolvedPictureBase + n, "IMG", kPictureBox, kPictureBox))
-      putPicture(label, picture);
-  }
 }
 
 }  // namespace lumio

@@ -27,10 +27,4 @@ void clearPictureSwapped();
 // the executable's own module, which is what the player uses; tests give a fixture module.
 void setPictureModule(HMODULE module);
 
-// A question already solved when the pane is built shows its solved picture: the judging of
-// restored answers swaps it in, and the pane then covers every row with its question
-// picture. The pane calls this once after its last row: every question whose flag is set
-// gets its solved picture again (the label's previous bitmap is released).
-void restoreSolvedPictures(Quiz& quiz, HWND pane);
-
 }  // namespace lumio

@@ -410,20 +410,7 @@ TEST_F(SolvedPictures, TheFirstSolvingSwapsThePictureOnce) {
   answerQuestion(5, "Answer5");
   EXPECT_EQ(solved, imageOf(pane_, 9905)) << "solving again must not load again";
   EXPECT_FALSE(pictureSwapped(4));
-
-  // The pane covers the row with its question picture; the solved one comes back.
-  HBITMAP cover = CreateBitmap(4, 4, 1, 1, nullptr);
-  HBITMAP previous = reinterpret_cast<HBITMAP>(
-      SendDlgItemMessageA(pane_, 9905, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(cover)));
-  EXPECT_EQ(solved, previous);
-  DeleteObject(previous);
-  restoreSolvedPictures(*quiz_, pane_);
-  HBITMAP again = imageOf(pane_, 9905);
-  EXPECT_TRUE(isBitmap(again));
-  EXPECT_NE(cover, again);
-  EXPECT_FALSE(isBitmap(cover));
-  EXPECT_EQ(nullptr, imageOf(pane_, 9904));  // unsolved rows are left alone
-  DeleteObject(again);
+  DeleteObject(solved);
 }
 
 TEST_F(SolvedPictures, ModeThreeShowsTheTextThenSwaps) {
