@@ -16,6 +16,9 @@ bool fileExists(const std::string& path);
 bool deleteFile(const std::string& path);
 bool makeDirectory(const std::string& path);  // true when it exists afterwards
 
+// Creates (or truncates) `path` and writes `bytes`; on failure the file is deleted again.
+bool writeWholeFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error);
+
 // Writes `bytes` to a temporary file beside `path`, then moves it over `path` in one step,
 // so that `path` holds either its old content or the new one, never a part.
 bool writeFileReplacing(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error);

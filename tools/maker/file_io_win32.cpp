@@ -79,21 +79,33 @@ bool replaceFile(const std::string& from, const std::string& to, std::string* er
   return false;
 }
 
-bool writeFileReplacing(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error) {
-  std::string temp = temporaryBeside(path);
-  HANDLE f = CreateFileW(widen(temp).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+bool writeWholeFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error) {
+  HANDLE f = CreateFileW(widen(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (f == INVALID_HANDLE_VALUE) {
-    if (error) *error = "cannot create a file beside '" + path + "' (" + lastErrorText() + ")";
+    if (error) *error = "cannot create '" + path + "' (" + lastErrorText() + ")";
     return false;
   }
   DWORD written = 0;
   bool ok = bytes.empty() || (WriteFile(f, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
                               written == bytes.size());
   if (!ok && error) *error = "cannot write '" + path + "' (" + lastErrorText() + ")";
-  ok = CloseHandle(f) && ok;
-  if (ok) ok = replaceFile(temp, path, error);
-  if (!ok) deleteFile(temp);
+  if (!CloseHandle(f) && ok) {
+    ok = false;
+    if (error) *error = "cannot write '" + path + "' (" + lastErrorText() + ")";
+  }
+  if (!ok) deleteFile(path);
   return ok;
+}
+
+bool writeFileReplacing(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error) {
+  std::string temp = temporaryBeside(path);
+  if (!writeWholeFile(temp, bytes, error)) {
+    if (error) *error = "cannot write '" + path + "': " + *error;
+    return false;
+  }
+  if (replaceFile(temp, path, error)) return true;
+  deleteFile(temp);
+  return false;
 }
 
 }  // namespace lumio::maker

@@ -90,8 +90,8 @@ int buildCommand(const std::string& source, const std::string& output, const std
   // Everything goes into a temporary file beside the target, which replaces the target
   // only once it is complete: a failure leaves the old file (or none) and no fragment.
   std::string temp = temporaryBeside(output);
-  if (!writeFileReplacing(temp, player, &reason)) {
-    err << "error: " << reason << "\n";
+  if (!writeWholeFile(temp, player, &reason)) {
+    err << "error: " << output << ": cannot write beside it: " << reason << "\n";
     return 1;
   }
   // The carried player holds no quiz; another player may (a quiz built earlier), and none
