@@ -307,6 +307,13 @@ INT_PTR CALLBACK paneProc(HWND pane, UINT message, WPARAM wParam, LPARAM lParam)
       if (const PaneState* state = paneState(pane)) handleMediaCommand(*state->quiz, pane, wParam);
       return 0;
     }
+    case DM_GETDEFID:
+      // No default button: Enter in an answer box judges it, and the dialog navigation must
+      // not also "click" the first play button (the platform would pick the first button
+      // with the default look). Enter on a play or stop button that has the focus still
+      // clicks that button.
+      SetWindowLongPtrA(pane, DWLP_MSGRESULT, 0);
+      return TRUE;
     case WM_CLOSE: return 0;
     case WM_DESTROY: onDestroy(pane); return 0;
     default: return 0;

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "judge/progress.h"
 #include "tests/ui/ui_fixture.h"
@@ -330,6 +332,56 @@ TEST_F(Pane, KeysInAnyOrderKeepTheTypedAnswer) {
   EXPECT_EQ(textOf(w.pane, 4002), "Rome");
   // F1 copied "Rome" into every unsolved box, and the last Alt+F2 saved them all.
   EXPECT_EQ(readProgressFile(), "Rome\r\nRome\r\nRome\r\n");
+}
+
+}  // namespace
+}  // namespace lumio::testing
+
+namespace lumio::testing {
+namespace {
+
+// Commands sent to a window, seen through a hook on this thread's sent messages.
+HWND watched = nullptr;
+std::vector<WPARAM> commands;
+LRESULT CALLBACK watchCommands(int code, WPARAM wParam, LPARAM lParam) {
+  auto* m = reinterpret_cast<CWPSTRUCT*>(lParam);
+  if (code == HC_ACTION && m->hwnd == watched && m->message == WM_COMMAND) commands.push_back(m->wParam);
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+TEST(AudioPane, EnterInABoxJudgesWithoutClickingAPlayButton) {
+  removeProgressFile();
+  recordMessages();
+  TestQuiz q(Audio);
+  for (int i = 0; i < 3; ++i) q.add("Brel");
+  PlayerWindows w = openPlayerWindows(*q);
+  SetForegroundWindow(w.main);
+  HWND box = GetDlgItem(w.pane, 4002);
+  SetFocus(box);
+  typeInto(box, "brel");
+  watched = w.pane;
+  commands.clear();
+  HHOOK hook = SetWindowsHookExA(WH_CALLWNDPROC, watchCommands, nullptr, GetCurrentThreadId());
+  MSG down = {box, WM_KEYDOWN, VK_RETURN, 0x1C0001, GetTickCount(), {}};
+  EXPECT_TRUE(IsDialogMessageA(w.pane, &down));
+  SendMessageA(box, WM_KEYUP, VK_RETURN, 0xC01C0001);
+  // Enter on a focused play button still clicks it.
+  HWND play = GetDlgItem(w.pane, 6003);
+  SetFocus(play);
+  MSG onButton = {play, WM_KEYDOWN, VK_RETURN, 0x1C0001, GetTickCount(), {}};
+  IsDialogMessageA(w.pane, &onButton);
+  UnhookWindowsHookEx(hook);
+  EXPECT_EQ(textOf(w.pane, 5002), "BRAVO");
+  ASSERT_FALSE(commands.empty());
+  // Edit notifications (EN_*) pass; no button click may come from the box's Enter.
+  for (size_t i = 0; i + 1 < commands.size(); ++i) {
+    const int id = LOWORD(commands[i]);
+    EXPECT_FALSE(id > 6000 && id < 8000 && HIWORD(commands[i]) == BN_CLICKED) << "clicked " << id;
+  }
+  EXPECT_NE(std::find(commands.begin(), commands.end(), static_cast<WPARAM>(IDOK)), commands.end());
+  EXPECT_EQ(commands.back(), static_cast<WPARAM>(MAKEWPARAM(6003, BN_CLICKED)));
+  closePlayerWindows(*q, w);
+  removeProgressFile();
 }
 
 }  // namespace
