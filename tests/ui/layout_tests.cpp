@@ -243,6 +243,23 @@ TEST_F(Windows, LargestQuizAndLongestTextsBuild) {
   EXPECT_EQ(q->contentHeight, 5 + 32 * (10 + 140));
 }
 
+TEST_F(Windows, EmptyQuizOrUnknownKindBuildsNoRows) {
+  struct Case {
+    int kind, answers, questions, width;
+  };
+  const Case cases[] = {{Text, 1, 0, 20}, {Picture, 2, 0, 80}, {7, 1, 3, 20}, {-1, 2, 3, 80}};
+  for (const Case& c : cases) {
+    TestQuiz q(c.kind, c.answers);
+    for (int i = 0; i < c.questions; ++i) q.add("Paris", "France");
+    PlayerWindows pw = openPlayerWindows(*q);
+    EXPECT_EQ(GetWindow(pw.pane, GW_CHILD), nullptr) << "kind " << c.kind;
+    EXPECT_EQ(q->contentWidth, c.width) << "kind " << c.kind;
+    EXPECT_EQ(q->contentHeight, 0) << "kind " << c.kind;
+    SendMessageA(pw.main, WM_CLOSE, 0, 0);  // saving a quiz without boxes is harmless too
+    closePlayerWindows(*q, pw);
+  }
+}
+
 TEST_F(Windows, QuestionListShorterThanTheCountShowsTheLastEntry) {
   TestQuiz q(Text);
   q.add("Paris", "Premier");
