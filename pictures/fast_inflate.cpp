@@ -198,9 +198,10 @@ struct Inflater {
   void refillSlow() {
     while (bitcount <= 56) {
       if (in == inEnd && !walk.advance(&in, &inEnd)) {
-        // Missing data reads as zero bits; no garbage may sit above bitcount here.
+        // Missing data reads as zero bits: whole zero bytes are added, so that bitcount % 8
+        // still counts the unread bits of the last real byte (a stored block aligns on it).
         bitbuf &= (bitcount == 0) ? 0 : (~uint64_t(0) >> (64 - bitcount));
-        bitcount = 63;
+        bitcount += (63 - bitcount) & ~7u;
         return;
       }
       bitbuf |= uint64_t(*in++) << bitcount;

@@ -7,7 +7,7 @@
 // a first-level lookup table per code (built so that incomplete and over-subscribed code sets
 // decode exactly as the one-bit-at-a-time rule does), a one-bit-at-a-time fallback for codes
 // longer than the table, a 64-bit bit buffer refilled a word at a time, and word-wide copies
-// for back-references. Nothing is allocated: the tables (about 7 KB) live on the stack.
+// for back-references. Nothing is allocated: the tables (about 9 KB) live on the stack.
 #pragma once
 
 #include <cstddef>

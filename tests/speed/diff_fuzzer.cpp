@@ -3,7 +3,7 @@
 //
 // An input that starts with the PNG signature is decoded whole both ways (structure check,
 // inflate, unfilter and convert), and its IDAT stream is also re-cut into chunks at points
-// drawn from a hash of the input and inflated both ways. Any other input is a raw zlib stream
+// drawn from a hash of the input (one time in four also cut short) and inflated both ways. Any other input is a raw zlib stream
 // with a small header: byte 0 chooses how the chunk run ends and the output size's top bits,
 // bytes 1-2 the output size, byte 3 the number of cuts, then two bytes per cut.
 #include <cstdio>
@@ -60,7 +60,10 @@ void recutPngStream(const uint8_t* data, size_t size) {
   }
   uint32_t outputSize = lumio::speed::expectedInflatedSize(png);
   if (outputSize > (1u << 22)) outputSize = 1u << 22;
-  IdatLayout layout = lumio::speed::layOutIdat(stream.data(), stream.size(), cuts, int((h >> 20) & 3));
+  // One time in four the stream is cut short: the rest reads as zero bits.
+  size_t keep = stream.size();
+  if (((h >> 40) & 3) == 0 && keep > 0) keep = size_t(h >> 44) % keep;
+  IdatLayout layout = lumio::speed::layOutIdat(stream.data(), keep, cuts, int((h >> 20) & 3));
   compareInflate(layout, outputSize);
 }
 

@@ -231,6 +231,44 @@ TEST(SpeedDiff, StreamsEndingEarlyReadZeroBitsTheSameWay) {
   }
 }
 
+// Stored blocks whose bytes run up to, or past, the end of the IDAT data, after fixed blocks
+// that leave the bit position anywhere within a byte: the alignment must count only the
+// bits of the last real byte, however the zero bits after the end are supplied.
+TEST(SpeedDiff, StoredBlocksAtTheEndOfTheData) {
+  int successes = 0;
+  for (unsigned literals = 0; literals < 9; ++literals) {
+    for (unsigned len = 0; len < 12; ++len) {
+      BitWriter w;
+      zlibHeader(w);
+      if (literals > 0) {
+        w.bits(0, 1);  // a fixed block: 8-bit literals 'a' + i (codes 0x30 + byte), 7-bit end
+        w.bits(1, 2);
+        for (unsigned i = 0; i < literals; ++i) w.code(0x30 + 'a' + i, 8);
+        w.code(0, 7);
+      }
+      w.bits(1, 1);  // the final block: stored
+      w.bits(0, 2);
+      w.alignToByte();
+      w.byte(uint8_t(len));
+      w.byte(0);
+      w.byte(uint8_t(~len));
+      w.byte(0xFF);
+      for (unsigned i = 0; i < len; ++i) w.byte(uint8_t('A' + i));
+      const std::vector<uint8_t>& stream = w.bytes();
+      for (size_t keep = stream.size() > 12 ? stream.size() - 12 : 0; keep <= stream.size(); ++keep) {
+        for (int ending = 0; ending < 4; ++ending) {
+          IdatLayout layout = layOutIdat(stream.data(), keep, {keep / 2}, ending);
+          ASSERT_TRUE(sameInflate(layout, literals + len))
+              << literals << " literals, stored length " << len << ", " << keep << " of " << stream.size()
+              << " bytes, ending " << ending;
+          if (runInflater(false, layout, literals + len).ok) ++successes;
+        }
+      }
+    }
+  }
+  EXPECT_GT(successes, 100);
+}
+
 // ---- Code sets of every shape ---------------------------------------------------------------
 
 // Random code lengths (complete, incomplete, over-subscribed, with codes up to 15 bits, with
