@@ -3,9 +3,10 @@
 //
 // An input that starts with the PNG signature is decoded whole both ways (structure check,
 // inflate, unfilter and convert), and its IDAT stream is also re-cut into chunks at points
-// drawn from a hash of the input (one time in four also cut short) and inflated both ways. Any other input is a raw zlib stream
-// with a small header: byte 0 chooses how the chunk run ends and the output size's top bits,
-// bytes 1-2 the output size, byte 3 the number of cuts, then two bytes per cut.
+// drawn from a hash of the input (one time in four also cut short) and inflated both ways.
+// Any other input is a raw zlib stream with a small header: byte 0 chooses how the chunk run
+// ends and the output size's top bits, bytes 1-2 the output size, byte 3 the number of cuts,
+// then two bytes per cut.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
