@@ -10,6 +10,7 @@
 #include "ui/control_ids.h"
 #include "ui/header_bar.h"
 #include "ui/main_window.h"
+#include "ui/question_pane.h"
 
 namespace lumio::testing {
 namespace {
@@ -319,6 +320,34 @@ TEST_F(Windows, MainWindowAndVersionLabel) {
   pump();
   RECT after = placeOf(w.pane);
   EXPECT_TRUE(EqualRect(&before, &after));
+}
+
+TEST_F(Windows, DialogTemplatesFromTheModuleOrBuiltIn) {
+  // This program carries templates 1001 and 1002; kernel32 has none, so the built-in copy
+  // of the same empty template is used. Either way: child, thin border, scroll bars on the
+  // pane only, no controls but those made in code.
+  TestQuiz q(Text);
+  q.add("Paris", "France");
+  HWND host = CreateWindowExA(0, "Static", "", WS_POPUP, 0, 0, 900, 400, nullptr, nullptr, nullptr, nullptr);
+  for (HMODULE module : {GetModuleHandleA(nullptr), GetModuleHandleA("kernel32.dll")}) {
+    const bool own = module == GetModuleHandleA(nullptr);
+    EXPECT_EQ(FindResourceA(module, MAKEINTRESOURCEA(1001), reinterpret_cast<LPCSTR>(RT_DIALOG)) != nullptr, own);
+    HWND header = createHeaderBar(*q, host, module);
+    q->headerWindow = header;
+    HWND pane = createQuestionPane(*q, host, module);
+    ASSERT_NE(header, nullptr) << own;
+    ASSERT_NE(pane, nullptr) << own;
+    const DWORD frame = WS_CHILD | WS_BORDER;
+    EXPECT_EQ(styleOf(header) & (frame | WS_VSCROLL | WS_HSCROLL | WS_VISIBLE), frame) << own;
+    EXPECT_EQ(styleOf(pane) & (frame | WS_VSCROLL | WS_HSCROLL | WS_VISIBLE), frame | WS_VSCROLL | WS_HSCROLL) << own;
+    EXPECT_NE(GetDlgItem(pane, 4001), nullptr) << own;
+    EXPECT_STREQ(fontOf(pane).lfFaceName, "MS Sans Serif") << own;
+    EXPECT_STREQ(fontOf(header).lfFaceName, "MS Sans Serif") << own;
+    EXPECT_EQ(textOf(header, 32), " 0 / 1") << own;
+    DestroyWindow(pane);
+    DestroyWindow(header);
+  }
+  DestroyWindow(host);
 }
 
 TEST_F(Windows, HeaderControlsAtCreation) {
