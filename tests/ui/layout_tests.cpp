@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "judge/judge.h"
+#include "pictures/picture_loader.h"
 #include "tests/support/fixture_module.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/control_ids.h"
@@ -183,6 +185,41 @@ TEST_F(Windows, PictureQuizOfFourQuestions) {
   EXPECT_EQ(GetDlgItem(w.pane, 9905), nullptr);
   EXPECT_EQ(q->contentWidth, 910);
   EXPECT_EQ(q->contentHeight, 495);
+}
+
+SIZE bitmapSize(HBITMAP bitmap) {
+  BITMAP bm = {};
+  GetObjectA(bitmap, sizeof(bm), &bm);
+  return {bm.bmWidth, bm.bmHeight};
+}
+
+TEST_F(Windows, QuestionSolvedAtStartShowsItsSolvedPicture) {
+  FixtureModule pictures(pictureResources());
+  ASSERT_NE(pictures.handle(), nullptr) << pictures.error();
+  clearPictureSwapped();
+  writeProgressFile("Lyon\r\nLille\r\n");
+  TestQuiz q(Picture);
+  q->revealMode = SwapPicture;
+  for (int i = 0; i < 4; ++i) q.add("Lyon");
+  open(q, pictures.handle());
+  ASSERT_EQ(textOf(w.pane, 5001), "BRAVO");
+  EXPECT_TRUE(pictureSwapped(1));
+  // IMG 10401 of this program, fitted as the reveal rule fits it.
+  HBITMAP expected = loadPicture(GetModuleHandleA(nullptr), 10401, "IMG", 260, 260);
+  ASSERT_NE(expected, nullptr);
+  SIZE solved = bitmapSize(expected);
+  DeleteObject(expected);
+  auto held = [&](int n) {
+    return bitmapSize(reinterpret_cast<HBITMAP>(SendDlgItemMessageA(w.pane, 9900 + n, STM_GETIMAGE, IMAGE_BITMAP, 0)));
+  };
+  EXPECT_EQ(held(1).cx, solved.cx);
+  EXPECT_EQ(held(1).cy, solved.cy);
+  EXPECT_NE(held(1).cy, 200) << "the question picture did not cover the solved one";
+  EXPECT_EQ(held(2).cy, 200) << "an unsolved question keeps its question picture";
+  // The label keeps the place of its question picture.
+  RECT r = placeOf(w.pane, 9901);
+  EXPECT_EQ(r.bottom - r.top, 200);
+  clearPictureSwapped();
 }
 
 TEST_F(Windows, PictureQuizWithoutPicturesAndRevealTexts) {
