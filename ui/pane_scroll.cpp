@@ -26,7 +26,8 @@ void setBar(HWND pane, int bar, int content, int visible) {
   si.fMask = SIF_RANGE | SIF_PAGE | SIF_DISABLENOSCROLL;
   si.nMin = 0;
   si.nMax = content - 2;
-  si.nPage = static_cast<UINT>(visible - 1);
+  // An empty pane (content 0) gets page 0, not an unsigned wrap-around of -1.
+  si.nPage = visible > 0 ? static_cast<UINT>(visible - 1) : 0;
   SetScrollInfo(pane, bar, &si, TRUE);
 }
 
