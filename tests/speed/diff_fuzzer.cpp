@@ -5,8 +5,9 @@
 // inflate, unfilter and convert), and its IDAT stream is also re-cut into chunks at points
 // drawn from a hash of the input (one time in four also cut short) and inflated both ways.
 // Any other input is a raw zlib stream with a small header: byte 0 chooses how the chunk run
-// ends and the output size's top bits, bytes 1-2 the output size, byte 3 the number of cuts,
-// then two bytes per cut.
+// ends and the output size's top bits, bytes 1-2 the output size, byte 3 the number of cuts
+// (low 3 bits) and of bytes cut off the end of the stream (high 5 bits), then two bytes per
+// cut.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -73,11 +74,18 @@ void rawStream(const uint8_t* data, size_t size) {
   int ending = data[0] & 3;
   uint32_t outputSize = uint32_t(data[1]) | uint32_t(data[2]) << 8 | uint32_t((data[0] >> 2) & 3) << 16;
   unsigned n = data[3] & 7;
+  size_t drop = data[3] >> 3;  // bytes cut off the end of the stream
   size_t at = 4;
   std::vector<size_t> cuts;
   for (unsigned i = 0; i < n && at + 2 <= size; ++i, at += 2) cuts.push_back(size_t(data[at]) | size_t(data[at + 1]) << 8);
-  IdatLayout layout = lumio::speed::layOutIdat(data + at, size - at, cuts, ending);
+  size_t length = size - at;
+  length -= drop < length ? drop : length;
+  IdatLayout layout = lumio::speed::layOutIdat(data + at, length, cuts, ending);
   compareInflate(layout, outputSize);
+  // The end of the data is where bit-buffer refills differ most from a byte-at-a-time
+  // reader: every shorter ending within the last 16 bytes is compared as well.
+  for (size_t k = 1; k <= 16 && k <= length; ++k)
+    compareInflate(lumio::speed::layOutIdat(data + at, length - k, cuts, ending), outputSize);
 }
 
 }  // namespace

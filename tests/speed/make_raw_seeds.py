@@ -4,7 +4,8 @@
 Each seed is the fuzzer's raw-mode header (byte 0: chunk-run ending and the top bits of the
 output size, bytes 1-2: the output size, byte 3: the number of cuts, two bytes per cut)
 followed by the joined IDAT data of one PngSuite picture, so that mutations start from valid
-zlib streams of every block type and compression level.
+zlib streams of every block type and compression level; plus a few short streams whose
+sync-flush points put empty stored blocks at every bit position near the end of the data.
   tests/speed/make_raw_seeds.py [PNGSUITE_DIR]
 """
 import os
@@ -47,4 +48,15 @@ for name in sorted(os.listdir(suite)):
     for c in cuts:
         header += bytes([c & 255, (c >> 8) & 255])
     with open(os.path.join(out_dir, name[:-4] + '.zraw'), 'wb') as f:
+        f.write(header + data)
+
+# Short streams: literals, a sync flush (an empty stored block wherever the bit position is),
+# a little more, the end. Cutting them short lands near stored blocks.
+for n in range(1, 9):
+    c = zlib.compressobj(6)
+    data = c.compress(bytes(range(97, 97 + n))) + c.flush(zlib.Z_SYNC_FLUSH)
+    data += c.compress(b'xyz'[: n % 4]) + c.flush(zlib.Z_SYNC_FLUSH) + c.flush()
+    size = n + n % 4
+    header = bytes([n & 3, size & 255, 0, 0])
+    with open(os.path.join(out_dir, 'sync%d.zraw' % n), 'wb') as f:
         f.write(header + data)
