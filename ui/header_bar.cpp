@@ -13,7 +13,7 @@
 #include "ui/dialog_template.h"
 
 #ifndef LUMIO_MAKER_URL
-#define LUMIO_MAKER_URL "https://lumio.example.org/"
+#define LUMIO_MAKER_URL "http://lumio.test"
 #endif
 
 namespace lumio {
@@ -192,8 +192,10 @@ void layoutHeaderBar(HWND header, int w) {
   // pixels wide or less leaves the description no width at all (0, not negative).
   int descriptionWidth = w - 324 > 0 ? w - 324 : 0;
   const Placement placements[] = {
-      {kLinkLabel, w - 134, 0, 115, 18, false},
-      {kByLabel, w - 134, 25, 26, 18, false},
+      // The link and "Par :" are repainted too: without it, Wine paints them at their new
+      // place before the header erases its own background over them, and they vanish.
+      {kLinkLabel, w - 134, 0, 115, 18, true},
+      {kByLabel, w - 134, 25, 26, 18, true},
       {kAuthorLabel, w - 107, 25, 105, 18, true},
       {kSaveButton, w - 204, 25, 55, 18, true},
       {kDescriptionLabel, 110, 19, descriptionWidth, 28, true},

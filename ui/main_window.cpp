@@ -17,7 +17,10 @@ Quiz* windowQuiz(HWND window) {
 void onCreate(HWND window) {
   RECT client = {};
   GetClientRect(window, &client);
-  HWND label = CreateWindowExA(0, "Static", "R\xE9" "alis\xE9 avec la version 2.1.7  ", WS_CHILD | WS_VISIBLE,
+  // One line, never wrapped: where the default GUI font is a little wider than Windows'
+  // (Wine's), a wrapped label would lose its version number to the second line.
+  HWND label = CreateWindowExA(0, "Static", "R\xE9" "alis\xE9 avec la version 2.1.7  ",
+                               WS_CHILD | WS_VISIBLE | SS_LEFTNOWORDWRAP,
                                720, client.bottom - 16, 140, 15, window,
                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(kVersionLabel)),
                                reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(window, GWLP_HINSTANCE)), nullptr);
@@ -120,8 +123,12 @@ void layoutMainWindow(HWND window, int w, int h) {
   if (quiz && quiz->headerWindow)
     SetWindowPos(static_cast<HWND>(quiz->headerWindow), nullptr, 5, 2, atLeastZero(w - 11), 49,
                  SWP_NOZORDER | SWP_NOACTIVATE);
-  if (HWND label = GetDlgItem(window, kVersionLabel))
+  if (HWND label = GetDlgItem(window, kVersionLabel)) {
     SetWindowPos(label, HWND_TOP, w - 145, h - 16, 150, 15, SWP_NOACTIVATE);
+    // Repainted once more: the window erases its own background after the move, over the
+    // label, where it has no clip for its children (seen under Wine after maximising).
+    InvalidateRect(label, nullptr, FALSE);
+  }
 }
 
 }  // namespace lumio

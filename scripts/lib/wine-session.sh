@@ -68,6 +68,15 @@ wine_session_start() {
     # keep ctest waiting for its end long after the test has exited.
     wine wineboot >"$dir/wineboot.log" 2>&1 || true
   fi
+  # Debian's Wine does not find its own fonts (Tahoma, the face behind the default GUI
+  # font) in /usr/share/wine/fonts and falls back to a wider face, which crops the labels
+  # sized for Windows' fonts. Wine reads the prefix's Fonts folder, so put them there.
+  local fonts="$WINEPREFIX/drive_c/windows/Fonts" f
+  if [ -d /usr/share/wine/fonts ] && [ -d "$fonts" ]; then
+    for f in /usr/share/wine/fonts/*.ttf; do
+      [ -e "$fonts/${f##*/}" ] || cp "$f" "$fonts/"
+    done
+  fi
 }
 
 wine_session_stop() {

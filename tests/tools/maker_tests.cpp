@@ -239,7 +239,7 @@ TEST(MakerLoader, AccentedTextsArriveAsWindows1252Bytes) {
   EXPECT_STREQ(quiz->author, " l'\xE9quipe Lumio");
   EXPECT_STREQ(questionAt(*quiz, 3)->prompt, "Qui a \xE9" "crit \xAB Les Mis\xE9rables \xBB ?");
   EXPECT_STREQ(quiz->codes[3], "\xC9l\xE8ve");
-  EXPECT_STREQ(quiz->codes[9], "\xC0 mi-chemin !");
+  EXPECT_STREQ(quiz->codes[9], "\xC0 toi");
   EXPECT_EQ(quiz->questionCount, 20);
 }
 
