@@ -241,6 +241,9 @@ bool outputFormatFor(uint8_t colourType, uint8_t bitDepth, OutputFormat* format)
   using C = RowConversion;
   using T = ColourTable;
   OutputFormat f{};
+  // The key below is only unique for depths under 100: without this, grey at depth 208 would
+  // pass as truecolour 8 and truecolour at depth 101 as indexed 1.
+  if (bitDepth > 16) return false;
   switch (colourType * 100 + bitDepth) {
     case 1: f = {1, T::GreyRamp, 2, C::Copy}; break;
     case 2: f = {4, T::GreyRamp, 4, C::Expand2To4}; break;
