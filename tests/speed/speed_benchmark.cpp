@@ -1,7 +1,8 @@
 // Benchmark: the whole corpus of larger pictures (photo/ and generated/), decoded and
 // inflated by both of our paths and by the peers, in one run. Each benchmark iteration is one
 // pass over every file; the summary after the runs gives each peer's time per pass and the
-// ratio peer time / our time (above 1: ours is faster).
+// ratio peer time / our time (above 1: ours is faster); with --benchmark_repetitions=N the
+// medians are compared.
 //
 // Whole decode: ours to the player's DIB forms (decode + bitmap header + pixels), the peers
 // to their own native layouts (libpng and libspng without transformations, lodepng without
@@ -14,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -231,11 +233,22 @@ class SummaryReporter : public benchmark::ConsoleReporter {
  public:
   std::map<std::string, double> ms;  // benchmark name -> real time per corpus pass
   void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (r.run_type == Run::RT_Iteration && !r.error_occurred)
-        ms[r.benchmark_name()] = r.GetAdjustedRealTime();  // in the benchmark's unit: ms
+    // With --benchmark_repetitions the median of the repetitions counts, else the one run.
+    for (const Run& r : runs) {
+      if (r.error_occurred) continue;
+      const std::string name = r.run_name.function_name;
+      if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median") {
+        ms[name] = r.GetAdjustedRealTime();  // in the benchmark's unit: ms
+        medians_.insert(name);
+      } else if (r.run_type == Run::RT_Iteration && !medians_.count(name)) {
+        ms[name] = r.GetAdjustedRealTime();
+      }
+    }
     ConsoleReporter::ReportRuns(runs);
   }
+
+ private:
+  std::set<std::string> medians_;
 };
 
 void printSummary(const SummaryReporter& r) {
