@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstring>
 
+#include "pictures/fast_png.h"
+
 namespace lumio {
 
 static_assert(sizeof(BitmapHeader) == sizeof(BITMAPINFOHEADER), "header mirror");
@@ -55,7 +57,8 @@ HBITMAP createBitmap(PngDecoder& decoder) {
     return nullptr;
   }
   GdiFlush();  // GDI must be done with the section before its memory is written
-  if (!writePixels(decoder, static_cast<uint8_t*>(bits), stride)) {
+  // Whole-row unfiltering and conversion, byte for byte the reference's output.
+  if (!fastWritePixels(decoder, static_cast<uint8_t*>(bits), stride)) {
     DeleteObject(bitmap);
     return nullptr;
   }
