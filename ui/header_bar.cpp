@@ -33,7 +33,7 @@ struct HeaderState {
 
 enum class FontKind { None, Gui, Link, Title, Score };
 
-struct ControlSpec {
+struct ControlRow {
   int id;
   const char* windowClass;
   DWORD style;
@@ -42,7 +42,7 @@ struct ControlSpec {
 };
 
 // In creation order.
-const ControlSpec kControls[] = {
+const ControlRow kControls[] = {
     {kLinkLabel, "Static", SS_NOTIFY, 736, 5, 115, 18, FontKind::Link},
     {kByLabel, "Static", 0, 736, 25, 27, 18, FontKind::Gui},
     {kAuthorLabel, "Static", 0, 763, 25, 85, 18, FontKind::Gui},
@@ -97,7 +97,7 @@ BOOL onInitDialog(HWND header, Quiz& quiz) {
   SetWindowLongPtrA(header, DWLP_USER, reinterpret_cast<LONG_PTR>(state));
   HINSTANCE module = reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(header, GWLP_HINSTANCE));
   HGDIOBJ guiFont = GetStockObject(DEFAULT_GUI_FONT);
-  for (const ControlSpec& c : kControls) {
+  for (const ControlRow& c : kControls) {
     char score[32];
     HWND control = CreateWindowExA(0, c.windowClass, controlText(quiz, c.id, score),
                                    WS_CHILD | WS_VISIBLE | c.style, c.x, c.y, c.width, c.height,

@@ -14,21 +14,16 @@
 #include "content/quiz.h"
 #include "content/quiz_writer.h"
 #include "tests/support/fixture_module.h"
+#include "tests/support/message_recorder.h"
 
 namespace lumio {
 namespace {
 
 using testing::FixtureModule;
 
-struct Message {
-  WindowHandle owner;
-  std::string text, caption;
-  unsigned flags;
-};
-std::vector<Message> messages;
-void recordMessage(WindowHandle owner, const char* text, const char* caption, unsigned flags) {
-  messages.push_back({owner, text, caption, flags});
-}
+using Message = lumio::testing::RecordedMessage;
+using lumio::testing::recordMessage;
+std::vector<Message>& messages = lumio::testing::recordedMessages();
 
 const char kQuizMissing[] = "Reponses non trouv\xE9" "es";
 const char kQuizDamaged[] = "Erreur dans le d\xE9" "cryptage des reponses";

@@ -19,6 +19,7 @@
 #include "judge/progress.h"
 #include "judge/verdict.h"
 #include "tests/support/fixture_module.h"
+#include "tests/support/message_recorder.h"
 #include "ui/control_ids.h"
 
 namespace lumio {
@@ -63,17 +64,11 @@ std::vector<uint8_t> tinyBmp() {
   return b;
 }
 
-struct Recorded {
-  WindowHandle owner;
-  std::string text, caption;
-  unsigned flags;
-};
-std::vector<Recorded> messages;
-void recordMessage(WindowHandle owner, const char* text, const char* caption, unsigned flags) {
-  messages.push_back({owner, text, caption, flags});
-}
+using Recorded = lumio::testing::RecordedMessage;
+using lumio::testing::recordMessage;
+std::vector<Recorded>& messages = lumio::testing::recordedMessages();
 
-struct QuizSpec {
+struct QuizSetup {
   int answersPerQuestion = 1;
   int revealMode = None;
   bool pictureLabels = false;
@@ -119,13 +114,13 @@ class JudgeWindows : public ::testing::Test {
 
   // The quiz, the pane's boxes, labels, reveal labels and picture labels, and the header's
   // score label and code box. The pane handle stays out of the quiz, as during construction.
-  void build(const QuizSpec& spec) {
-    quiz_->answersPerQuestion = spec.answersPerQuestion;
-    quiz_->revealMode = spec.revealMode;
-    quiz_->questionCount = static_cast<int>(spec.answers.size());
-    quiz_->kind = spec.pictureLabels ? Picture : Text;
-    for (size_t i = 0; i < spec.answers.size(); ++i) {
-      appendQuestion(*quiz_, spec.answers[i].first.c_str(), spec.answers[i].second.c_str(), "");
+  void build(const QuizSetup& setup) {
+    quiz_->answersPerQuestion = setup.answersPerQuestion;
+    quiz_->revealMode = setup.revealMode;
+    quiz_->questionCount = static_cast<int>(setup.answers.size());
+    quiz_->kind = setup.pictureLabels ? Picture : Text;
+    for (size_t i = 0; i < setup.answers.size(); ++i) {
+      appendQuestion(*quiz_, setup.answers[i].first.c_str(), setup.answers[i].second.c_str(), "");
       char code[16];
       std::snprintf(code, sizeof code, "code%zu", i + 1);
       copyText(quiz_->codes[i], code);
@@ -134,14 +129,14 @@ class JudgeWindows : public ::testing::Test {
     header_ = topLevel();
     ASSERT_TRUE(pane_ && header_);
     quiz_->headerWindow = header_;
-    const int per = spec.answersPerQuestion;
+    const int per = setup.answersPerQuestion;
     for (int n = 1; n <= quiz_->questionCount; ++n) {
-      if (spec.revealMode >= ShowText) {
+      if (setup.revealMode >= ShowText) {
         char reveal[32];
         std::snprintf(reveal, sizeof reveal, "reveal %d", n);
         child(pane_, "Static", reveal, 0, kRevealLabelBase + n);  // created hidden
       }
-      if (spec.pictureLabels) child(pane_, "STATIC", "", WS_VISIBLE | SS_BITMAP, kPictureLabelBase + n);
+      if (setup.pictureLabels) child(pane_, "STATIC", "", WS_VISIBLE | SS_BITMAP, kPictureLabelBase + n);
       for (int k = 1; k <= per; ++k) {
         int box = answerBoxId(n, k, per);
         child(pane_, "Edit", "", WS_VISIBLE | ES_AUTOHSCROLL, box);
@@ -194,9 +189,9 @@ TEST_F(JudgeWindows, LabelsShowTheVerdictTexts) {
       {"Constantinople", "Constant", "pas loin"},
       {"Christophe Colomb", "Christofe Kolomb", "y a de l'id\xE9" "e"},
   };
-  QuizSpec spec;
-  for (const Row& r : rows) spec.answers.push_back({r.accepted, ""});
-  build(spec);
+  QuizSetup setup;
+  for (const Row& r : rows) setup.answers.push_back({r.accepted, ""});
+  build(setup);
   for (size_t i = 0; i < std::size(rows); ++i) {
     int box = answerBoxId(static_cast<int>(i) + 1, 1, 1);
     answer(box, rows[i].typed);
@@ -214,18 +209,18 @@ TEST_F(JudgeWindows, LabelsShowTheVerdictTexts) {
 
 TEST_F(JudgeWindows, ALongBoxIsJudgedOnItsFirst259Characters) {
   const std::string accepted(259, 'x');
-  QuizSpec spec;
-  spec.answers = {{accepted, ""}};
-  build(spec);
+  QuizSetup setup;
+  setup.answers = {{accepted, ""}};
+  build(setup);
   answer(4001, (accepted + "yyyyyyyyyyyyyyyyyyyy").c_str());
   EXPECT_EQ("BRAVO", verdict(4001));
 }
 
 TEST_F(JudgeWindows, AnUnchangedVerdictChangesNothing) {
-  QuizSpec spec;
-  spec.revealMode = ShowText;
-  spec.answers = {{"Paris", ""}, {"Rome", ""}};
-  build(spec);
+  QuizSetup setup;
+  setup.revealMode = ShowText;
+  setup.answers = {{"Paris", ""}, {"Rome", ""}};
+  build(setup);
   answer(4001, "Paris");
   ASSERT_EQ(" 1 / 2", textOf(header_, kScoreLabel));
   ASSERT_TRUE(shown(pane_, 8001));
@@ -247,9 +242,9 @@ TEST_F(JudgeWindows, AnUnchangedVerdictChangesNothing) {
 // ---- Score and code
 
 TEST_F(JudgeWindows, ScoreAndCodeFollowTheSolvedQuestions) {
-  QuizSpec spec;
-  for (int n = 1; n <= 20; ++n) spec.answers.push_back({"Answer" + std::to_string(n), ""});
-  build(spec);
+  QuizSetup setup;
+  for (int n = 1; n <= 20; ++n) setup.answers.push_back({"Answer" + std::to_string(n), ""});
+  build(setup);
   EXPECT_EQ(0, updateScore(*quiz_, pane_));  // no pane in the quiz yet: no re-layout
   EXPECT_EQ(" 0 / 20", textOf(header_, kScoreLabel));
   EXPECT_EQ("      ", textOf(header_, kCodeBox));
@@ -273,10 +268,10 @@ TEST_F(JudgeWindows, ScoreAndCodeFollowTheSolvedQuestions) {
 }
 
 TEST_F(JudgeWindows, TwoAnswersPerQuestionCountOnlyWhenBothAreRight) {
-  QuizSpec spec;
-  spec.answersPerQuestion = 2;
-  spec.answers = {{"Paris", "France"}, {"Rome", "Italie"}};
-  build(spec);
+  QuizSetup setup;
+  setup.answersPerQuestion = 2;
+  setup.answers = {{"Paris", "France"}, {"Rome", "Italie"}};
+  build(setup);
   answer(4001, "paris");
   answer(4002, "Franc");
   EXPECT_EQ("BRAVO", verdict(4001));
@@ -300,10 +295,10 @@ TEST_F(JudgeWindows, TwoAnswersPerQuestionCountOnlyWhenBothAreRight) {
 // ---- Reveal modes
 
 TEST_F(JudgeWindows, ShowTextRevealsWhileTheQuestionIsSolved) {
-  QuizSpec spec;
-  spec.revealMode = ShowText;
-  spec.answers = {{"Oslo", ""}, {"Rome", ""}, {"Bern", ""}, {"Paris", ""}};
-  build(spec);
+  QuizSetup setup;
+  setup.revealMode = ShowText;
+  setup.answers = {{"Oslo", ""}, {"Rome", ""}, {"Bern", ""}, {"Paris", ""}};
+  build(setup);
   EXPECT_FALSE(shown(pane_, 8004));
   answerQuestion(4, "Paris");
   EXPECT_TRUE(shown(pane_, 8004));
@@ -315,11 +310,11 @@ TEST_F(JudgeWindows, ShowTextRevealsWhileTheQuestionIsSolved) {
 }
 
 TEST_F(JudgeWindows, ShowTextWaitsForBothBoxesOfAQuestion) {
-  QuizSpec spec;
-  spec.revealMode = ShowText;
-  spec.answersPerQuestion = 2;
-  spec.answers = {{"Paris", "France"}};
-  build(spec);
+  QuizSetup setup;
+  setup.revealMode = ShowText;
+  setup.answersPerQuestion = 2;
+  setup.answers = {{"Paris", "France"}};
+  build(setup);
   answer(4001, "Paris");
   EXPECT_FALSE(shown(pane_, 8001));
   answer(4002, "France");
@@ -329,11 +324,11 @@ TEST_F(JudgeWindows, ShowTextWaitsForBothBoxesOfAQuestion) {
 }
 
 TEST_F(JudgeWindows, ShowAllTextsAtEndWaitsForEveryAnswer) {
-  QuizSpec spec;
-  spec.revealMode = ShowAllTextsAtEnd;
-  spec.answersPerQuestion = 2;
-  spec.answers = {{"Paris", "France"}, {"Rome", "Italie"}, {"Bern", "Suisse"}};
-  build(spec);
+  QuizSetup setup;
+  setup.revealMode = ShowAllTextsAtEnd;
+  setup.answersPerQuestion = 2;
+  setup.answers = {{"Paris", "France"}, {"Rome", "Italie"}, {"Bern", "Suisse"}};
+  build(setup);
   const char* right[] = {"Paris", "France", "Rome", "Italie", "Bern", "Suisse"};
   for (int i = 0; i < 5; ++i) answer(4001 + i, right[i]);
   for (int n = 1; n <= 3; ++n) EXPECT_FALSE(shown(pane_, 8000 + n)) << n;
@@ -353,11 +348,11 @@ TEST_F(JudgeWindows, ShowAllTextsAtEndWaitsForEveryAnswer) {
 }
 
 TEST_F(JudgeWindows, SwapPictureWithoutASolvedPictureLeavesTheFlagClear) {
-  QuizSpec spec;
-  spec.revealMode = ShowTextAndSwapPicture;
-  spec.pictureLabels = true;
-  for (int n = 1; n <= 5; ++n) spec.answers.push_back({"Answer" + std::to_string(n), ""});
-  build(spec);
+  QuizSetup setup;
+  setup.revealMode = ShowTextAndSwapPicture;
+  setup.pictureLabels = true;
+  for (int n = 1; n <= 5; ++n) setup.answers.push_back({"Answer" + std::to_string(n), ""});
+  build(setup);
   HBITMAP question = CreateBitmap(4, 4, 1, 1, nullptr);
   SendDlgItemMessageA(pane_, 9905, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(question));
   // The test executable holds no IMG 10405.
@@ -386,11 +381,11 @@ class SolvedPictures : public JudgeWindows {
 };
 
 TEST_F(SolvedPictures, TheFirstSolvingSwapsThePictureOnce) {
-  QuizSpec spec;
-  spec.revealMode = SwapPicture;
-  spec.pictureLabels = true;
-  for (int n = 1; n <= 5; ++n) spec.answers.push_back({"Answer" + std::to_string(n), ""});
-  build(spec);
+  QuizSetup setup;
+  setup.revealMode = SwapPicture;
+  setup.pictureLabels = true;
+  for (int n = 1; n <= 5; ++n) setup.answers.push_back({"Answer" + std::to_string(n), ""});
+  build(setup);
   HBITMAP question = CreateBitmap(4, 4, 1, 1, nullptr);
   SendDlgItemMessageA(pane_, 9905, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(question));
 
@@ -414,12 +409,12 @@ TEST_F(SolvedPictures, TheFirstSolvingSwapsThePictureOnce) {
 }
 
 TEST_F(SolvedPictures, ModeThreeShowsTheTextThenSwaps) {
-  QuizSpec spec;
-  spec.revealMode = ShowTextAndSwapPicture;
-  spec.pictureLabels = true;
-  spec.answersPerQuestion = 2;
-  spec.answers = {{"Oslo", "Norvege"}, {"Rome", "Italie"}};
-  build(spec);
+  QuizSetup setup;
+  setup.revealMode = ShowTextAndSwapPicture;
+  setup.pictureLabels = true;
+  setup.answersPerQuestion = 2;
+  setup.answers = {{"Oslo", "Norvege"}, {"Rome", "Italie"}};
+  build(setup);
   answer(4003, "Rome");
   EXPECT_FALSE(pictureSwapped(2));
   EXPECT_EQ(nullptr, imageOf(pane_, 9902));
@@ -432,10 +427,10 @@ TEST_F(SolvedPictures, ModeThreeShowsTheTextThenSwaps) {
 }
 
 TEST_F(SolvedPictures, NoPictureLabelNoSwap) {
-  QuizSpec spec;  // a text quiz: no picture labels
-  spec.revealMode = SwapPicture;
-  for (int n = 1; n <= 5; ++n) spec.answers.push_back({"Answer" + std::to_string(n), ""});
-  build(spec);
+  QuizSetup setup;  // a text quiz: no picture labels
+  setup.revealMode = SwapPicture;
+  for (int n = 1; n <= 5; ++n) setup.answers.push_back({"Answer" + std::to_string(n), ""});
+  build(setup);
   answerQuestion(5, "Answer5");
   EXPECT_EQ("BRAVO", verdict(4005));
   EXPECT_FALSE(pictureSwapped(5));
@@ -507,10 +502,10 @@ class ProgressFile : public JudgeWindows {
 TEST_F(ProgressFile, NamedAfterTheTestExecutable) { EXPECT_EQ(kName, progressFileName()); }
 
 TEST_F(ProgressFile, SavedByteForByte) {
-  QuizSpec spec;
-  spec.answersPerQuestion = 2;
-  spec.answers = {{"Paris", "France"}, {"Rome", "Italie"}, {"\xC9" "dith", "Piaf"}};
-  build(spec);
+  QuizSetup setup;
+  setup.answersPerQuestion = 2;
+  setup.answers = {{"Paris", "France"}, {"Rome", "Italie"}, {"\xC9" "dith", "Piaf"}};
+  build(setup);
   quiz_->paneWindow = pane_;
   ASSERT_TRUE(saveProgress(*quiz_));
   EXPECT_EQ("\r\n\r\n\r\n\r\n\r\n\r\n", readFile()) << "six empty lines, twelve bytes";
@@ -526,10 +521,10 @@ TEST_F(ProgressFile, SavedByteForByte) {
 
 TEST_F(ProgressFile, RestoredAndJudgedAsSaved) {
   writeFile("  Paris \r\nRom\r\n\r\nextra\r\n");
-  QuizSpec spec;
-  spec.revealMode = ShowText;
-  spec.answers = {{"Paris", ""}, {"Rome", ""}, {"Bern", ""}};
-  build(spec);
+  QuizSetup setup;
+  setup.revealMode = ShowText;
+  setup.answers = {{"Paris", ""}, {"Rome", ""}, {"Bern", ""}};
+  build(setup);
   restore();
   EXPECT_EQ((std::vector<std::string>{"  Paris ", "Rom", ""}), boxTexts());
   EXPECT_EQ("BRAVO", verdict(4001));
@@ -546,9 +541,9 @@ TEST_F(ProgressFile, RestoredAndJudgedAsSaved) {
 }
 
 TEST_F(ProgressFile, FewerLinesThanBoxesAndLfOnlyFiles) {
-  QuizSpec spec;
-  spec.answers = {{"Paris", ""}, {"Rome", ""}, {"Bern", ""}};
-  build(spec);
+  QuizSetup setup;
+  setup.answers = {{"Paris", ""}, {"Rome", ""}, {"Bern", ""}};
+  build(setup);
   writeFile("Paris\r\n");
   restore();
   EXPECT_EQ((std::vector<std::string>{"Paris", "", ""}), boxTexts());
@@ -577,9 +572,9 @@ TEST_F(ProgressFile, MissingOrEmptyFileReadsAsEmpty) {
 }
 
 TEST_F(ProgressFile, AFailedSaveLeavesThePreviousFileAlone) {
-  QuizSpec spec;
-  spec.answers = {{"Paris", ""}};
-  build(spec);
+  QuizSetup setup;
+  setup.answers = {{"Paris", ""}};
+  build(setup);
   SetDlgItemTextA(pane_, 4001, "new answer");
 
   writeFile("old\r\n");
@@ -602,9 +597,9 @@ TEST_F(ProgressFile, AFailedSaveLeavesThePreviousFileAlone) {
 }
 
 TEST_F(ProgressFile, AnExplicitSaveThatFailsSaysSo) {
-  QuizSpec spec;
-  spec.answers = {{"Paris", ""}};
-  build(spec);
+  QuizSetup setup;
+  setup.answers = {{"Paris", ""}};
+  build(setup);
   quiz_->paneWindow = pane_;
   saveProgressOnRequest(*quiz_, header_);
   EXPECT_TRUE(messages.empty());

@@ -15,20 +15,14 @@
 #include "pictures/png_resource.h"
 #include "tests/pictures/png_fixture.h"
 #include "tests/support/fixture_module.h"
+#include "tests/support/message_recorder.h"
 
 namespace lumio::testing {
 namespace {
 
-struct Message {
-  WindowHandle owner;
-  std::string text, caption;
-  unsigned flags;
-};
-std::vector<Message> messages;
-
-void recordMessage(WindowHandle owner, const char* text, const char* caption, unsigned flags) {
-  messages.push_back({owner, text, caption, flags});
-}
+using Message = lumio::testing::RecordedMessage;
+using lumio::testing::recordMessage;
+std::vector<Message>& messages = lumio::testing::recordedMessages();
 
 class PictureLoader : public ::testing::Test {
  protected:
