@@ -2,6 +2,8 @@
 // they explain; every failure below is one of the reference inflater's failure conditions.
 #include "pictures/fast_inflate.h"
 
+#include "pictures/inflate.h"
+
 #include "pictures/png_decoder.h"
 
 #include <cstring>
@@ -527,19 +529,7 @@ bool fastInflateIdat(const uint8_t* source, uint32_t sourceSize, uint32_t firstI
 }
 
 bool fastInflateImageData(PngDecoder& decoder) {
-  decoder.lastStatus = kDecoderBadData;
-  uint32_t firstIdat = decoder.firstIdat && decoder.source
-                           ? uint32_t(decoder.firstIdat - decoder.source)
-                           : decoder.sourceSize;
-  uint32_t written = 0;
-  if (!fastInflateIdat(decoder.source, decoder.sourceSize, firstIdat, decoder.imageData,
-                       decoder.imageDataSize, &written))
-    return false;
-  // Unwritten bytes are zeroed, as the reference does, so the picture never shows heap bytes.
-  if (written < decoder.imageDataSize)
-    std::memset(decoder.imageData + written, 0, decoder.imageDataSize - written);
-  decoder.lastStatus = kDecoderOk;
-  return true;
+  return inflateImageDataWith(decoder, fastInflateIdat);
 }
 
 }  // namespace lumio

@@ -298,13 +298,16 @@ bool inflateIdat(const uint8_t* source, uint32_t sourceSize, uint32_t firstIdat,
   return ok;
 }
 
-bool inflateImageData(PngDecoder& decoder) {
+bool inflateImageData(PngDecoder& decoder) { return inflateImageDataWith(decoder, inflateIdat); }
+
+bool inflateImageDataWith(PngDecoder& decoder, RawInflater inflate) {
   decoder.lastStatus = kDecoderBadData;
-  const uint32_t firstIdat =
-      decoder.firstIdat ? static_cast<uint32_t>(decoder.firstIdat - decoder.source) : UINT32_MAX;
+  const uint32_t firstIdat = decoder.firstIdat && decoder.source
+                                 ? static_cast<uint32_t>(decoder.firstIdat - decoder.source)
+                                 : UINT32_MAX;
   uint32_t written = 0;
-  if (!inflateIdat(decoder.source, decoder.sourceSize, firstIdat, decoder.imageData,
-                   decoder.imageDataSize, &written))
+  if (!inflate(decoder.source, decoder.sourceSize, firstIdat, decoder.imageData,
+               decoder.imageDataSize, &written))
     return false;
   // A stream may end before the buffer is full; zero the rest so the picture does not depend
   // on what the heap held.

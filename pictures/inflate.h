@@ -39,4 +39,10 @@ bool inflateImageData(PngDecoder& decoder);
 bool inflateIdat(const uint8_t* source, uint32_t sourceSize, uint32_t firstIdat, uint8_t* output,
                  uint32_t outputSize, uint32_t* written);
 
+// What inflateImageData does around its raw inflater, for any inflater of inflateIdat's
+// contract: the decoder's stream in, lastStatus set, the unwritten tail zeroed.
+using RawInflater = bool (*)(const uint8_t* source, uint32_t sourceSize, uint32_t firstIdat,
+                             uint8_t* output, uint32_t outputSize, uint32_t* written);
+bool inflateImageDataWith(PngDecoder& decoder, RawInflater inflate);
+
 }  // namespace lumio
