@@ -11,17 +11,6 @@
 _ws_xvfb_pid=""
 _ws_server_pid=""
 
-_ws_free_display() {
-  local n
-  for n in $(seq 90 190); do
-    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then
-      echo "$n"
-      return 0
-    fi
-  done
-  return 1
-}
-
 wine_session_start() {
   local dir=$1 want_private=${2:-private}
   mkdir -p "$dir/home"
@@ -35,16 +24,24 @@ wine_session_start() {
   printf 'pcm.!default { type null }\nctl.!default { type hw card 0 }\n' > "$HOME/.asoundrc"
 
   if [ "$want_private" = "private" ] || [ -z "${DISPLAY:-}" ]; then
-    local n
-    n=$(_ws_free_display) || { echo "wine-session: no free X display" >&2; return 1; }
-    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp -noreset >"$dir/xvfb.log" 2>&1 &
+    # Xvfb picks a free display itself and writes its number to the descriptor it is
+    # given, once it listens: guessing from lock files misses displays held by an X
+    # server in another mount namespace on the same machine.
+    local numfile="$dir/xvfb.display" n="" i
+    : >"$numfile"
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$numfile" \
+      >"$dir/xvfb.log" 2>&1 &
     _ws_xvfb_pid=$!
-    local i
-    for i in $(seq 1 100); do
-      [ -e "/tmp/.X11-unix/X$n" ] && break
+    for i in $(seq 1 200); do
+      n=$(tr -dc 0-9 <"$numfile")
+      [ -n "$n" ] && break
+      kill -0 "$_ws_xvfb_pid" 2>/dev/null || break
       sleep 0.1
     done
-    [ -e "/tmp/.X11-unix/X$n" ] || { echo "wine-session: Xvfb did not start" >&2; return 1; }
+    if [ -z "$n" ]; then
+      echo "wine-session: Xvfb did not start (see $dir/xvfb.log)" >&2
+      return 1
+    fi
     export DISPLAY=":$n"
   fi
 
