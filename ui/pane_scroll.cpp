@@ -35,7 +35,12 @@ void setBar(HWND pane, int bar, int content, int visible) {
 void followPositions(HWND pane, int oldX, int oldY) {
   int dx = oldX - scrollPosition(pane, SB_HORZ);
   int dy = oldY - scrollPosition(pane, SB_VERT);
-  if (dx || dy) ScrollWindowEx(pane, dx, dy, nullptr, nullptr, nullptr, nullptr, SW_SCROLLCHILDREN | SW_INVALIDATE | SW_ERASE);
+  if (!dx && !dy) return;
+  ScrollWindowEx(pane, dx, dy, nullptr, nullptr, nullptr, nullptr, SW_SCROLLCHILDREN | SW_INVALIDATE | SW_ERASE);
+  // This runs after a resize or a re-layout, when part of the pane is already waiting to be
+  // painted: moving the pixels then can leave children that slid into view unpainted (seen
+  // after scrolling down and maximising). Repaint the pane and every child once.
+  RedrawWindow(pane, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 int newPosition(const SCROLLINFO& si, int bar, int code, int tabTarget) {

@@ -9,7 +9,8 @@ a near one to question 3 (its last letter replaced by an accented one), moving o
 (verdict labels, the score " 1 / N", the code box, where the focus went); closes the window
 with Alt+F4 and checks the progress file byte for byte; starts the quiz again and checks that
 the answers, verdicts, score and code came back; closes it with WM_CLOSE and checks that the
-file was written again the same. Screenshots and window listings of both runs are kept in
+file was written again the same; scrolls two pages down, maximises and checks that every
+question label in view is painted. Screenshots and window listings of both runs are kept in
 DIR. Must run inside the Wine session of scripts/test-bench.
 """
 
@@ -30,6 +31,10 @@ import lumio_session as ls  # noqa: E402
 # Control identifiers of the player's windows (one answer per question in a text quiz).
 SCORE_LABEL = 32
 CODE_BOX = 30
+QUESTION_TEXT_LABEL = 3000
+PROMPT_BACKGROUND = (255, 255, 192)
+WM_VSCROLL, SB_PAGEDOWN = 0x0115, 3
+WM_SYSCOMMAND, SC_MAXIMIZE = 0x0112, 0xF030
 
 
 def answer_box(n):
@@ -163,6 +168,35 @@ def bring_first_box_into_view(desktop, main, count):
         raise Failure(str(e))
 
 
+def check_repaint_after_scroll_and_maximise(desktop, main, shot, background):
+    """Two pages down, then maximised: the pane snaps back to the top and every question
+    label that is now in view must be painted (once, a band of rows stayed unpainted)."""
+    pane_window = pane_of(desktop.windows(), main)
+    for _ in range(2):
+        desktop.post(pane_window["hwnd"], WM_VSCROLL, SB_PAGEDOWN)
+        time.sleep(0.4)
+    desktop.post(main["hwnd"], WM_SYSCOMMAND, SC_MAXIMIZE)
+    time.sleep(2)
+    windows = desktop.windows()
+    pane_window = pane_of(windows, main)
+    view = pane_view(pane_window)
+    labels = [w for w in windows if w["parent"] == pane_window["hwnd"]
+              and w["id"] == QUESTION_TEXT_LABEL and w["visible"] and inside(w["screen"], view)]
+    desktop.screenshot(shot)
+    origin = desktop.desktop_origin()
+    # A painted label shows its own background all over; where it was left unpainted the
+    # pane's colour shows through.
+    unpainted = []
+    for w in labels:
+        colours = colours_in(shot, w["screen"], origin)
+        if PROMPT_BACKGROUND not in colours or background in colours:
+            unpainted.append(ls.text_bytes(w).decode("cp1252"))
+    c = Checks()
+    c.true("question labels in view after scrolling and maximising", len(labels) >= 2)
+    c.equal("question labels left unpainted after scrolling and maximising", unpainted, [])
+    c.finish("after two pages down and maximising (see %s)" % os.path.basename(shot))
+
+
 def play(args, workdir):
     with open(args.source, "rb") as f:
         quiz = tomllib.load(f)
@@ -253,6 +287,10 @@ def play(args, workdir):
         c.equal("restored score label", ls.text_bytes(header[SCORE_LABEL]), score)
         c.equal("restored code box", ls.text_bytes(header[CODE_BOX]), first_code)
         c.finish("after restarting (see run2.png)")
+        colour = quiz["quiz"]["background"].lstrip("#")
+        check_repaint_after_scroll_and_maximise(
+            desktop, main, os.path.join(args.artefacts, "run2-maximised.png"),
+            tuple(int(colour[i:i + 2], 16) for i in (0, 2, 4)))
         desktop.post(main["hwnd"], ls.WM_CLOSE)
         if not desktop.wait_exit(30):
             raise Failure("the quiz did not end within 30 s after WM_CLOSE")
