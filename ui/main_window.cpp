@@ -1,6 +1,7 @@
 #include "ui/main_window.h"
 
 #include "judge/progress.h"
+#include "lumio_version.h"
 #include "ui/control_ids.h"
 #include "ui/pane_scroll.h"
 
@@ -19,7 +20,7 @@ void onCreate(HWND window) {
   GetClientRect(window, &client);
   // One line, never wrapped: where the default GUI font is a little wider than Windows'
   // (Wine's), a wrapped label would lose its version number to the second line.
-  HWND label = CreateWindowExA(0, "Static", "R\xE9" "alis\xE9 avec la version 2.1.7  ",
+  HWND label = CreateWindowExA(0, "Static", "R\xE9" "alis\xE9 avec la version " LUMIO_VERSION_TEXT "  ",
                                WS_CHILD | WS_VISIBLE | SS_LEFTNOWORDWRAP,
                                720, client.bottom - 16, 140, 15, window,
                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(kVersionLabel)),

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "lumio_version.h"
 #include "resources/resource_ids.h"
 
 namespace {
@@ -200,13 +201,13 @@ TEST_P(PlayerResources, VersionBlockSays217) {
   VS_FIXEDFILEINFO* fixed = nullptr;
   UINT length = 0;
   ASSERT_TRUE(VerQueryValueA(block.data(), "\\", reinterpret_cast<void**>(&fixed), &length));
-  EXPECT_EQ(fixed->dwFileVersionMS, DWORD(2 << 16 | 1));
-  EXPECT_EQ(fixed->dwFileVersionLS, DWORD(7 << 16));
-  EXPECT_EQ(fixed->dwProductVersionMS, DWORD(2 << 16 | 1));
+  EXPECT_EQ(fixed->dwFileVersionMS, DWORD(LUMIO_VERSION_MAJOR << 16 | LUMIO_VERSION_MINOR));
+  EXPECT_EQ(fixed->dwFileVersionLS, DWORD(LUMIO_VERSION_PATCH << 16));
+  EXPECT_EQ(fixed->dwProductVersionMS, DWORD(LUMIO_VERSION_MAJOR << 16 | LUMIO_VERSION_MINOR));
   char* text = nullptr;
   ASSERT_TRUE(VerQueryValueA(block.data(), "\\StringFileInfo\\040C04E4\\FileVersion",
                              reinterpret_cast<void**>(&text), &length));
-  EXPECT_STREQ(text, "2.1.7");
+  EXPECT_STREQ(text, LUMIO_VERSION_TEXT);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modules, PlayerResources, ::testing::ValuesIn(modulePaths()),

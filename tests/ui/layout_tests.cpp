@@ -6,6 +6,7 @@
 #include <string>
 
 #include "judge/judge.h"
+#include "lumio_version.h"
 #include "pictures/picture_loader.h"
 #include "tests/support/fixture_module.h"
 #include "tests/ui/ui_fixture.h"
@@ -336,7 +337,7 @@ TEST_F(Windows, MainWindowAndVersionLabel) {
   expectPlace(w.header, {5, 2, cw - 11, 49}, "header");
   HWND label = GetDlgItem(w.main, kVersionLabel);
   expectPlace(label, {cw - 145, ch - 16, 150, 15}, "version label");
-  EXPECT_EQ(textOf(w.main, kVersionLabel), "R\xE9" "alis\xE9 avec la version 2.1.7  ");
+  EXPECT_EQ(textOf(w.main, kVersionLabel), "R\xE9" "alis\xE9 avec la version " LUMIO_VERSION_TEXT "  ");
 
   // Colours: the version label on the label brush, transparent; nothing for others.
   ColourAnswer a = askColour(w.main, label);
