@@ -2,7 +2,8 @@
 // and bytes on every input. Inputs: every picture of the benchmark corpus (PngSuite,
 // including its corrupt files, the photos and the generated pictures), their IDAT streams
 // re-cut over chunks and truncated, and hand-made dynamic blocks whose code lengths are
-// incomplete, over-subscribed or longer than the lookup tables.
+// incomplete, over-subscribed or longer than the lookup tables. Hand-made headers and code
+// length runs that must be refused are checked on each inflater against the fixed outcome.
 #include <gtest/gtest.h>
 
 #include <algorithm>
