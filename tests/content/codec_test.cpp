@@ -212,6 +212,19 @@ TEST(LzwWidth, UnpackWidensOnlyOnCode257) {
   EXPECT_EQ(v.bytes, Bytes(302, 'A'));
 }
 
+TEST(LzwWidth, UnpackAcceptsCodesExactly32BitsWide) {
+  // 23 widenings take the width from 9 to 32, the widest allowed (one more is refused, see
+  // LzwStatus.UnpackFailures); codes of that width still decode.
+  CodeStream s;
+  s.code(65);
+  for (int i = 0; i < 23; ++i) s.widen();
+  ASSERT_EQ(s.width(), 32);
+  s.raw(66, 32).raw(259, 32).raw(256, 32);
+  Result u = unpack(s.bytes());
+  EXPECT_EQ(u.status, kLzwOk);
+  EXPECT_EQ(u.bytes, bytesOf("ABAB"));
+}
+
 TEST(LzwWidth, PackerSendsWideCodesOnlyAfter257) {
   Bytes input = randomBytes(3000, 5);
   Result p = pack(input);

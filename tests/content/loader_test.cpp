@@ -218,6 +218,22 @@ TEST_F(LoaderTest, QuizMissingInstallsTheFallback) {
   }
 }
 
+TEST_F(LoaderTest, QuizOfZeroBytesInstallsTheFallback) {
+  HMODULE module = LoadLibraryExA(testing::besideExecutable("lumio_fixture_empty_quiz.dll").c_str(), nullptr,
+                                  LOAD_LIBRARY_AS_DATAFILE);
+  ASSERT_NE(module, nullptr) << "lumio_fixture_empty_quiz.dll, error " << GetLastError();
+  HRSRC found = FindResourceA(module, MAKEINTRESOURCEA(104), "PATCH");
+  ASSERT_NE(found, nullptr);
+  ASSERT_EQ(SizeofResource(module, found), 0u);
+  loadQuiz(*quiz, module);
+  FreeLibrary(module);
+  expectOneMessage(kQuizMissing);
+  EXPECT_STREQ(quiz->title, "Nom du lumio");
+  EXPECT_EQ(quiz->questionCount, 7);
+  EXPECT_EQ(listLength(), 2);
+  EXPECT_EQ(brushColour(quiz->backgroundBrush), RGB(53, 203, 163));
+}
+
 TEST_F(LoaderTest, InitQuizFontsAndBrushes) {
   LOGFONTA score = {};
   ASSERT_EQ(GetObjectA(static_cast<HGDIOBJ>(quiz->scoreFont), sizeof score, &score), static_cast<int>(sizeof score));
@@ -263,6 +279,17 @@ TEST_F(LoaderTest, DestroyQuizWithoutQuestionFont) {
   EXPECT_EQ(quiz->firstQuestion, nullptr);
   EXPECT_EQ(quiz->lastQuestion, nullptr);
   // The record itself stays; TearDown's second destroyQuiz finds nothing left to release.
+}
+
+TEST_F(LoaderTest, DestroyQuizReleasesTheQuestionFont) {
+  load(testing::quizResources(contentOfKind(Text)));
+  // The question pane makes this font when it is built; the record owns it from then on.
+  quiz->questionFont = CreateFontA(15, 0, 0, 0, 100, FALSE, FALSE, FALSE, 0, 0, 0, 0, 0, "");
+  HGDIOBJ font = static_cast<HGDIOBJ>(quiz->questionFont);
+  ASSERT_EQ(GetObjectType(font), static_cast<DWORD>(OBJ_FONT));
+  destroyQuiz(*quiz);
+  EXPECT_EQ(GetObjectType(font), 0u) << "question font not released";
+  EXPECT_EQ(quiz->questionFont, nullptr);
 }
 
 }  // namespace

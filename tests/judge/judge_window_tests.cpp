@@ -426,6 +426,26 @@ TEST_F(SolvedPictures, ModeThreeShowsTheTextThenSwaps) {
   DeleteObject(solved);
 }
 
+// While the pane is being built, box 1 of a question is judged before box 2 exists. A
+// missing box holds no answer, not even an empty one, so a second accepted answer that is
+// empty does not make the question solved yet.
+TEST_F(SolvedPictures, ABoxNotCreatedYetHoldsNoAnswer) {
+  QuizSetup setup;
+  setup.revealMode = ShowTextAndSwapPicture;
+  setup.pictureLabels = true;
+  setup.answersPerQuestion = 2;
+  setup.answers = {{"Oslo", "Norvege"}, {"Rome", ""}};
+  build(setup);
+  DestroyWindow(GetDlgItem(pane_, verdictLabelId(4004)));
+  DestroyWindow(GetDlgItem(pane_, 4004));
+  ASSERT_EQ(GetDlgItem(pane_, 4004), nullptr);
+  answer(4003, "Rome");
+  EXPECT_EQ("BRAVO", verdict(4003));
+  EXPECT_FALSE(shown(pane_, 8002));
+  EXPECT_FALSE(pictureSwapped(2));
+  EXPECT_EQ(nullptr, imageOf(pane_, 9902));
+}
+
 TEST_F(SolvedPictures, NoPictureLabelNoSwap) {
   QuizSetup setup;  // a text quiz: no picture labels
   setup.revealMode = SwapPicture;

@@ -15,6 +15,8 @@ TEST(FitExtent, BoxExamples) {
       {300, 200, 260, 173}, {640, 480, 260, 195}, {100, 50, 260, 130}, {520, 1040, 130, 260},
       {3, 7, 111, 260},     {77, 77, 260, 260},   {2000, 3, 260, 0},   {3, 2000, 0, 260},
       {260, 260, 260, 260}, {1, 1, 260, 260},     {0x7FFFFFFF, 0x7FFFFFFE, 260, 259},
+      // Height-limited with a fraction of one half or more: 185.7 and 0.78 are truncated.
+      {5, 7, 185, 260},     {3, 1000, 0, 260},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));

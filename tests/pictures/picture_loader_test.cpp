@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -366,6 +367,100 @@ TEST(PngResource, CreateBitmapMakesTopDownSectionsInTheOutputForm) {
     EXPECT_EQ(Bytes(bits, bits + 4), (Bytes{3, 2, 1, 4}));
     DeleteObject(bitmap);
     release(decoder);
+  }
+}
+
+// Records every section CreateDIBSection hands out while it lives, by pointing this
+// program's import of it at a recorder, so that a section that never leaves createBitmap can
+// still be asked after the call whether it was deleted. (The process's GDI object count
+// would say so too, but Wine does not keep one: GetGuiResources gives 0.)
+class SectionRecorder {
+ public:
+  SectionRecorder() : slot_(importSlot("gdi32.dll", "CreateDIBSection")) {
+    created().clear();
+    if (slot_) original() = exchange(reinterpret_cast<void*>(&recordingCreate));
+  }
+  ~SectionRecorder() {
+    if (slot_) exchange(original());
+  }
+  SectionRecorder(const SectionRecorder&) = delete;
+  SectionRecorder& operator=(const SectionRecorder&) = delete;
+
+  bool active() const { return slot_ != nullptr; }
+  static std::vector<HBITMAP>& created() {
+    static std::vector<HBITMAP> sections;
+    return sections;
+  }
+
+ private:
+  using Create = HBITMAP(WINAPI*)(HDC, const BITMAPINFO*, UINT, void**, HANDLE, DWORD);
+
+  static void*& original() {
+    static void* function = nullptr;
+    return function;
+  }
+  static HBITMAP WINAPI recordingCreate(HDC dc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section,
+                                        DWORD offset) {
+    HBITMAP made = reinterpret_cast<Create>(original())(dc, info, usage, bits, section, offset);
+    if (made) created().push_back(made);
+    return made;
+  }
+
+  // The import address slot of dll!function in this program's import table, or null.
+  static void** importSlot(const char* dll, const char* function) {
+    auto* base = reinterpret_cast<uint8_t*>(GetModuleHandleA(nullptr));
+    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+    const IMAGE_DATA_DIRECTORY& imports = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    if (!imports.VirtualAddress) return nullptr;
+    for (auto* d = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress); d->Name; ++d) {
+      if (lstrcmpiA(reinterpret_cast<const char*>(base + d->Name), dll) != 0 || !d->OriginalFirstThunk) continue;
+      auto* names = reinterpret_cast<const IMAGE_THUNK_DATA*>(base + d->OriginalFirstThunk);
+      auto* slots = reinterpret_cast<IMAGE_THUNK_DATA*>(base + d->FirstThunk);
+      for (; names->u1.AddressOfData; ++names, ++slots) {
+        if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal)) continue;
+        const auto* byName = reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
+        if (std::strcmp(reinterpret_cast<const char*>(byName->Name), function) == 0)
+          return reinterpret_cast<void**>(&slots->u1.Function);
+      }
+    }
+    return nullptr;
+  }
+
+  void* exchange(void* function) {
+    DWORD protection = 0;
+    VirtualProtect(slot_, sizeof *slot_, PAGE_READWRITE, &protection);
+    void* previous = *slot_;
+    *slot_ = function;
+    VirtualProtect(slot_, sizeof *slot_, protection, &protection);
+    return previous;
+  }
+
+  void** slot_;
+};
+
+TEST(PngResource, ASectionWhoseFillFailedIsDeleted) {
+  struct Case {
+    const char* name;
+    Bytes file;
+    bool filled;
+  };
+  const Case cases[] = {
+      {"filled", simplePng(2, 2, 8, 0, {0, 1, 2, 0, 3, 4}), true},
+      {"filter type 5 in row 2", simplePng(2, 2, 8, 0, {0, 1, 2, 5, 3, 4}), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SectionRecorder sections;
+    ASSERT_TRUE(sections.active()) << "CreateDIBSection is not imported by name";
+    PngDecoder decoder;
+    HBITMAP bitmap = bitmapFrom(c.file, decoder);
+    release(decoder);
+    ASSERT_EQ(SectionRecorder::created().size(), 1u);
+    HBITMAP section = SectionRecorder::created()[0];
+    EXPECT_EQ(bitmap, c.filled ? section : nullptr);
+    EXPECT_EQ(GetObjectType(section), c.filled ? static_cast<DWORD>(OBJ_BITMAP) : 0u);
+    if (bitmap) DeleteObject(bitmap);
   }
 }
 

@@ -2,7 +2,8 @@
 // and bytes on every input. Inputs: every picture of the benchmark corpus (PngSuite,
 // including its corrupt files, the photos and the generated pictures), their IDAT streams
 // re-cut over chunks and truncated, and hand-made dynamic blocks whose code lengths are
-// incomplete, over-subscribed or longer than the lookup tables.
+// incomplete, over-subscribed or longer than the lookup tables. Hand-made headers and code
+// length runs that must be refused are checked on each inflater against the fixed outcome.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -267,6 +268,88 @@ TEST(SpeedDiff, StoredBlocksAtTheEndOfTheData) {
     }
   }
   EXPECT_GT(successes, 100);
+}
+
+// ---- Refusals, each inflater against the outcome it must give ------------------------------
+
+// A stored block of the one byte 5 after the given zlib header bytes.
+std::vector<uint8_t> storedAfterHeader(uint8_t cmf, uint8_t flg) {
+  return {cmf, flg, 0x01, 0x01, 0x00, 0xFE, 0xFF, 5, 0, 0, 0, 0};
+}
+
+// A dynamic block whose literal/length code gives 'A' and 256 one bit each, sent with a
+// code-length code of 2-bit codes for 0 (00), 1 (01), 16 (10) and 18 (11); `tail` writes the
+// last code lengths (from entry 257 on, the distance lengths), then "AAA" follows. A tail
+// that repeats past HLIT + HDIST entries must fail although the codes after it are usable.
+std::vector<uint8_t> dynamicAAA(unsigned hdistField, void (*tail)(BitWriter&)) {
+  BitWriter w;
+  zlibHeader(w);
+  w.bits(1, 1);
+  w.bits(2, 2);
+  w.bits(0, 5);  // HLIT 257
+  w.bits(hdistField, 5);
+  w.bits(14, 4);  // HCLEN 18: order 16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1
+  for (unsigned l : {2, 0, 2, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2}) w.bits(l, 3);
+  w.code(3, 2);  // 18: 65 zeros (0 .. 64)
+  w.bits(65 - 11, 7);
+  w.code(1, 2);  // 'A': 1
+  w.code(3, 2);  // 18: 138 zeros (66 .. 203)
+  w.bits(138 - 11, 7);
+  w.code(3, 2);  // 18: 52 zeros (204 .. 255)
+  w.bits(52 - 11, 7);
+  w.code(1, 2);  // 256: 1
+  tail(w);
+  for (uint32_t bit : {0, 0, 0, 1}) w.code(bit, 1);  // A A A, end of block
+  return w.bytes();
+}
+
+TEST(SpeedDiff, HeaderAndCodeLengthRefusalsOnBothPaths) {
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> stream;
+    bool ok;
+    uint32_t written;             // when ok
+    std::vector<uint8_t> output;  // when ok
+  };
+  const Case cases[] = {
+      {"plain header", storedAfterHeader(0x78, 0x01), true, 1, {5, 0, 0}},
+      {"window information 7, check bits wrong", storedAfterHeader(0x78, 0x00), true, 1, {5, 0, 0}},
+      {"window information 8, check bits right", storedAfterHeader(0x88, 0x1C), false, 0, {}},
+      {"window information 15", storedAfterHeader(0xF8, 0x01), false, 0, {}},
+      {"preset dictionary", storedAfterHeader(0x78, 0x20), false, 0, {}},
+      {"preset dictionary, check bits right", storedAfterHeader(0x78, 0xBB), false, 0, {}},
+      {"method 7", storedAfterHeader(0x77, 0x01), false, 0, {}},
+      {"one distance length 0", dynamicAAA(0, [](BitWriter& w) { w.code(0, 2); }), true, 3, {'A', 'A', 'A'}},
+      {"16 filling the last three entries exactly", dynamicAAA(2, [](BitWriter& w) {
+         w.code(2, 2);
+         w.bits(0, 2);
+       }), true, 3, {'A', 'A', 'A'}},
+      {"16 repeating three past the last entry", dynamicAAA(1, [](BitWriter& w) {
+         w.code(2, 2);
+         w.bits(0, 2);
+       }), false, 0, {}},
+      {"18 repeating eleven zeros over one entry", dynamicAAA(0, [](BitWriter& w) {
+         w.code(3, 2);
+         w.bits(0, 7);
+       }), false, 0, {}},
+      {"18 repeating 138 zeros over 32 entries", dynamicAAA(31, [](BitWriter& w) {
+         w.code(3, 2);
+         w.bits(127, 7);
+       }), false, 0, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const IdatLayout layout = layOutIdat(c.stream.data(), c.stream.size(), {}, 0);
+    for (bool fast : {false, true}) {
+      SCOPED_TRACE(fast ? "fast" : "reference");
+      const InflateOutcome r = runInflater(fast, layout, 3);
+      EXPECT_EQ(r.ok, c.ok);
+      if (c.ok) {
+        EXPECT_EQ(r.written, c.written);
+        EXPECT_EQ(r.bytes, c.output);
+      }
+    }
+  }
 }
 
 // ---- Code sets of every shape ---------------------------------------------------------------
