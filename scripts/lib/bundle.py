@@ -31,7 +31,7 @@ TEXTS = [
     ("README.txt", "docs/windows.md"),
     ("quiz-format.txt", "docs/quiz-format.md"),
     ("LICENSE.txt", "LICENSE"),
-    ("CHANGELOG.txt", "CHANGELOG"),
+    ("CHANGELOG.txt", "CHANGELOG.md"),
 ]
 MEDIA_FIELDS = ("picture", "solved-picture", "clip")
 STAMP = (2026, 1, 1, 0, 0, 0)
