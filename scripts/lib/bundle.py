@@ -103,6 +103,10 @@ def write_zip(path, top, items):
                 info.compress_type = zipfile.ZIP_DEFLATED
                 info.external_attr = 0o644 << 16
                 z.writestr(info, data)
+        # mkstemp makes the file private; a download is for everyone to read.
+        umask = os.umask(0)
+        os.umask(umask)
+        os.chmod(partial, 0o666 & ~umask)
         os.replace(partial, path)
     except BaseException:
         os.unlink(partial)
