@@ -15,6 +15,8 @@ if(LUMIO_WIN32)
   # Static runtime: the player must run with nothing but Windows system DLLs beside it.
   add_link_options(-static -static-libgcc -static-libstdc++)
   add_compile_definitions(WINVER=0x0501 _WIN32_WINNT=0x0501 STRICT)
+  # One section per function and object, so that the player's link can drop unused ones.
+  add_compile_options(-ffunction-sections -fdata-sections)
 endif()
 
 # lumio_core_library(name SOURCES ... [DEPS ...])
