@@ -16,6 +16,7 @@
 #include "content/message.h"
 #include "content/quiz.h"
 #include "tools/maker/maker.h"
+#include "tools/maker/messages.h"
 #include "tools/maker/quiz_module.h"
 #include "tools/maker/quiz_resources.h"
 #include "tools/maker/quiz_source.h"
