@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <map>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -45,6 +47,11 @@ RunResult run(const std::vector<std::string>& args) {
   return {status, out.str(), err.str()};
 }
 
+std::string readBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 // A fresh folder beside the test program, removed with everything in it at the end.
 class TempDir {
  public:
@@ -62,6 +69,16 @@ class TempDir {
   std::string file(const std::string& name) const { return (path_ / name).string(); }
   void write(const std::string& name, const std::string& bytes) const {
     std::ofstream(path_ / name, std::ios::binary) << bytes;
+  }
+  // Every file below the folder with its bytes (folders as "name/").
+  std::map<std::string, std::string> contents() const {
+    std::map<std::string, std::string> c;
+    for (const auto& e : fs::recursive_directory_iterator(path_)) {
+      std::string name = fs::relative(e.path(), path_).generic_string();
+      if (e.is_directory()) c[name + "/"] = "";
+      else c[name] = readBytes(e.path());
+    }
+    return c;
   }
   std::vector<std::string> names() const {
     std::vector<std::string> n;
@@ -304,92 +321,287 @@ std::string manyQuestions(int n) {
   return s;
 }
 
-struct FaultCase {
+// Every mistake a teacher can make, as the builder answers it: the exact error output, the
+// exit status (1 for the source or a failure, 2 for a usage mistake), and every file of the
+// folder left as it was. Each case runs in a fresh folder holding q.toml (its source), the
+// media files below, a folder "pics", a text file "notes.txt" and a built "old.exe".
+struct Mistake {
   const char* name;
-  std::string source;
-  std::string message;  // expected in the error output, with its line where there is one
+  std::string source;             // q.toml
+  std::vector<std::string> args;  // after "build" ...; empty: build q.toml -o quiz.exe
+  std::string err;                // the whole error output
+  int status = 1;
+  bool lockSource = false;        // q.toml is held open by another program, sharing nothing
 };
 
-std::vector<FaultCase> faultCases() {
+// The line that ends a build whose source has faults.
+std::string notWritten(const std::string& message, const char* output = "quiz.exe") {
+  return message + "\nlumio-maker: " + output + " was not written (1 error)\n";
+}
+
+std::string pictureQuiz(const std::string& quizExtra, const std::string& question) {
+  return "[quiz]\ntitle = \"T\"\nkind = \"picture\"\n" + quizExtra + "\n[[question]]\nanswer = \"Rond\"\n" + question;
+}
+
+std::vector<Mistake> mistakes() {
   std::string long260(260, 'a');
   std::string e260;  // 260 e-acute: 520 bytes of UTF-8, 260 in Windows-1252
   for (int i = 0; i < 260; ++i) e260 += "\xC3\xA9";
+  const std::string good = textQuiz("", kOneQuestion);
+  const std::vector<std::string> none;
   return {
-      {"toml syntax", "[quiz]\ntitle = \"T\n", "q.toml:2: not a valid TOML file"},
-      {"no quiz table", kOneQuestion, "q.toml: quiz: the source needs a [quiz] table"},
-      {"accent outside quotes", "[quiz]\ntitle = \"T\"\n\n[[question]]\nprompt = \"P\"\nanswer = Caf\xC3\xA9\n",
-       "q.toml:6: the character '\xC3\xA9' (U+00E9) stands outside quotes"},
-      {"accent in single quotes", "[quiz]\ntitle = 'Caf\xC3\xA9'\n" + kOneQuestion,
-       "q.toml:2: the character '\xC3\xA9' (U+00E9) is in a 'single-quoted' text"},
-      {"not UTF-8", "[quiz]\n# Latin-1\ntitle = \"Caf\xE9\"\n" + kOneQuestion, "q.toml:3: is not valid UTF-8"},
-      {"no questions", textQuiz("", ""), "a quiz has 1 to 96 questions, this one has 0"},
-      {"97 questions", textQuiz("", manyQuestions(97)), "a quiz has 1 to 96 questions, this one has 97"},
-      {"no Windows-1252 form", "[quiz]\ntitle = \"\xC5\x8Csaka\"\n" + kOneQuestion,
-       "q.toml:2: quiz title: has the character '\xC5\x8C' (U+014C), which has no Windows-1252 form"},
-      {"bar in a text", textQuiz("", "[[question]]\nprompt = \"P\"\nanswer = \"a|b\"\n"),
-       "q.toml:6: question 1 answer: contains '|'"},
-      {"260 bytes", textQuiz("", "[[question]]\nprompt = \"" + long260 + "\"\nanswer = \"x\"\n"),
-       "q.toml:5: question 1 prompt: is 260 bytes long in Windows-1252; the player keeps at most 259"},
-      {"260 bytes after conversion", textQuiz("description = \"" + e260 + "\"", kOneQuestion),
-       "q.toml:3: quiz description: is 260 bytes long"},
-      {"line feed in a text", textQuiz("", "[[question]]\nprompt = \"a\\nb\"\nanswer = \"x\"\n"),
-       "q.toml:5: question 1 prompt: contains a line break"},
-      {"carriage return in a code", textQuiz("codes = [\"a\\rb\"]", kOneQuestion),
-       "q.toml:3: quiz codes, code 1: contains a line break; a code is one line"},
-      {"codes per question", textQuiz("codes = [\"a\", \"b\"]", kOneQuestion),
-       "q.toml:3: quiz codes: has 2 codes for 1 questions"},
-      {"two answers in a text quiz", textQuiz("answers = 2", kOneQuestion),
-       "q.toml:3: quiz answers: a text quiz has one answer per question"},
-      {"three answers", textQuiz("kind = \"picture\"\nanswers = 3", kOneQuestion),
-       "q.toml:4: quiz answers: must be 1 or 2"},
+      // ---- the file itself
+      {"empty file", "", none,
+       notWritten("q.toml: error: the file is empty; a source holds a [quiz] table and one [[question]] table per "
+                  "question (see docs/quiz-format.md)")},
+      {"only blank lines", "\r\n\n  \n", none,
+       notWritten("q.toml: error: the file is empty; a source holds a [quiz] table and one [[question]] table per "
+                  "question (see docs/quiz-format.md)")},
+      {"saved as UTF-16", std::string("\xFF\xFE[\0q\0", 6), none,
+       notWritten("q.toml: error: the file is saved as UTF-16 (\"Unicode\"); save it as UTF-8")},
+      {"not UTF-8", "[quiz]\n# Latin-1\ntitle = \"Caf\xE9\"\n" + kOneQuestion, none,
+       notWritten("q.toml:3:13: error: is not valid UTF-8; save the file as UTF-8")},
+      {"source missing", good, {"build", "nope.toml", "-o", "quiz.exe"},
+       notWritten("nope.toml: error: cannot read the source: file not found")},
+      {"source is a folder", good, {"build", "pics", "-o", "quiz.exe"},
+       notWritten("pics: error: cannot read the source: it is a folder, not a file")},
+      {"source held open by another program", good, none,
+       notWritten("q.toml: error: cannot read the source: sharing violation"), 1, true},
+      {"a lone carriage return", "[quiz]\ntitle = \"T\"\r" + kOneQuestion, none,
+       notWritten("q.toml:2:13: error: a line ends in a lone carriage return; save the file with ordinary line "
+                  "ends (LF or CR LF)")},
+      // ---- TOML syntax, said for a teacher
+      {"text not closed", "[quiz]\ntitle = \"T\n" + kOneQuestion, none,
+       notWritten("q.toml:2:11: error: this text has no closing \"; end it with a \" on the same line")},
+      {"text without quotes", "[quiz]\ntitle = Culture\n" + kOneQuestion, none,
+       notWritten("q.toml:2:9: error: this value is not valid: write texts between \"double quotes\", numbers as "
+                  "digits (2), lists as [\"a\", \"b\"]")},
+      {"no equals sign", "[quiz]\ntitle \"T\"\n" + kOneQuestion, none,
+       notWritten("q.toml:2:7: error: a field is written name = value, with '=' after the name (names have no "
+                  "spaces)")},
+      {"value missing", "[quiz]\ntitle =\n" + kOneQuestion, none,
+       notWritten("q.toml:2:8: error: the value is missing after '='")},
+      {"colour without quotes", "[quiz]\ntitle = \"T\"\nbackground = #5a5f96\n" + kOneQuestion, none,
+       notWritten("q.toml:3:14: error: the value is missing after '=' (a # starts a comment: write colours as "
+                  "\"#rrggbb\")")},
+      {"field given twice", "[quiz]\ntitle = \"T\"\ntitle = \"U\"\n" + kOneQuestion, none,
+       notWritten("q.toml:3:9: error: the field 'title' is given twice in this table; keep one")},
+      {"two [quiz] tables", "[quiz]\ntitle = \"T\"\n[quiz]\n" + kOneQuestion, none,
+       notWritten("q.toml:3:1: error: the table [quiz] is written twice; a source has one [quiz] table")},
+      {"[question] with one bracket", textQuiz("", kOneQuestion + "[question]\nanswer = \"x\"\n"), none,
+       notWritten("q.toml:7:1: error: questions are written [[question]], with two brackets on each side")},
+      {"list not closed", "[quiz]\ntitle = \"T\"\ncodes = [\"a\"\n" + kOneQuestion, none,
+       notWritten("q.toml:4:1: error: the items of a list are separated by commas: [\"a\", \"b\"]")},
+      {"unknown escape", "[quiz]\ntitle = \"C:\\dossier\"\n" + kOneQuestion, none,
+       notWritten("q.toml:2:13: error: a backslash starts an escape here that TOML does not know; write a "
+                  "backslash as \\\\")},
+      {"column after accents", "[quiz]\ntitle = \"\xC3\xA9\xC3\xA9\xC3\xA9\" x\n" + kOneQuestion, none,
+       notWritten("q.toml:2:15: error: something follows the value on this line; write one field per line, and "
+                  "only a # comment after it")},
+      {"accent outside quotes", "[quiz]\ntitle = \"T\"\n\n[[question]]\nprompt = \"P\"\nanswer = Caf\xC3\xA9\n", none,
+       notWritten("q.toml:6:13: error: the character '\xC3\xA9' (U+00E9) stands outside quotes; texts go between "
+                  "\"double quotes\"")},
+      {"accent in single quotes", "[quiz]\ntitle = 'Caf\xC3\xA9'\n" + kOneQuestion, none,
+       notWritten("q.toml:2:13: error: the character '\xC3\xA9' (U+00E9) is in a 'single-quoted' text; write texts "
+                  "with accents between \"double quotes\"")},
+      // ---- fields
+      {"no quiz table", kOneQuestion, none, notWritten("q.toml: error: quiz: the source needs a [quiz] table")},
+      {"title missing", "[quiz]\nauthor = \"A\"\n" + kOneQuestion, none,
+       notWritten("q.toml:1:1: error: quiz title: is missing")},
+      {"a field's type", "[quiz]\ntitle = 3\n" + kOneQuestion, none,
+       notWritten("q.toml:2:9: error: quiz title: must be a text in double quotes")},
+      {"unknown field, misspelt", textQuiz("", "[[question]]\nprompt = \"P\"\nanwser = \"Paris\"\n"), none,
+       "q.toml:6:1: error: question 1: unknown field 'anwser' (did you mean 'answer'?)\n"
+       "q.toml:4:1: error: question 1 answer: is missing\n"
+       "lumio-maker: quiz.exe was not written (2 errors)\n"},
+      {"unknown field", textQuiz("colour = \"red\"", kOneQuestion), none,
+       notWritten("q.toml:3:1: error: quiz: unknown field 'colour'")},
+      {"no questions", textQuiz("", ""), none,
+       notWritten("q.toml: error: question: a quiz has 1 to 96 questions, this one has 0")},
+      {"97 questions", textQuiz("", manyQuestions(97)), none,
+       notWritten("q.toml:292:1: error: question: a quiz has 1 to 96 questions, this one has 97")},
+      {"no Windows-1252 form", "[quiz]\ntitle = \"\xC5\x8Csaka\"\n" + kOneQuestion, none,
+       notWritten("q.toml:2:9: error: quiz title: has the character '\xC5\x8C' (U+014C), which has no Windows-1252 "
+                  "form")},
+      {"bar in a text", textQuiz("", "[[question]]\nprompt = \"P\"\nanswer = \"a|b\"\n"), none,
+       notWritten("q.toml:6:10: error: question 1 answer: contains '|', which the quiz content uses to end its texts")},
+      {"260 bytes", textQuiz("", "[[question]]\nprompt = \"" + long260 + "\"\nanswer = \"x\"\n"), none,
+       notWritten("q.toml:5:10: error: question 1 prompt: is 260 bytes long in Windows-1252; the player keeps at "
+                  "most 259")},
+      {"260 bytes after conversion", textQuiz("description = \"" + e260 + "\"", kOneQuestion), none,
+       notWritten("q.toml:3:15: error: quiz description: is 260 bytes long in Windows-1252; the player keeps at "
+                  "most 259")},
+      {"line feed in a text", textQuiz("", "[[question]]\nprompt = \"a\\nb\"\nanswer = \"x\"\n"), none,
+       notWritten("q.toml:5:10: error: question 1 prompt: contains a line break; a text is one line")},
+      {"carriage return in a code", textQuiz("codes = [\"a\\rb\"]", kOneQuestion), none,
+       notWritten("q.toml:3:10: error: quiz codes, code 1: contains a line break; a code is one line")},
+      {"codes per question", textQuiz("codes = [\"a\", \"b\"]", kOneQuestion), none,
+       notWritten("q.toml:3:9: error: quiz codes: has 2 codes for 1 question; give one code per question (code k "
+                  "shows once k questions are solved)")},
+      {"two answers in a text quiz", textQuiz("answers = 2", kOneQuestion), none,
+       notWritten("q.toml:3:11: error: quiz answers: a text quiz has one answer per question: the player lays it "
+                  "out with one box per question")},
+      {"three answers", pictureQuiz("answers = 3", "picture = \"p.jpg\"\n"), none,
+       notWritten("q.toml:4:11: error: quiz answers: must be 1 or 2 (answer boxes per question)")},
       {"answer with two answers", "[quiz]\ntitle = \"T\"\nkind = \"audio\"\nanswers = 2\n"
-                                  "[[question]]\nanswer = \"x\"\nclip = \"c.mp3\"\n",
-       "q.toml:6: question 1 answer: this quiz has two answers per question"},
-      {"kind", textQuiz("kind = \"quiz\"", kOneQuestion),
-       "q.toml:3: quiz kind: is \"quiz\"; it must be one of \"text\", \"picture\", \"audio\", \"video\""},
-      {"background", textQuiz("background = \"#12345\"", kOneQuestion),
-       "q.toml:3: quiz background: must be a colour written \"#rrggbb\""},
-      {"unknown field", textQuiz("titel = \"x\"", kOneQuestion), "q.toml:3: quiz: unknown field 'titel'"},
-      {"reveal text without a reveal mode", textQuiz("", kOneQuestion + "reveal = \"x\"\n"),
-       "q.toml:7: question 1 reveal: reveal texts are shown only with"},
-      {"picture missing", "[quiz]\ntitle = \"T\"\nkind = \"picture\"\n[[question]]\nanswer = \"x\"\n",
-       "q.toml:4: question 1 picture: is missing"},
-      {"picture file missing", "[quiz]\ntitle = \"T\"\nkind = \"picture\"\n[[question]]\nanswer = \"x\"\n"
-                               "picture = \"nope.jpg\"\n",
-       "q.toml:6: question 1 picture: cannot read the file 'nope.jpg'"},
-      {"picture not a picture", "[quiz]\ntitle = \"T\"\nkind = \"picture\"\n[[question]]\nanswer = \"x\"\n"
-                                "picture = \"c.mp3\"\n",
-       "q.toml:6: question 1 picture: the file 'c.mp3' is not a JPEG, BMP, GIF or PNG picture"},
+                                  "[[question]]\nanswer = \"x\"\nclip = \"c.mp3\"\n", none,
+       notWritten("q.toml:6:10: error: question 1 answer: this quiz has two answers per question: write answers = "
+                  "[\"first\", \"second\"]")},
+      {"kind", textQuiz("kind = \"quiz\"", kOneQuestion), none,
+       notWritten("q.toml:3:8: error: quiz kind: is \"quiz\"; it must be one of \"text\", \"picture\", \"audio\", "
+                  "\"video\"")},
+      {"background", textQuiz("background = \"#12345\"", kOneQuestion), none,
+       notWritten("q.toml:3:14: error: quiz background: must be a colour written \"#rrggbb\", e.g. \"#5a5f96\"")},
+      // ---- content the player would never show
+      {"reveal text in a text quiz", textQuiz("", kOneQuestion + "reveal = \"x\"\n"), none,
+       notWritten("q.toml:7:10: error: question 1 reveal: a text quiz shows no reveal texts (its rows have no place "
+                  "for them); remove this line")},
+      {"reveal mode in a text quiz", textQuiz("reveal = \"show-text\"", kOneQuestion), none,
+       notWritten("q.toml:3:10: error: quiz reveal: a text quiz reveals nothing when a question is solved (its rows "
+                  "have no place for a reveal text or a picture); remove this line")},
+      {"reveal text without a reveal mode", pictureQuiz("", "picture = \"p.jpg\"\nreveal = \"x\"\n"), none,
+       notWritten("q.toml:8:10: error: question 1 reveal: reveal texts are shown only with [quiz] reveal = "
+                  "\"show-text\", \"show-text-and-swap-picture\" or \"show-all-at-end\"")},
+      {"solved picture that never swaps", pictureQuiz("reveal = \"show-text\"",
+                                                      "picture = \"p.jpg\"\nsolved-picture = \"p.jpg\"\n"), none,
+       notWritten("q.toml:8:18: error: question 1 solved-picture: solved pictures are shown only with [quiz] reveal "
+                  "= \"swap-picture\" or \"show-text-and-swap-picture\"; with \"show-text\" the player never shows it")},
+      {"prompt in a picture quiz", pictureQuiz("", "picture = \"p.jpg\"\nprompt = \"Quelle forme ?\"\n"), none,
+       notWritten("q.toml:8:10: error: question 1 prompt: only a text quiz shows prompts; a picture quiz shows the "
+                  "question's picture instead; remove this line")},
+      {"prompt in an audio quiz", "[quiz]\ntitle = \"T\"\nkind = \"audio\"\n[[question]]\nanswer = \"x\"\n"
+                                  "clip = \"c.mp3\"\nprompt = \"Premier mot\"\n", none,
+       notWritten("q.toml:7:10: error: question 1 prompt: only a text quiz shows prompts; a audio quiz shows play "
+                  "and stop buttons instead; remove this line")},
+      {"captions with one answer", pictureQuiz("captions = [\"Forme\", \"Couleur\"]", "picture = \"p.jpg\"\n"), none,
+       notWritten("q.toml:4:12: error: quiz captions: captions are shown only beside two answer boxes (answers = 2); "
+                  "remove this line")},
+      // ---- media files
+      {"picture missing", pictureQuiz("", ""), none,
+       notWritten("q.toml:5:1: error: question 1 picture: is missing: a picture quiz shows one picture per question")},
+      {"picture file missing", pictureQuiz("", "picture = \"nope.jpg\"\n"), none,
+       notWritten("q.toml:7:11: error: question 1 picture: cannot read 'nope.jpg': file not found")},
+      {"picture is a folder", pictureQuiz("", "picture = \"pics\"\n"), none,
+       notWritten("q.toml:7:11: error: question 1 picture: cannot read 'pics': it is a folder, not a file")},
+      {"picture file empty", pictureQuiz("", "picture = \"empty.jpg\"\n"), none,
+       notWritten("q.toml:7:11: error: question 1 picture: the file 'empty.jpg' is empty")},
+      {"picture not a picture", pictureQuiz("", "picture = \"c.mp3\"\n"), none,
+       notWritten("q.toml:7:11: error: question 1 picture: the file 'c.mp3' is not a JPEG, BMP, GIF or PNG picture")},
       {"audio clip not MP3", "[quiz]\ntitle = \"T\"\nkind = \"audio\"\n[[question]]\nanswer = \"x\"\n"
-                             "clip = \"v.avi\"\n",
-       "q.toml:6: question 1 clip: the file 'v.avi' is not an MP3 file"},
+                             "clip = \"v.avi\"\n", none,
+       notWritten("q.toml:6:8: error: question 1 clip: the file 'v.avi' is not an MP3 file; an audio quiz plays MP3 "
+                  "clips")},
       {"video clip not AVI, whatever its name", "[quiz]\ntitle = \"T\"\nkind = \"video\"\n[[question]]\n"
-                                                "answer = \"x\"\nclip = \"fake.avi\"\n",
-       "q.toml:6: question 1 clip: the file 'fake.avi' is not an AVI file"},
-      {"picture in a text quiz", textQuiz("", kOneQuestion + "picture = \"p.jpg\"\n"),
-       "q.toml:7: question 1 picture: pictures belong in a picture quiz"},
+                                                "answer = \"x\"\nclip = \"fake.avi\"\n", none,
+       notWritten("q.toml:6:8: error: question 1 clip: the file 'fake.avi' is not an AVI file; an video quiz plays "
+                  "AVI clips")},
+      {"picture in a text quiz", textQuiz("", kOneQuestion + "picture = \"p.jpg\"\n"), none,
+       notWritten("q.toml:7:11: error: question 1 picture: pictures belong in a picture quiz")},
+      // ---- the output
+      {"output is the source", good, {"build", "q.toml", "-o", "q.toml"},
+       "q.toml: error: this is the quiz source: building would replace it with the executable; write the executable "
+       "elsewhere, e.g. -o q.exe\n"},
+      {"output is the source, in capitals", good, {"build", "q.toml", "-o", "Q.TOML"},
+       "Q.TOML: error: this is the quiz source: building would replace it with the executable; write the executable "
+       "elsewhere, e.g. -o Q.exe\n"},
+      {"output is the source by another path", good, {"build", "q.toml", "-o", "pics/../q.toml"},
+       "pics/../q.toml: error: this is the quiz source: building would replace it with the executable; write the "
+       "executable elsewhere, e.g. -o q.exe\n"},
+      {"output is a picture of the source", pictureQuiz("", "picture = \"p.jpg\"\n"), {"build", "q.toml", "-o", "P.jpg"},
+       "q.toml:7:11: error: question 1 picture: 'p.jpg' is also the output (-o): building would replace it; write the "
+       "executable elsewhere\n"},
+      {"output is the player", good, {"build", "q.toml", "-o", "old.exe", "--player", "old.exe"},
+       "old.exe: error: this is the player to build on (--player): building would replace it; write the executable "
+       "elsewhere\n"},
+      {"output is a file that is no quiz", good, {"build", "q.toml", "-o", "notes.txt"},
+       "notes.txt: error: exists and is not a quiz executable: building would replace it; choose another name, or add "
+       "--force to replace it\n"},
+      {"output is a folder", good, {"build", "q.toml", "-o", "pics"},
+       "pics: error: this is a folder; give the executable's file name, e.g. -o pics/q.exe\n"},
+      {"output folder does not exist", good, {"build", "q.toml", "-o", "nowhere/q.exe"},
+       "nowhere/q.exe: error: the folder 'nowhere' does not exist; create it first, or write the executable "
+       "elsewhere\n"},
+      // Under Wine, Z:/sys is Linux's /sys, where no one may create a file, not even root.
+      {"output folder cannot be written", good, {"build", "q.toml", "-o", "Z:/sys/q.exe"},
+       "Z:/sys/q.exe: error: cannot write in the folder 'Z:/sys': access denied\n"},
+      {"player that is no program", good, {"build", "q.toml", "-o", "quiz.exe", "--player", "notes.txt"},
+       "notes.txt: error: is not a program: --player names a player executable (lumio.exe)\n"},
+      // ---- usage mistakes
+      {"misspelt command", good, {"bulid", "q.toml", "-o", "quiz.exe"},
+       "lumio-maker: error: 'bulid' is not a command (did you mean 'build'?); the commands are build, preview, unpack, "
+       "check and try (see 'lumio-maker help')\n", 2},
+      {"output not given", good, {"build", "q.toml"},
+       "lumio-maker: error: --output is required (see 'lumio-maker help build')\n", 2},
+      {"unknown option", good, {"build", "q.toml", "-o", "quiz.exe", "--fast"},
+       "lumio-maker: error: The following argument was not expected: --fast (see 'lumio-maker help build')\n", 2},
+      {"help for no command", good, {"help", "buidl"},
+       "lumio-maker: error: 'buidl' is not a command (did you mean 'build'?)\n", 2},
   };
 }
 
-TEST(MakerFaults, EachFaultySourceGivesItsMessageAndNoFile) {
-  for (const FaultCase& c : faultCases()) {
+TEST(MakerFaults, EachTeacherMistakeGetsItsMessageAndTouchesNoFile) {
+  for (const Mistake& c : mistakes()) {
     SCOPED_TRACE(c.name);
     TempDir dir;
     dir.write("c.mp3", std::string(kMp3, sizeof kMp3 - 1));
     dir.write("v.avi", std::string(kAvi, sizeof kAvi - 1));
     dir.write("fake.avi", std::string(kMp3, sizeof kMp3 - 1));
     dir.write("p.jpg", std::string(kJpeg, sizeof kJpeg - 1));
+    dir.write("empty.jpg", "");
+    dir.write("notes.txt", "a teacher's notes\n");
+    fs::create_directory(dir.file("pics"));
+    dir.write("q.toml", textQuiz("", kOneQuestion));
+    ASSERT_EQ(run({"build", dir.file("q.toml"), "-o", dir.file("old.exe"), "--player", kPlayer}).status, 0);
     dir.write("q.toml", c.source);
-    std::vector<std::string> before = dir.names();
-    // Relative paths from the folder, so that messages name "q.toml" as a maker typed it.
+    std::map<std::string, std::string> before = dir.contents();
+
+    std::vector<std::string> args = c.args.empty() ? std::vector<std::string>{"build", "q.toml", "-o", "quiz.exe"}
+                                                   : c.args;
+    if (args[0] == "build" && std::find(args.begin(), args.end(), "--player") == args.end()) {
+      args.push_back("--player");
+      args.push_back(kPlayer);
+    }
+    HANDLE lock = INVALID_HANDLE_VALUE;
+    if (c.lockSource)
+      lock = CreateFileA(dir.file("q.toml").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    // Relative paths from the folder, so that messages name "q.toml" as a teacher typed it.
     std::string cwd = fs::current_path().string();
     fs::current_path(dir.file(""));
-    RunResult r = run({"build", "q.toml", "-o", "quiz.exe", "--player", kPlayer});
+    RunResult r = run(args);
     fs::current_path(cwd);
-    EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find(c.message), std::string::npos) << "got: " << r.err;
-    EXPECT_EQ(dir.names(), before) << "a file was left behind";
+    if (lock != INVALID_HANDLE_VALUE) CloseHandle(lock);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(dir.contents() == before) << "a file was changed, added or removed";
   }
+}
+
+// What editors on Windows write is no mistake: a UTF-8 signature, CR LF line ends.
+TEST(MakerFaults, SignatureAndWindowsLineEndsAreAccepted) {
+  struct Case { const char* name; std::string source; } cases[] = {
+      {"UTF-8 signature", "\xEF\xBB\xBF" + textQuiz("", kOneQuestion)},
+      {"CR LF", "[quiz]\r\ntitle = \"Caf\xC3\xA9\"\r\n\r\n[[question]]\r\nprompt = \"P\"\r\nanswer = \"Paris\"\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    dir.write("q.toml", c.source);
+    RunResult r = run({"build", dir.file("q.toml"), "-o", dir.file("quiz.exe"), "--player", kPlayer});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    QuizSource back;
+    std::vector<Diagnostic> errors;
+    ASSERT_TRUE(readQuizModule(dir.file("quiz.exe"), &back, &errors));
+    EXPECT_EQ(back.content.questions.at(0).firstAnswer, "Paris");
+  }
+  // Columns count characters, and CR LF moves no column: the fault after an accented
+  // title on a CR LF line is still at its place.
+  TempDir dir;
+  dir.write("q.toml", "[quiz]\r\ntitle = \"\xC3\xA9t\xC3\xA9\"\r\nkind = 4\r\n" + kOneQuestion);
+  RunResult r = run({"build", dir.file("q.toml"), "-o", dir.file("quiz.exe"), "--player", kPlayer});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("q.toml:3:8: error: quiz kind: must be one of"), std::string::npos) << r.err;
 }
 
 TEST(MakerFaults, AFaultLeavesTheOldExecutableUntouched) {
@@ -448,10 +660,10 @@ TEST(MakerFaults, BuildingOnAQuizKeepsNoneOfItsOldMedia) {
 TEST(MakerCheck, WarnsOfAnswersTheJudgeTreatsSurprisingly) {
   struct Case { const char* name; std::string questions; std::string warning; } cases[] = {
       {"trailing space", "[[question]]\nprompt = \"P\"\nanswer = \"Paris \"\n",
-       "q.toml:6: question 1 answer: 'Paris ' starts or ends with a space"},
+       "q.toml:6: warning: question 1 answer: 'Paris ' starts or ends with a space"},
       {"lower-case accent", "[[question]]\nprompt = \"P\"\nanswer = \"\xC3\x89" "cole normale\"\n"
                             "[[question]]\nprompt = \"P\"\nanswer = \"Molli\xC3\xA8re\"\n",
-       "q.toml:9: question 2 answer: 'Molli\xC3\xA8re' has the lower-case accented letter '\xC3\xA8'"},
+       "q.toml:9: warning: question 2 answer: 'Molli\xC3\xA8re' has the lower-case accented letter '\xC3\xA8'"},
       {"three characters", "[[question]]\nprompt = \"P\"\nanswer = \"Nil\"\n",
        "'Nil' has 3 characters or fewer"},
       {"hint pair", "[[question]]\nprompt = \"P\"\nanswer = \"Napoleon\"\n"

@@ -168,7 +168,7 @@ bool outputIsSafe(const QuizSource& quiz, const std::string& output, const Setti
       const char* what = f == &m.clip ? "clip" : f == &m.picture ? "picture" : "solved-picture";
       err << formatDiagnostic({quiz.path, f->line, "question " + std::to_string(i + 1) + " " + what,
                                "'" + f->name + "' is also the output (-o): building would replace it; "
-                               "write the executable elsewhere"},
+                               "write the executable elsewhere", f->column},
                               Severity::Error)
           << "\n";
       return false;

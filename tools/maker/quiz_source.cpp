@@ -195,6 +195,7 @@ void SourceReader::mediaField(const toml::table& table, const std::string& key,
   const toml::node* node = table.get(key);
   if (!node) return;
   out->line = lineOf(node);
+  out->column = posOf(node).column;
   if (!node->is_string() || node->as_string()->get().empty()) {
     fail(node, field, "must be a file name in double quotes");
     return;
@@ -242,9 +243,11 @@ void SourceReader::readQuizTable(const toml::table& q) {
     else
       c.answersPerQuestion = static_cast<int>(*v);
   }
-  if (c.kind == Text && c.answersPerQuestion == 2)
+  if (c.kind == Text && c.answersPerQuestion == 2) {
     fail(q.get("answers"), "quiz answers",
          "a text quiz has one answer per question: the player lays it out with one box per question");
+    c.answersPerQuestion = 1;  // its questions are read as they would be laid out: no second fault each
+  }
 
   // The captions stand beside the two boxes of a picture, audio or video quiz; with one box
   // per question the pane has no place for them.

@@ -28,6 +28,7 @@ struct MediaFile {
   std::string name;              // as written in the source, or the resource it came from
   std::string path;              // where it was read from (empty for a resource)
   int line = 0;
+  int column = 0;
   MediaType type = MediaType::Unknown;
   std::vector<uint8_t> bytes;
   bool present() const { return !bytes.empty(); }
