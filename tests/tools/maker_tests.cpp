@@ -23,6 +23,7 @@
 #include "tools/maker/quiz_resources.h"
 #include "tools/maker/quiz_source.h"
 #include "tools/maker/text_encoding.h"
+#include "tools/resource_update.h"
 
 namespace fs = std::filesystem;
 using namespace lumio;
@@ -653,6 +654,194 @@ TEST(MakerFaults, BuildingOnAQuizKeepsNoneOfItsOldMedia) {
   EXPECT_EQ(res[2].type, kImageType);
   EXPECT_EQ(res[2].id, 401);
   EXPECT_EQ(std::string(res[2].bytes.begin(), res[2].bytes.end()), std::string(kJpeg, sizeof kJpeg - 1));
+}
+
+
+// ---- the commands around build ------------------------------------------------------------
+
+const std::string kStub = hostPath(LUMIO_PREVIEW_STUB);
+
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> l;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) l.push_back(line);
+  return l;
+}
+
+// Folders a preview of this process left in the temporary folder.
+std::vector<std::string> previewLeftovers() {
+  char temp[MAX_PATH];
+  GetTempPathA(MAX_PATH, temp);
+  std::string prefix = "lumio-preview-" + std::to_string(GetCurrentProcessId()) + "-";
+  std::vector<std::string> left;
+  for (const auto& e : fs::directory_iterator(temp))
+    if (e.path().filename().string().rfind(prefix, 0) == 0) left.push_back(e.path().string());
+  return left;
+}
+
+TEST(MakerPreview, OpensTheQuizFromATemporaryFolderAndRemovesItOnClosing) {
+  TempDir dir;
+  dir.write("q.toml", textQuiz("", kOneQuestion + kOneQuestion));
+  std::string record = dir.file("record.txt");
+  SetEnvironmentVariableA("LUMIO_PREVIEW_RECORD", record.c_str());
+  std::map<std::string, std::string> before = dir.contents();
+  RunResult r = run({"preview", dir.file("q.toml"), "--player", kStub});
+  SetEnvironmentVariableA("LUMIO_PREVIEW_RECORD", nullptr);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_NE(r.out.find("opened " + dir.file("q.toml") + " (2 questions)"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("preview closed; its temporary files are removed"), std::string::npos) << r.out;
+
+  // The stub ran as the built quiz, from its own temporary folder, which is gone with
+  // the file it left there; the teacher's folder holds only the stub's record besides.
+  std::vector<std::string> noted = lines(readFile(record));
+  ASSERT_EQ(noted.size(), 3u) << readFile(record);
+  fs::path exe(noted[0]);
+  EXPECT_EQ(exe.filename().string(), "q.exe");
+  EXPECT_EQ(fs::path(noted[1]), exe.parent_path());
+  EXPECT_EQ(noted[2], "1") << "the previewed program carries no quiz";
+  EXPECT_NE(exe.parent_path().filename().string().find("lumio-preview-"), std::string::npos) << noted[0];
+  EXPECT_FALSE(fs::exists(exe.parent_path())) << noted[1];
+  std::map<std::string, std::string> after = dir.contents();
+  after.erase("record.txt");
+  EXPECT_TRUE(after == before);
+  EXPECT_TRUE(previewLeftovers().empty());
+}
+
+TEST(MakerPreview, AFaultySourceOpensNothingAndLeavesNoFolder) {
+  TempDir dir;
+  dir.write("q.toml", textQuiz("", "[[question]]\nprompt = \"P\"\nanswer = \"a|b\"\n"));
+  std::string record = dir.file("record.txt");
+  SetEnvironmentVariableA("LUMIO_PREVIEW_RECORD", record.c_str());
+  RunResult r = run({"preview", dir.file("q.toml"), "--player", kStub});
+  SetEnvironmentVariableA("LUMIO_PREVIEW_RECORD", nullptr);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("q.toml:6:10: error: question 1 answer: contains '|'"), std::string::npos) << r.err;
+  EXPECT_EQ(r.out, "");
+  EXPECT_FALSE(fs::exists(record)) << "the quiz was started";
+  EXPECT_TRUE(previewLeftovers().empty());
+}
+
+TEST(MakerCommands, HelpQuietAndPlurals) {
+  // help COMMAND and COMMAND --help describe that command.
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"help", "build"}, std::vector<std::string>{"build", "--help"}}) {
+    RunResult r = run(args);
+    EXPECT_EQ(r.status, 0) << args[0];
+    EXPECT_NE(r.out.find("Usage: lumio-maker build"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("--force"), std::string::npos) << r.out;
+  }
+  RunResult all = run({"help"});
+  EXPECT_EQ(all.status, 0);
+  for (const char* command : {"build", "preview", "unpack", "check", "try"})
+    EXPECT_NE(all.out.find(std::string("  ") + command + " "), std::string::npos) << command;
+
+  TempDir dir;
+  dir.write("one.toml", textQuiz("", kOneQuestion));
+  dir.write("two.toml", textQuiz("", kOneQuestion + kOneQuestion));
+  RunResult one = run({"build", dir.file("one.toml"), "-o", dir.file("one.exe"), "--player", kPlayer});
+  EXPECT_EQ(one.out, "lumio-maker: wrote " + dir.file("one.exe") + " (1 question)\n");
+  RunResult two = run({"build", dir.file("two.toml"), "-o", dir.file("two.exe"), "--player", kPlayer});
+  EXPECT_EQ(two.out, "lumio-maker: wrote " + dir.file("two.exe") + " (2 questions)\n");
+  // --quiet, before or after the command: errors and warnings only.
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"-q", "build", dir.file("one.toml"), "-o", dir.file("q.bin"), "--player", kPlayer},
+        std::vector<std::string>{"build", dir.file("one.toml"), "-o", dir.file("q.bin"), "--player", kPlayer,
+                                 "--quiet"}}) {
+    RunResult q = run(args);
+    EXPECT_EQ(q.status, 0) << q.err;
+    EXPECT_EQ(q.out, "");
+    EXPECT_EQ(q.err, dir.file("q.bin") + ": warning: the name does not end in .exe: Windows opens a quiz only by "
+                                          "such a name\n");
+  }
+  RunResult quietCheck = run({"check", dir.file("one.toml"), "--quiet"});
+  EXPECT_EQ(quietCheck.status, 0);
+  EXPECT_EQ(quietCheck.out.find("title:"), std::string::npos) << quietCheck.out;
+  EXPECT_NE(quietCheck.out.find("warning: quiz codes: are missing"), std::string::npos) << quietCheck.out;
+}
+
+TEST(MakerCommands, RebuildingAQuizAndForcingAreAllowed) {
+  TempDir dir;
+  dir.write("q.toml", textQuiz("", kOneQuestion));
+  dir.write("notes.txt", "notes");
+  // An existing quiz executable is what -o is for: it is replaced.
+  ASSERT_EQ(run({"build", dir.file("q.toml"), "-o", dir.file("q.exe"), "--player", kPlayer}).status, 0);
+  dir.write("q.toml", textQuiz("", kOneQuestion + kOneQuestion));
+  ASSERT_EQ(run({"build", dir.file("q.toml"), "-o", dir.file("q.exe"), "--player", kPlayer}).status, 0);
+  QuizSource back;
+  std::vector<Diagnostic> errors;
+  ASSERT_TRUE(readQuizModule(dir.file("q.exe"), &back, &errors));
+  EXPECT_EQ(back.content.questions.size(), 2u);
+  // Any other file only with --force.
+  RunResult forced = run({"build", dir.file("q.toml"), "-o", dir.file("notes.txt"), "--force", "--player", kPlayer});
+  EXPECT_EQ(forced.status, 0) << forced.err;
+  EXPECT_TRUE(readQuizModule(dir.file("notes.txt"), &back, &errors));
+}
+
+TEST(MakerCommands, UnpackReplacesNoFileUnlessForced) {
+  TempDir dir;
+  RunResult r = run({"unpack", sampleExe("capitales"), "-o", dir.file("out")});
+  ASSERT_EQ(r.status, 0) << r.err;
+  // Unpacking again: capitales.toml is there now, maybe edited by the teacher.
+  r = run({"unpack", sampleExe("capitales"), "-o", dir.file("out")});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, dir.file("out") + "/capitales.toml: error: exists already: unpacking would replace it; choose "
+                                     "another folder, or add --force to replace it\n");
+  dir.write("out/capitales.toml", "changed by the teacher");
+  r = run({"unpack", sampleExe("capitales"), "-o", dir.file("out")});
+  EXPECT_EQ(readFile(dir.file("out/capitales.toml")), "changed by the teacher");
+  r = run({"unpack", sampleExe("capitales"), "-o", dir.file("out"), "--force"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(readFile(dir.file("out/capitales.toml")), "changed by the teacher");
+}
+
+// A quiz made elsewhere may carry what the player never shows: unpack keeps it as comments,
+// so that its source builds again.
+TEST(MakerCommands, UnpackKeepsUnshownContentAsCommentsThatBuild) {
+  TempDir dir;
+  QuizSource foreign;
+  foreign.codesGiven = true;
+  QuizContent& c = foreign.content;
+  c.title = "T";
+  c.kind = Text;
+  c.revealMode = ShowText;
+  c.firstAnswerLabel = "Forme";
+  c.secondAnswerLabel = "Couleur";
+  c.questions.push_back({"Paris", "", "Capitale ?", "Au bord de la Seine", ""});
+  c.codes.push_back("A");
+  foreign.media.resize(1);
+  std::vector<ResourceEntry> entries;
+  std::string error;
+  ASSERT_TRUE(makeQuizResources(foreign, &entries, &error)) << error;
+  fs::copy_file(kPlayer, dir.file("foreign.exe"));
+  ASSERT_TRUE(updateResources(dir.file("foreign.exe"), entries, &error)) << error;
+
+  RunResult u = run({"unpack", dir.file("foreign.exe"), "-o", dir.file("out")});
+  ASSERT_EQ(u.status, 0) << u.err;
+  std::string text = readFile(dir.file("out/foreign.toml"));
+  for (const char* line : {"# not shown with one answer box: captions = [\"Forme\", \"Couleur\"]\n",
+                           "# not shown in a text quiz: reveal = \"show-text\"\n",
+                           "# not shown in a text quiz: reveal = \"Au bord de la Seine\"\n"})
+    EXPECT_NE(text.find(line), std::string::npos) << line << "not in:\n" << text;
+  RunResult b = run({"build", dir.file("out/foreign.toml"), "-o", dir.file("again.exe"), "--player", kPlayer});
+  EXPECT_EQ(b.status, 0) << b.err;
+}
+
+// The examples a newcomer copies first: the README's and the guide's quiz sources build.
+TEST(MakerCommands, TheDocumentedExamplesBuild) {
+  for (const char* doc : {"README.md", "docs/quiz-format.md"}) {
+    SCOPED_TRACE(doc);
+    std::string text = readFile(hostPath(LUMIO_SOURCE_ROOT) + "/" + doc);
+    size_t start = text.find("```toml\n");
+    ASSERT_NE(start, std::string::npos);
+    start += 8;
+    size_t end = text.find("```", start);
+    ASSERT_NE(end, std::string::npos);
+    TempDir dir;
+    dir.write("example.toml", text.substr(start, end - start));
+    RunResult r = run({"build", dir.file("example.toml"), "-o", dir.file("example.exe"), "--player", kPlayer});
+    EXPECT_EQ(r.status, 0) << r.err;
+  }
 }
 
 // ---- check and try ------------------------------------------------------------------------

@@ -551,7 +551,8 @@ int runMaker(const std::vector<std::string>& args, std::ostream& out, std::ostre
     if (*tryIt) return tryCommand(source, question, box, typed, out, err);
     if (*help) {
       if (helpTopic.empty()) {
-        out << app.help();
+        // app.help() would describe the selected command, "help" itself.
+        out << app.get_formatter()->make_help(&app, "lumio-maker", CLI::AppFormatMode::Normal);
         return 0;
       }
       for (CLI::App* command : {build, preview, unpack, check, tryIt})
