@@ -676,6 +676,7 @@ std::vector<std::string> previewLeftovers() {
   std::vector<std::string> left;
   for (const auto& e : fs::directory_iterator(temp))
     if (e.path().filename().string().rfind(prefix, 0) == 0) left.push_back(e.path().string());
+  std::sort(left.begin(), left.end());
   return left;
 }
 
@@ -685,6 +686,7 @@ TEST(MakerPreview, OpensTheQuizFromATemporaryFolderAndRemovesItOnClosing) {
   std::string record = dir.file("record.txt");
   SetEnvironmentVariableA("LUMIO_PREVIEW_RECORD", record.c_str());
   std::map<std::string, std::string> before = dir.contents();
+  std::vector<std::string> earlier = previewLeftovers();  // process numbers come back under Wine
   RunResult r = run({"preview", dir.file("q.toml"), "--player", kStub});
   SetEnvironmentVariableA("LUMIO_PREVIEW_RECORD", nullptr);
   ASSERT_EQ(r.status, 0) << r.err;
@@ -705,7 +707,7 @@ TEST(MakerPreview, OpensTheQuizFromATemporaryFolderAndRemovesItOnClosing) {
   std::map<std::string, std::string> after = dir.contents();
   after.erase("record.txt");
   EXPECT_TRUE(after == before);
-  EXPECT_TRUE(previewLeftovers().empty());
+  EXPECT_EQ(previewLeftovers(), earlier);
 }
 
 TEST(MakerPreview, AFaultySourceOpensNothingAndLeavesNoFolder) {
@@ -713,13 +715,14 @@ TEST(MakerPreview, AFaultySourceOpensNothingAndLeavesNoFolder) {
   dir.write("q.toml", textQuiz("", "[[question]]\nprompt = \"P\"\nanswer = \"a|b\"\n"));
   std::string record = dir.file("record.txt");
   SetEnvironmentVariableA("LUMIO_PREVIEW_RECORD", record.c_str());
+  std::vector<std::string> earlier = previewLeftovers();
   RunResult r = run({"preview", dir.file("q.toml"), "--player", kStub});
   SetEnvironmentVariableA("LUMIO_PREVIEW_RECORD", nullptr);
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("q.toml:6:10: error: question 1 answer: contains '|'"), std::string::npos) << r.err;
   EXPECT_EQ(r.out, "");
   EXPECT_FALSE(fs::exists(record)) << "the quiz was started";
-  EXPECT_TRUE(previewLeftovers().empty());
+  EXPECT_EQ(previewLeftovers(), earlier);
 }
 
 TEST(MakerCommands, HelpQuietAndPlurals) {
