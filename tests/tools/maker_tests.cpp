@@ -488,6 +488,9 @@ std::vector<Mistake> mistakes() {
        notWritten("q.toml:7:11: error: question 1 picture: the file 'empty.jpg' is empty")},
       {"picture not a picture", pictureQuiz("", "picture = \"c.mp3\"\n"), none,
        notWritten("q.toml:7:11: error: question 1 picture: the file 'c.mp3' is not a JPEG, BMP, GIF or PNG picture")},
+      {"damaged PNG picture", pictureQuiz("", "picture = \"broken.png\"\n"), none,
+       notWritten("q.toml:7:11: error: question 1 picture: the file 'broken.png' is a damaged PNG picture that the "
+                  "player cannot show; save it again from a picture program")},
       {"audio clip not MP3", "[quiz]\ntitle = \"T\"\nkind = \"audio\"\n[[question]]\nanswer = \"x\"\n"
                              "clip = \"v.avi\"\n", none,
        notWritten("q.toml:6:8: error: question 1 clip: the file 'v.avi' is not an MP3 file; an audio quiz plays MP3 "
@@ -549,6 +552,7 @@ TEST(MakerFaults, EachTeacherMistakeGetsItsMessageAndTouchesNoFile) {
     dir.write("fake.avi", std::string(kMp3, sizeof kMp3 - 1));
     dir.write("p.jpg", std::string(kJpeg, sizeof kJpeg - 1));
     dir.write("empty.jpg", "");
+    dir.write("broken.png", std::string("\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR cut short", 25));
     dir.write("notes.txt", "a teacher's notes\n");
     fs::create_directory(dir.file("pics"));
     dir.write("q.toml", textQuiz("", kOneQuestion));

@@ -10,6 +10,7 @@
 #include <toml++/toml.h>
 
 #include "content/quiz.h"
+#include "pictures/png_decoder.h"
 #include "tools/maker/messages.h"
 #include "tools/maker/text_encoding.h"
 #include "tools/maker/toml_message.h"
@@ -60,6 +61,18 @@ std::string directoryOf(const std::string& path) {
 bool isAbsolute(const std::string& p) {
   return (!p.empty() && (p[0] == '/' || p[0] == '\\')) ||
          (p.size() > 2 && p[1] == ':' && (p[2] == '/' || p[2] == '\\'));
+}
+
+// Whether the player's own decoder reads a PNG file: a damaged one would show as an empty
+// frame. (JPEG, BMP and GIF are read by the system's picture service, which the builder
+// does not run.)
+bool pngDecodes(const std::vector<uint8_t>& bytes) {
+  if (bytes.size() > UINT32_MAX) return false;
+  PngDecoder decoder;
+  reset(decoder);
+  bool ok = loadFromBytes(decoder, bytes.data(), static_cast<uint32_t>(bytes.size())) && decode(decoder);
+  release(decoder);
+  return ok;
 }
 
 class SourceReader {
@@ -371,6 +384,9 @@ void SourceReader::readQuestion(const toml::table& q, int number) {
   auto requirePicture = [&](const MediaFile& m, const std::string& field, const toml::node* node) {
     if (m.present() && !isPicture(m.type))
       fail(node, field, "the file '" + m.name + "' is not a JPEG, BMP, GIF or PNG picture");
+    else if (m.present() && m.type == MediaType::Png && !pngDecodes(m.bytes))
+      fail(node, field, "the file '" + m.name + "' is a damaged PNG picture that the player cannot show; "
+                        "save it again from a picture program");
   };
   bool swaps = c.revealMode == SwapPicture || c.revealMode == ShowTextAndSwapPicture;
   if (c.kind == Picture) {
