@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # lumio-maker through its Linux wrapper, as a maker runs it: accented answers on the command
 # line, exit statuses, the messages of a faulty source and no file left behind.
-#   maker_cli_test.sh MAKER_EXE SAMPLE_DIR WORK_DIR
+#   maker_cli_test.sh MAKER_EXE SAMPLE_DIR WORK_DIR PROBE_EXE
+# With a display (the test bench's), preview opens the real player, which the probe closes.
 set -uo pipefail
 here=$(cd "$(dirname "$0")/../.." && pwd)
 export LUMIO_MAKER_EXE=$1
 samples=$2
 work=$3
+probe=${4:-}
 rm -rf "$work" && mkdir -p "$work"
 maker=$here/tools/lumio-maker
 failures=0
@@ -71,6 +73,44 @@ out=$("$maker" --quiet build "$work/q.toml" -o "$work/q.exe" 2>&1) || fail "a qu
 expect_output 0 "wrote" unpack "$work/q.exe" -o "$work/out"
 expect_output 0 "wrote" build "$work/out/q.toml" -o "$work/q2.exe"
 cmp -s "$work/q.exe" "$work/q2.exe" || fail "rebuilding the unpacked source gave another executable"
+
+# preview: the quiz opens from a temporary folder, and closing it removes the folder.
+if [ -n "${DISPLAY:-}" ] && [ -n "$probe" ] && [ -n "${WINEPREFIX:-}" ]; then
+  temp_dirs() { ls -d "$WINEPREFIX"/drive_c/users/*/Temp/lumio-preview-* 2>/dev/null | sort; }
+  before=$(temp_dirs)
+  "$maker" preview "$work/q.toml" >"$work/preview.out" 2>&1 &
+  preview_pid=$!
+  window=""
+  for _ in $(seq 1 150); do
+    window=$(wine "$probe" list 2>/dev/null | python3 -c '
+import json, sys
+for line in sys.stdin:
+    w = json.loads(line)
+    if w["parent"] == "0x0" and w["visible"] and w["text"].startswith("Culture g"):
+        print(w["hwnd"])
+        break
+')
+    [ -n "$window" ] && break
+    kill -0 "$preview_pid" 2>/dev/null || break
+    sleep 0.2
+  done
+  if [ -z "$window" ]; then
+    fail "preview opened no quiz window: $(cat "$work/preview.out")"
+    kill "$preview_pid" 2>/dev/null
+  else
+    during=$(temp_dirs)
+    [ "$during" != "$before" ] || fail "preview built in no temporary folder"
+    wine "$probe" post "$window" 0x10 >/dev/null  # WM_CLOSE, as the window's close box
+  fi
+  wait "$preview_pid"
+  status=$?
+  [ "$status" = 0 ] || fail "preview exited $status: $(cat "$work/preview.out")"
+  grep -q "preview closed; its temporary files are removed" "$work/preview.out" ||
+    fail "preview did not say it closed: $(cat "$work/preview.out")"
+  [ "$(temp_dirs)" = "$before" ] || fail "preview left its temporary folder: $(temp_dirs)"
+else
+  echo "preview with the real player not tried: no display (run through scripts/test-bench)"
+fi
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures failure(s)"
