@@ -723,7 +723,8 @@ TEST(MakerPreview, AFaultySourceOpensNothingAndLeavesNoFolder) {
   RunResult r = run({"preview", dir.file("q.toml"), "--player", kStub});
   SetEnvironmentVariableA("LUMIO_PREVIEW_RECORD", nullptr);
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find("q.toml:6:10: error: question 1 answer: contains '|'"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err, dir.file("q.toml") + ":6:10: error: question 1 answer: contains '|', which the quiz content "
+                                        "uses to end its texts\nlumio-maker: nothing was opened (1 error)\n");
   EXPECT_EQ(r.out, "");
   EXPECT_FALSE(fs::exists(record)) << "the quiz was started";
   EXPECT_EQ(previewLeftovers(), earlier);

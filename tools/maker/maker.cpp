@@ -201,13 +201,13 @@ bool outputIsSafe(const QuizSource& quiz, const std::string& output, const Setti
 }
 
 // Reads, checks and writes one quiz; prints its faults and warnings. On success *quiz holds
-// what was built.
-int buildQuiz(const std::string& source, const std::string& output, const Settings& s, std::ostream& err,
-              QuizSource* quiz) {
+// what was built. `outcome` ends the list of a faulty source's faults ("q.exe was not written").
+int buildQuiz(const std::string& source, const std::string& output, const std::string& outcome,
+              const Settings& s, std::ostream& err, QuizSource* quiz) {
   std::vector<Diagnostic> errors;
   if (!readQuizSource(source, quiz, &errors)) {
     printDiagnostics(err, errors, Severity::Error);
-    err << "lumio-maker: " << output << " was not written (" << plural(errors.size(), "error") << ")\n";
+    err << "lumio-maker: " << outcome << " (" << plural(errors.size(), "error") << ")\n";
     return 1;
   }
   std::vector<ResourceEntry> entries;
@@ -270,7 +270,7 @@ int buildQuiz(const std::string& source, const std::string& output, const Settin
 int buildCommand(const std::string& source, const std::string& output, const Settings& s, std::ostream& out,
                  std::ostream& err) {
   QuizSource quiz;
-  int status = buildQuiz(source, output, s, err, &quiz);
+  int status = buildQuiz(source, output, output + " was not written", s, err, &quiz);
   if (status == 0 && !s.quiet)
     out << "lumio-maker: wrote " << output << " (" << plural(quiz.content.questions.size(), "question") << ")\n";
   return status;
@@ -313,7 +313,7 @@ int previewCommand(const std::string& source, const Settings& s, std::ostream& o
   }
   std::string exe = narrowUtf8(folder) + "\\" + baseName(source) + ".exe";
   QuizSource quiz;
-  int status = buildQuiz(source, exe, s, err, &quiz);
+  int status = buildQuiz(source, exe, "nothing was opened", s, err, &quiz);
   if (status == 0) {
     // The quiz runs from its temporary folder, where it saves its answers: a preview leaves
     // nothing behind, not even answers typed while trying it.
