@@ -344,6 +344,18 @@ std::string pictureQuiz(const std::string& quizExtra, const std::string& questio
   return "[quiz]\ntitle = \"T\"\nkind = \"picture\"\n" + quizExtra + "\n[[question]]\nanswer = \"Rond\"\n" + question;
 }
 
+// 96 questions of two long answers and a long reveal text each: 4 + 6 header bytes, 96 x 521
+// for the answers and empty prompts, 1 mode byte, 96 x 260 for the reveal texts, 3 colour
+// bytes, 74990 in all, more than the content holds.
+std::string bigAudioQuiz() {
+  std::string s = "[quiz]\ntitle = \"T\"\nkind = \"audio\"\nanswers = 2\nreveal = \"show-text\"\n";
+  std::string text(259, 'a');
+  for (int i = 0; i < 96; ++i)
+    s += "[[question]]\nanswers = [\"" + text + "\", \"" + text + "\"]\nreveal = \"" + text +
+         "\"\nclip = \"c.mp3\"\n";
+  return s;
+}
+
 std::vector<Mistake> mistakes() {
   std::string long260(260, 'a');
   std::string e260;  // 260 e-acute: 520 bytes of UTF-8, 260 in Windows-1252
@@ -421,6 +433,9 @@ std::vector<Mistake> mistakes() {
        notWritten("q.toml: error: question: a quiz has 1 to 96 questions, this one has 0")},
       {"97 questions", textQuiz("", manyQuestions(97)), none,
        notWritten("q.toml:292:1: error: question: a quiz has 1 to 96 questions, this one has 97")},
+      {"content too large", bigAudioQuiz(), none,
+       "q.toml: error: the quiz content is 74990 bytes before packing; the codec takes at most 65535: shorten the "
+       "texts or ask fewer questions\n"},
       {"no Windows-1252 form", "[quiz]\ntitle = \"\xC5\x8Csaka\"\n" + kOneQuestion, none,
        notWritten("q.toml:2:9: error: quiz title: has the character '\xC5\x8C' (U+014C), which has no Windows-1252 "
                   "form")},
