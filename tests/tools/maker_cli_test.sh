@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # lumio-maker through its Linux wrapper, as a maker runs it: accented answers on the command
 # line, exit statuses, the messages of a faulty source and no file left behind.
-#   maker_cli_test.sh MAKER_EXE SAMPLE_DIR WORK_DIR
+#   maker_cli_test.sh MAKER_EXE SAMPLE_DIR WORK_DIR PROBE_EXE
+# With a display (the test bench's), preview opens the real player, which the probe closes.
 set -uo pipefail
 here=$(cd "$(dirname "$0")/../.." && pwd)
 export LUMIO_MAKER_EXE=$1
 samples=$2
 work=$3
+probe=${4:-}
 rm -rf "$work" && mkdir -p "$work"
 maker=$here/tools/lumio-maker
 failures=0
@@ -27,7 +29,19 @@ expect_output 0 "Quasiment" try "$samples/formes.exe" 2 "carré"
 expect_output 0 "BRAVO" try "$samples/sons/sons.toml" 4 "CHÂTEAU"
 expect_output 0 "y a de l'idée" try "$samples/capitales/capitales.toml" 6 "Leonart di Vinchi"
 expect_output 2 "does not exist" try "$samples/capitales.exe" 99 "x"
+
+# Usage: version, help, a misspelt command; status 2 for every usage mistake.
+version=$(sed -n 's/^project(lumio VERSION \([0-9.]*\).*/\1/p' "$here/CMakeLists.txt")
+[ -n "$version" ] || fail "no project version in CMakeLists.txt"
+for asked in --version -V version; do
+  expect_output 0 "lumio-maker $version (player $version)" $asked
+done
+expect_output 0 "Usage: lumio-maker build [OPTIONS] source" help build
+expect_output 0 "Usage: lumio-maker check" check --help
+expect_output 2 "lumio-maker: error: 'bulid' is not a command (did you mean 'build'?)" bulid x.toml -o x.exe
+expect_output 2 "lumio-maker: error: --output is required" build x.toml
 expect_output 2 "" build
+expect_output 2 "" nothing-at-all
 
 # check of a built quiz.
 expect_output 0 "title:       Culture générale" check "$samples/capitales.exe"
@@ -41,17 +55,62 @@ title = "Ōsaka"
 prompt = "Capitale ?"
 answer = "Paris"
 TOML
-expect_output 1 "faulty.toml:2: quiz title: has the character 'Ō' (U+014C), which has no Windows-1252 form" \
+expect_output 1 "faulty.toml:2:9: error: quiz title: has the character 'Ō' (U+014C), which has no Windows-1252 form" \
   build "$work/faulty.toml" -o "$work/faulty.exe"
 left=$(ls -A "$work")
 [ "$left" = "faulty.toml" ] || fail "files left behind: $left"
 
-# A good source builds on the carried player, unpacks, and rebuilds to the same resources.
+# A good source is never its own output, however the output is written.
 cp "$samples/capitales/capitales.toml" "$work/q.toml"
-expect_output 0 "wrote" build "$work/q.toml" -o "$work/q.exe"
+expect_output 1 "this is the quiz source" build "$work/q.toml" -o "$work/q.toml"
+expect_output 1 "this is the quiz source" build "$work/q.toml" -o "$work/Q.TOML"
+cmp -s "$work/q.toml" "$samples/capitales/capitales.toml" || fail "the source was changed"
+
+# A good source builds on the carried player, unpacks, and rebuilds to the same resources.
+expect_output 0 "wrote $work/q.exe (20 questions)" build "$work/q.toml" -o "$work/q.exe"
+out=$("$maker" --quiet build "$work/q.toml" -o "$work/q.exe" 2>&1) || fail "a quiet build failed: $out"
+[ -z "$out" ] || fail "--quiet printed: $out"
 expect_output 0 "wrote" unpack "$work/q.exe" -o "$work/out"
 expect_output 0 "wrote" build "$work/out/q.toml" -o "$work/q2.exe"
 cmp -s "$work/q.exe" "$work/q2.exe" || fail "rebuilding the unpacked source gave another executable"
+
+# preview: the quiz opens from a temporary folder, and closing it removes the folder.
+if [ -n "${DISPLAY:-}" ] && [ -n "$probe" ] && [ -n "${WINEPREFIX:-}" ]; then
+  temp_dirs() { ls -d "$WINEPREFIX"/drive_c/users/*/Temp/lumio-preview-* 2>/dev/null | sort; }
+  before=$(temp_dirs)
+  "$maker" preview "$work/q.toml" >"$work/preview.out" 2>&1 &
+  preview_pid=$!
+  window=""
+  for _ in $(seq 1 150); do
+    window=$(wine "$probe" list 2>/dev/null | python3 -c '
+import json, sys
+for line in sys.stdin:
+    w = json.loads(line)
+    if w["parent"] == "0x0" and w["visible"] and w["text"].startswith("Culture g"):
+        print(w["hwnd"])
+        break
+')
+    [ -n "$window" ] && break
+    kill -0 "$preview_pid" 2>/dev/null || break
+    sleep 0.2
+  done
+  if [ -z "$window" ]; then
+    fail "preview opened no quiz window: $(cat "$work/preview.out")"
+    kill "$preview_pid" 2>/dev/null
+  else
+    during=$(temp_dirs)
+    [ "$during" != "$before" ] || fail "preview built in no temporary folder"
+    wine "$probe" post "$window" 0x10 >/dev/null  # WM_CLOSE, as the window's close box
+  fi
+  wait "$preview_pid"
+  status=$?
+  [ "$status" = 0 ] || fail "preview exited $status: $(cat "$work/preview.out")"
+  grep -q "preview closed; its temporary files are removed" "$work/preview.out" ||
+    fail "preview did not say it closed: $(cat "$work/preview.out")"
+  [ "$(temp_dirs)" = "$before" ] || fail "preview left its temporary folder: $(temp_dirs)"
+else
+  echo "preview with the real player not tried: no display (run through scripts/test-bench)"
+fi
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures failure(s)"

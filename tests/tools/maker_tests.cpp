@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <map>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -16,10 +18,12 @@
 #include "content/message.h"
 #include "content/quiz.h"
 #include "tools/maker/maker.h"
+#include "tools/maker/messages.h"
 #include "tools/maker/quiz_module.h"
 #include "tools/maker/quiz_resources.h"
 #include "tools/maker/quiz_source.h"
 #include "tools/maker/text_encoding.h"
+#include "tools/resource_update.h"
 
 namespace fs = std::filesystem;
 using namespace lumio;
@@ -44,6 +48,11 @@ RunResult run(const std::vector<std::string>& args) {
   return {status, out.str(), err.str()};
 }
 
+std::string readBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 // A fresh folder beside the test program, removed with everything in it at the end.
 class TempDir {
  public:
@@ -61,6 +70,16 @@ class TempDir {
   std::string file(const std::string& name) const { return (path_ / name).string(); }
   void write(const std::string& name, const std::string& bytes) const {
     std::ofstream(path_ / name, std::ios::binary) << bytes;
+  }
+  // Every file below the folder with its bytes (folders as "name/").
+  std::map<std::string, std::string> contents() const {
+    std::map<std::string, std::string> c;
+    for (const auto& e : fs::recursive_directory_iterator(path_)) {
+      std::string name = fs::relative(e.path(), path_).generic_string();
+      if (e.is_directory()) c[name + "/"] = "";
+      else c[name] = readBytes(e.path());
+    }
+    return c;
   }
   std::vector<std::string> names() const {
     std::vector<std::string> n;
@@ -303,92 +322,306 @@ std::string manyQuestions(int n) {
   return s;
 }
 
-struct FaultCase {
+// Every mistake a teacher can make, as the builder answers it: the exact error output, the
+// exit status (1 for the source or a failure, 2 for a usage mistake), and every file of the
+// folder left as it was. Each case runs in a fresh folder holding q.toml (its source), the
+// media files below, a folder "pics", a text file "notes.txt" and a built "old.exe".
+struct Mistake {
   const char* name;
-  std::string source;
-  std::string message;  // expected in the error output, with its line where there is one
+  std::string source;             // q.toml
+  std::vector<std::string> args;  // after "build" ...; empty: build q.toml -o quiz.exe
+  std::string err;                // the whole error output
+  int status = 1;
+  bool lockSource = false;        // q.toml is held open by another program, sharing nothing
 };
 
-std::vector<FaultCase> faultCases() {
+// The line that ends a build whose source has faults.
+std::string notWritten(const std::string& message, const char* output = "quiz.exe") {
+  return message + "\nlumio-maker: " + output + " was not written (1 error)\n";
+}
+
+std::string pictureQuiz(const std::string& quizExtra, const std::string& question) {
+  return "[quiz]\ntitle = \"T\"\nkind = \"picture\"\n" + quizExtra + "\n[[question]]\nanswer = \"Rond\"\n" + question;
+}
+
+// 96 questions of two long answers and a long reveal text each: 4 + 6 header bytes, 96 x 521
+// for the answers and empty prompts, 1 mode byte, 96 x 260 for the reveal texts, 3 colour
+// bytes, 74990 in all, more than the content holds.
+std::string bigAudioQuiz() {
+  std::string s = "[quiz]\ntitle = \"T\"\nkind = \"audio\"\nanswers = 2\nreveal = \"show-text\"\n";
+  std::string text(259, 'a');
+  for (int i = 0; i < 96; ++i)
+    s += "[[question]]\nanswers = [\"" + text + "\", \"" + text + "\"]\nreveal = \"" + text +
+         "\"\nclip = \"c.mp3\"\n";
+  return s;
+}
+
+std::vector<Mistake> mistakes() {
   std::string long260(260, 'a');
   std::string e260;  // 260 e-acute: 520 bytes of UTF-8, 260 in Windows-1252
   for (int i = 0; i < 260; ++i) e260 += "\xC3\xA9";
+  const std::string good = textQuiz("", kOneQuestion);
+  const std::vector<std::string> none;
   return {
-      {"toml syntax", "[quiz]\ntitle = \"T\n", "q.toml:2: not a valid TOML file"},
-      {"no quiz table", kOneQuestion, "q.toml: quiz: the source needs a [quiz] table"},
-      {"accent outside quotes", "[quiz]\ntitle = \"T\"\n\n[[question]]\nprompt = \"P\"\nanswer = Caf\xC3\xA9\n",
-       "q.toml:6: the character '\xC3\xA9' (U+00E9) stands outside quotes"},
-      {"accent in single quotes", "[quiz]\ntitle = 'Caf\xC3\xA9'\n" + kOneQuestion,
-       "q.toml:2: the character '\xC3\xA9' (U+00E9) is in a 'single-quoted' text"},
-      {"not UTF-8", "[quiz]\n# Latin-1\ntitle = \"Caf\xE9\"\n" + kOneQuestion, "q.toml:3: is not valid UTF-8"},
-      {"no questions", textQuiz("", ""), "a quiz has 1 to 96 questions, this one has 0"},
-      {"97 questions", textQuiz("", manyQuestions(97)), "a quiz has 1 to 96 questions, this one has 97"},
-      {"no Windows-1252 form", "[quiz]\ntitle = \"\xC5\x8Csaka\"\n" + kOneQuestion,
-       "q.toml:2: quiz title: has the character '\xC5\x8C' (U+014C), which has no Windows-1252 form"},
-      {"bar in a text", textQuiz("", "[[question]]\nprompt = \"P\"\nanswer = \"a|b\"\n"),
-       "q.toml:6: question 1 answer: contains '|'"},
-      {"260 bytes", textQuiz("", "[[question]]\nprompt = \"" + long260 + "\"\nanswer = \"x\"\n"),
-       "q.toml:5: question 1 prompt: is 260 bytes long in Windows-1252; the player keeps at most 259"},
-      {"260 bytes after conversion", textQuiz("description = \"" + e260 + "\"", kOneQuestion),
-       "q.toml:3: quiz description: is 260 bytes long"},
-      {"line feed in a text", textQuiz("", "[[question]]\nprompt = \"a\\nb\"\nanswer = \"x\"\n"),
-       "q.toml:5: question 1 prompt: contains a line break"},
-      {"carriage return in a code", textQuiz("codes = [\"a\\rb\"]", kOneQuestion),
-       "q.toml:3: quiz codes, code 1: contains a line break; a code is one line"},
-      {"codes per question", textQuiz("codes = [\"a\", \"b\"]", kOneQuestion),
-       "q.toml:3: quiz codes: has 2 codes for 1 questions"},
-      {"two answers in a text quiz", textQuiz("answers = 2", kOneQuestion),
-       "q.toml:3: quiz answers: a text quiz has one answer per question"},
-      {"three answers", textQuiz("kind = \"picture\"\nanswers = 3", kOneQuestion),
-       "q.toml:4: quiz answers: must be 1 or 2"},
+      // ---- the file itself
+      {"empty file", "", none,
+       notWritten("q.toml: error: the file is empty; a source holds a [quiz] table and one [[question]] table per "
+                  "question (see docs/quiz-format.md)")},
+      {"only blank lines", "\r\n\n  \n", none,
+       notWritten("q.toml: error: the file is empty; a source holds a [quiz] table and one [[question]] table per "
+                  "question (see docs/quiz-format.md)")},
+      {"saved as UTF-16", std::string("\xFF\xFE[\0q\0", 6), none,
+       notWritten("q.toml: error: the file is saved as UTF-16 (\"Unicode\"); save it as UTF-8")},
+      {"not UTF-8", "[quiz]\n# Latin-1\ntitle = \"Caf\xE9\"\n" + kOneQuestion, none,
+       notWritten("q.toml:3:13: error: is not valid UTF-8; save the file as UTF-8")},
+      {"source missing", good, {"build", "nope.toml", "-o", "quiz.exe"},
+       notWritten("nope.toml: error: cannot read the source: file not found")},
+      {"source is a folder", good, {"build", "pics", "-o", "quiz.exe"},
+       notWritten("pics: error: cannot read the source: it is a folder, not a file")},
+      {"source held open by another program", good, none,
+       notWritten("q.toml: error: cannot read the source: sharing violation"), 1, true},
+      {"a lone carriage return", "[quiz]\ntitle = \"T\"\r" + kOneQuestion, none,
+       notWritten("q.toml:2:13: error: a line ends in a lone carriage return; save the file with ordinary line "
+                  "ends (LF or CR LF)")},
+      // ---- TOML syntax, said for a teacher
+      {"text not closed", "[quiz]\ntitle = \"T\n" + kOneQuestion, none,
+       notWritten("q.toml:2:11: error: this text has no closing \"; end it with a \" on the same line")},
+      {"text without quotes", "[quiz]\ntitle = Culture\n" + kOneQuestion, none,
+       notWritten("q.toml:2:9: error: this value is not valid: write texts between \"double quotes\", numbers as "
+                  "digits (2), lists as [\"a\", \"b\"]")},
+      {"no equals sign", "[quiz]\ntitle \"T\"\n" + kOneQuestion, none,
+       notWritten("q.toml:2:7: error: a field is written name = value, with '=' after the name (names have no "
+                  "spaces)")},
+      {"value missing", "[quiz]\ntitle =\n" + kOneQuestion, none,
+       notWritten("q.toml:2:8: error: the value is missing after '='")},
+      {"colour without quotes", "[quiz]\ntitle = \"T\"\nbackground = #5a5f96\n" + kOneQuestion, none,
+       notWritten("q.toml:3:14: error: the value is missing after '=' (a # starts a comment: write colours as "
+                  "\"#rrggbb\")")},
+      {"field given twice", "[quiz]\ntitle = \"T\"\ntitle = \"U\"\n" + kOneQuestion, none,
+       notWritten("q.toml:3:9: error: the field 'title' is given twice in this table; keep one")},
+      {"two [quiz] tables", "[quiz]\ntitle = \"T\"\n[quiz]\n" + kOneQuestion, none,
+       notWritten("q.toml:3:1: error: the table [quiz] is written twice; a source has one [quiz] table")},
+      {"[question] with one bracket", textQuiz("", kOneQuestion + "[question]\nanswer = \"x\"\n"), none,
+       notWritten("q.toml:7:1: error: questions are written [[question]], with two brackets on each side")},
+      {"list not closed", "[quiz]\ntitle = \"T\"\ncodes = [\"a\"\n" + kOneQuestion, none,
+       notWritten("q.toml:4:1: error: the items of a list are separated by commas: [\"a\", \"b\"]")},
+      {"unknown escape", "[quiz]\ntitle = \"C:\\dossier\"\n" + kOneQuestion, none,
+       notWritten("q.toml:2:13: error: a backslash starts an escape here that TOML does not know; write a "
+                  "backslash as \\\\")},
+      {"column after accents", "[quiz]\ntitle = \"\xC3\xA9\xC3\xA9\xC3\xA9\" x\n" + kOneQuestion, none,
+       notWritten("q.toml:2:15: error: something follows the value on this line; write one field per line, and "
+                  "only a # comment after it")},
+      {"accent outside quotes", "[quiz]\ntitle = \"T\"\n\n[[question]]\nprompt = \"P\"\nanswer = Caf\xC3\xA9\n", none,
+       notWritten("q.toml:6:13: error: the character '\xC3\xA9' (U+00E9) stands outside quotes; texts go between "
+                  "\"double quotes\"")},
+      {"accent in single quotes", "[quiz]\ntitle = 'Caf\xC3\xA9'\n" + kOneQuestion, none,
+       notWritten("q.toml:2:13: error: the character '\xC3\xA9' (U+00E9) is in a 'single-quoted' text; write texts "
+                  "with accents between \"double quotes\"")},
+      // ---- fields
+      {"no quiz table", kOneQuestion, none, notWritten("q.toml: error: quiz: the source needs a [quiz] table")},
+      {"title missing", "[quiz]\nauthor = \"A\"\n" + kOneQuestion, none,
+       notWritten("q.toml:1:1: error: quiz title: is missing")},
+      {"a field's type", "[quiz]\ntitle = 3\n" + kOneQuestion, none,
+       notWritten("q.toml:2:9: error: quiz title: must be a text in double quotes")},
+      {"unknown field, misspelt", textQuiz("", "[[question]]\nprompt = \"P\"\nanwser = \"Paris\"\n"), none,
+       "q.toml:6:1: error: question 1: unknown field 'anwser' (did you mean 'answer'?)\n"
+       "q.toml:4:1: error: question 1 answer: is missing\n"
+       "lumio-maker: quiz.exe was not written (2 errors)\n"},
+      {"unknown field", textQuiz("colour = \"red\"", kOneQuestion), none,
+       notWritten("q.toml:3:1: error: quiz: unknown field 'colour'")},
+      {"no questions", textQuiz("", ""), none,
+       notWritten("q.toml: error: question: a quiz has 1 to 96 questions, this one has 0")},
+      {"97 questions", textQuiz("", manyQuestions(97)), none,
+       notWritten("q.toml:292:1: error: question: a quiz has 1 to 96 questions, this one has 97")},
+      {"content too large", bigAudioQuiz(), none,
+       "q.toml: error: the quiz content is 74990 bytes before packing; the codec takes at most 65535: shorten the "
+       "texts or ask fewer questions\n"},
+      {"no Windows-1252 form", "[quiz]\ntitle = \"\xC5\x8Csaka\"\n" + kOneQuestion, none,
+       notWritten("q.toml:2:9: error: quiz title: has the character '\xC5\x8C' (U+014C), which has no Windows-1252 "
+                  "form")},
+      {"bar in a text", textQuiz("", "[[question]]\nprompt = \"P\"\nanswer = \"a|b\"\n"), none,
+       notWritten("q.toml:6:10: error: question 1 answer: contains '|', which the quiz content uses to end its texts")},
+      {"260 bytes", textQuiz("", "[[question]]\nprompt = \"" + long260 + "\"\nanswer = \"x\"\n"), none,
+       notWritten("q.toml:5:10: error: question 1 prompt: is 260 bytes long in Windows-1252; the player keeps at "
+                  "most 259")},
+      {"260 bytes after conversion", textQuiz("description = \"" + e260 + "\"", kOneQuestion), none,
+       notWritten("q.toml:3:15: error: quiz description: is 260 bytes long in Windows-1252; the player keeps at "
+                  "most 259")},
+      {"line feed in a text", textQuiz("", "[[question]]\nprompt = \"a\\nb\"\nanswer = \"x\"\n"), none,
+       notWritten("q.toml:5:10: error: question 1 prompt: contains a line break; a text is one line")},
+      {"carriage return in a code", textQuiz("codes = [\"a\\rb\"]", kOneQuestion), none,
+       notWritten("q.toml:3:10: error: quiz codes, code 1: contains a line break; a code is one line")},
+      {"codes per question", textQuiz("codes = [\"a\", \"b\"]", kOneQuestion), none,
+       notWritten("q.toml:3:9: error: quiz codes: has 2 codes for 1 question; give one code per question (code k "
+                  "shows once k questions are solved)")},
+      {"two answers in a text quiz", textQuiz("answers = 2", kOneQuestion), none,
+       notWritten("q.toml:3:11: error: quiz answers: a text quiz has one answer per question: the player lays it "
+                  "out with one box per question")},
+      {"three answers", pictureQuiz("answers = 3", "picture = \"p.jpg\"\n"), none,
+       notWritten("q.toml:4:11: error: quiz answers: must be 1 or 2 (answer boxes per question)")},
       {"answer with two answers", "[quiz]\ntitle = \"T\"\nkind = \"audio\"\nanswers = 2\n"
-                                  "[[question]]\nanswer = \"x\"\nclip = \"c.mp3\"\n",
-       "q.toml:6: question 1 answer: this quiz has two answers per question"},
-      {"kind", textQuiz("kind = \"quiz\"", kOneQuestion),
-       "q.toml:3: quiz kind: is \"quiz\"; it must be one of \"text\", \"picture\", \"audio\", \"video\""},
-      {"background", textQuiz("background = \"#12345\"", kOneQuestion),
-       "q.toml:3: quiz background: must be a colour written \"#rrggbb\""},
-      {"unknown field", textQuiz("titel = \"x\"", kOneQuestion), "q.toml:3: quiz: unknown field 'titel'"},
-      {"reveal text without a reveal mode", textQuiz("", kOneQuestion + "reveal = \"x\"\n"),
-       "q.toml:7: question 1 reveal: reveal texts are shown only with"},
-      {"picture missing", "[quiz]\ntitle = \"T\"\nkind = \"picture\"\n[[question]]\nanswer = \"x\"\n",
-       "q.toml:4: question 1 picture: is missing"},
-      {"picture file missing", "[quiz]\ntitle = \"T\"\nkind = \"picture\"\n[[question]]\nanswer = \"x\"\n"
-                               "picture = \"nope.jpg\"\n",
-       "q.toml:6: question 1 picture: cannot read the file 'nope.jpg'"},
-      {"picture not a picture", "[quiz]\ntitle = \"T\"\nkind = \"picture\"\n[[question]]\nanswer = \"x\"\n"
-                                "picture = \"c.mp3\"\n",
-       "q.toml:6: question 1 picture: the file 'c.mp3' is not a JPEG, BMP, GIF or PNG picture"},
+                                  "[[question]]\nanswer = \"x\"\nclip = \"c.mp3\"\n", none,
+       notWritten("q.toml:6:10: error: question 1 answer: this quiz has two answers per question: write answers = "
+                  "[\"first\", \"second\"]")},
+      {"kind", textQuiz("kind = \"quiz\"", kOneQuestion), none,
+       notWritten("q.toml:3:8: error: quiz kind: is \"quiz\"; it must be one of \"text\", \"picture\", \"audio\", "
+                  "\"video\"")},
+      {"background", textQuiz("background = \"#12345\"", kOneQuestion), none,
+       notWritten("q.toml:3:14: error: quiz background: must be a colour written \"#rrggbb\", e.g. \"#5a5f96\"")},
+      // ---- content the player would never show
+      {"reveal text in a text quiz", textQuiz("", kOneQuestion + "reveal = \"x\"\n"), none,
+       notWritten("q.toml:7:10: error: question 1 reveal: a text quiz shows no reveal texts (its rows have no place "
+                  "for them); remove this line")},
+      {"reveal mode in a text quiz", textQuiz("reveal = \"show-text\"", kOneQuestion), none,
+       notWritten("q.toml:3:10: error: quiz reveal: a text quiz reveals nothing when a question is solved (its rows "
+                  "have no place for a reveal text or a picture); remove this line")},
+      {"reveal text without a reveal mode", pictureQuiz("", "picture = \"p.jpg\"\nreveal = \"x\"\n"), none,
+       notWritten("q.toml:8:10: error: question 1 reveal: reveal texts are shown only with [quiz] reveal = "
+                  "\"show-text\", \"show-text-and-swap-picture\" or \"show-all-at-end\"")},
+      {"solved picture that never swaps", pictureQuiz("reveal = \"show-text\"",
+                                                      "picture = \"p.jpg\"\nsolved-picture = \"p.jpg\"\n"), none,
+       notWritten("q.toml:8:18: error: question 1 solved-picture: solved pictures are shown only with [quiz] reveal "
+                  "= \"swap-picture\" or \"show-text-and-swap-picture\"; with \"show-text\" the player never shows it")},
+      {"prompt in a picture quiz", pictureQuiz("", "picture = \"p.jpg\"\nprompt = \"Quelle forme ?\"\n"), none,
+       notWritten("q.toml:8:10: error: question 1 prompt: only a text quiz shows prompts; a picture quiz shows the "
+                  "question's picture instead; remove this line")},
+      {"prompt in an audio quiz", "[quiz]\ntitle = \"T\"\nkind = \"audio\"\n[[question]]\nanswer = \"x\"\n"
+                                  "clip = \"c.mp3\"\nprompt = \"Premier mot\"\n", none,
+       notWritten("q.toml:7:10: error: question 1 prompt: only a text quiz shows prompts; a audio quiz shows play "
+                  "and stop buttons instead; remove this line")},
+      {"captions with one answer", pictureQuiz("captions = [\"Forme\", \"Couleur\"]", "picture = \"p.jpg\"\n"), none,
+       notWritten("q.toml:4:12: error: quiz captions: captions are shown only beside two answer boxes (answers = 2); "
+                  "remove this line")},
+      // ---- media files
+      {"picture missing", pictureQuiz("", ""), none,
+       notWritten("q.toml:5:1: error: question 1 picture: is missing: a picture quiz shows one picture per question")},
+      {"picture file missing", pictureQuiz("", "picture = \"nope.jpg\"\n"), none,
+       notWritten("q.toml:7:11: error: question 1 picture: cannot read 'nope.jpg': file not found")},
+      {"picture is a folder", pictureQuiz("", "picture = \"pics\"\n"), none,
+       notWritten("q.toml:7:11: error: question 1 picture: cannot read 'pics': it is a folder, not a file")},
+      {"picture file empty", pictureQuiz("", "picture = \"empty.jpg\"\n"), none,
+       notWritten("q.toml:7:11: error: question 1 picture: the file 'empty.jpg' is empty")},
+      {"picture not a picture", pictureQuiz("", "picture = \"c.mp3\"\n"), none,
+       notWritten("q.toml:7:11: error: question 1 picture: the file 'c.mp3' is not a JPEG, BMP, GIF or PNG picture")},
+      {"damaged PNG picture", pictureQuiz("", "picture = \"broken.png\"\n"), none,
+       notWritten("q.toml:7:11: error: question 1 picture: the file 'broken.png' is a damaged PNG picture that the "
+                  "player cannot show; save it again from a picture program")},
       {"audio clip not MP3", "[quiz]\ntitle = \"T\"\nkind = \"audio\"\n[[question]]\nanswer = \"x\"\n"
-                             "clip = \"v.avi\"\n",
-       "q.toml:6: question 1 clip: the file 'v.avi' is not an MP3 file"},
+                             "clip = \"v.avi\"\n", none,
+       notWritten("q.toml:6:8: error: question 1 clip: the file 'v.avi' is not an MP3 file; an audio quiz plays MP3 "
+                  "clips")},
       {"video clip not AVI, whatever its name", "[quiz]\ntitle = \"T\"\nkind = \"video\"\n[[question]]\n"
-                                                "answer = \"x\"\nclip = \"fake.avi\"\n",
-       "q.toml:6: question 1 clip: the file 'fake.avi' is not an AVI file"},
-      {"picture in a text quiz", textQuiz("", kOneQuestion + "picture = \"p.jpg\"\n"),
-       "q.toml:7: question 1 picture: pictures belong in a picture quiz"},
+                                                "answer = \"x\"\nclip = \"fake.avi\"\n", none,
+       notWritten("q.toml:6:8: error: question 1 clip: the file 'fake.avi' is not an AVI file; an video quiz plays "
+                  "AVI clips")},
+      {"picture in a text quiz", textQuiz("", kOneQuestion + "picture = \"p.jpg\"\n"), none,
+       notWritten("q.toml:7:11: error: question 1 picture: pictures belong in a picture quiz")},
+      // ---- the output
+      {"output is the source", good, {"build", "q.toml", "-o", "q.toml"},
+       "q.toml: error: this is the quiz source: building would replace it with the executable; write the executable "
+       "elsewhere, e.g. -o q.exe\n"},
+      {"output is the source, in capitals", good, {"build", "q.toml", "-o", "Q.TOML"},
+       "Q.TOML: error: this is the quiz source: building would replace it with the executable; write the executable "
+       "elsewhere, e.g. -o Q.exe\n"},
+      {"output is the source by another path", good, {"build", "q.toml", "-o", "pics/../q.toml"},
+       "pics/../q.toml: error: this is the quiz source: building would replace it with the executable; write the "
+       "executable elsewhere, e.g. -o q.exe\n"},
+      {"output is a picture of the source", pictureQuiz("", "picture = \"p.jpg\"\n"), {"build", "q.toml", "-o", "P.jpg"},
+       "q.toml:7:11: error: question 1 picture: 'p.jpg' is also the output (-o): building would replace it; write the "
+       "executable elsewhere\n"},
+      {"output is the player", good, {"build", "q.toml", "-o", "old.exe", "--player", "old.exe"},
+       "old.exe: error: this is the player to build on (--player): building would replace it; write the executable "
+       "elsewhere\n"},
+      {"output is a file that is no quiz", good, {"build", "q.toml", "-o", "notes.txt"},
+       "notes.txt: error: exists and is not a quiz executable: building would replace it; choose another name, or add "
+       "--force to replace it\n"},
+      {"output is a folder", good, {"build", "q.toml", "-o", "pics"},
+       "pics: error: this is a folder; give the executable's file name, e.g. -o pics/q.exe\n"},
+      {"output folder does not exist", good, {"build", "q.toml", "-o", "nowhere/q.exe"},
+       "nowhere/q.exe: error: the folder 'nowhere' does not exist; create it first, or write the executable "
+       "elsewhere\n"},
+      // Under Wine, Z:/sys is Linux's /sys, where no one may create a file, not even root.
+      {"output folder cannot be written", good, {"build", "q.toml", "-o", "Z:/sys/q.exe"},
+       "Z:/sys/q.exe: error: cannot write in the folder 'Z:/sys': access denied\n"},
+      {"player that is no program", good, {"build", "q.toml", "-o", "quiz.exe", "--player", "notes.txt"},
+       "notes.txt: error: is not a program: --player names a player executable (lumio.exe)\n"},
+      // ---- usage mistakes
+      {"misspelt command", good, {"bulid", "q.toml", "-o", "quiz.exe"},
+       "lumio-maker: error: 'bulid' is not a command (did you mean 'build'?); the commands are build, preview, unpack, "
+       "check and try (see 'lumio-maker help')\n", 2},
+      {"output not given", good, {"build", "q.toml"},
+       "lumio-maker: error: --output is required (see 'lumio-maker help build')\n", 2},
+      {"unknown option", good, {"build", "q.toml", "-o", "quiz.exe", "--fast"},
+       "lumio-maker: error: The following argument was not expected: --fast (see 'lumio-maker help build')\n", 2},
+      {"help for no command", good, {"help", "buidl"},
+       "lumio-maker: error: 'buidl' is not a command (did you mean 'build'?)\n", 2},
   };
 }
 
-TEST(MakerFaults, EachFaultySourceGivesItsMessageAndNoFile) {
-  for (const FaultCase& c : faultCases()) {
+TEST(MakerFaults, EachTeacherMistakeGetsItsMessageAndTouchesNoFile) {
+  for (const Mistake& c : mistakes()) {
     SCOPED_TRACE(c.name);
     TempDir dir;
     dir.write("c.mp3", std::string(kMp3, sizeof kMp3 - 1));
     dir.write("v.avi", std::string(kAvi, sizeof kAvi - 1));
     dir.write("fake.avi", std::string(kMp3, sizeof kMp3 - 1));
     dir.write("p.jpg", std::string(kJpeg, sizeof kJpeg - 1));
+    dir.write("empty.jpg", "");
+    dir.write("broken.png", std::string("\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR cut short", 25));
+    dir.write("notes.txt", "a teacher's notes\n");
+    fs::create_directory(dir.file("pics"));
+    dir.write("q.toml", textQuiz("", kOneQuestion));
+    ASSERT_EQ(run({"build", dir.file("q.toml"), "-o", dir.file("old.exe"), "--player", kPlayer}).status, 0);
     dir.write("q.toml", c.source);
-    std::vector<std::string> before = dir.names();
-    // Relative paths from the folder, so that messages name "q.toml" as a maker typed it.
+    std::map<std::string, std::string> before = dir.contents();
+
+    std::vector<std::string> args = c.args.empty() ? std::vector<std::string>{"build", "q.toml", "-o", "quiz.exe"}
+                                                   : c.args;
+    if (args[0] == "build" && std::find(args.begin(), args.end(), "--player") == args.end()) {
+      args.push_back("--player");
+      args.push_back(kPlayer);
+    }
+    HANDLE lock = INVALID_HANDLE_VALUE;
+    if (c.lockSource)
+      lock = CreateFileA(dir.file("q.toml").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    // Relative paths from the folder, so that messages name "q.toml" as a teacher typed it.
     std::string cwd = fs::current_path().string();
     fs::current_path(dir.file(""));
-    RunResult r = run({"build", "q.toml", "-o", "quiz.exe", "--player", kPlayer});
+    RunResult r = run(args);
     fs::current_path(cwd);
-    EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find(c.message), std::string::npos) << "got: " << r.err;
-    EXPECT_EQ(dir.names(), before) << "a file was left behind";
+    if (lock != INVALID_HANDLE_VALUE) CloseHandle(lock);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(dir.contents() == before) << "a file was changed, added or removed";
   }
+}
+
+// What editors on Windows write is no mistake: a UTF-8 signature, CR LF line ends.
+TEST(MakerFaults, SignatureAndWindowsLineEndsAreAccepted) {
+  struct Case { const char* name; std::string source; } cases[] = {
+      {"UTF-8 signature", "\xEF\xBB\xBF" + textQuiz("", kOneQuestion)},
+      {"CR LF", "[quiz]\r\ntitle = \"Caf\xC3\xA9\"\r\n\r\n[[question]]\r\nprompt = \"P\"\r\nanswer = \"Paris\"\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    dir.write("q.toml", c.source);
+    RunResult r = run({"build", dir.file("q.toml"), "-o", dir.file("quiz.exe"), "--player", kPlayer});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    QuizSource back;
+    std::vector<Diagnostic> errors;
+    ASSERT_TRUE(readQuizModule(dir.file("quiz.exe"), &back, &errors));
+    EXPECT_EQ(back.content.questions.at(0).firstAnswer, "Paris");
+  }
+  // Columns count characters, and CR LF moves no column: the fault after an accented
+  // title on a CR LF line is still at its place.
+  TempDir dir;
+  dir.write("q.toml", "[quiz]\r\ntitle = \"\xC3\xA9t\xC3\xA9\"\r\nkind = 4\r\n" + kOneQuestion);
+  RunResult r = run({"build", dir.file("q.toml"), "-o", dir.file("quiz.exe"), "--player", kPlayer});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("q.toml:3:8: error: quiz kind: must be one of"), std::string::npos) << r.err;
 }
 
 TEST(MakerFaults, AFaultLeavesTheOldExecutableUntouched) {
@@ -442,15 +675,207 @@ TEST(MakerFaults, BuildingOnAQuizKeepsNoneOfItsOldMedia) {
   EXPECT_EQ(std::string(res[2].bytes.begin(), res[2].bytes.end()), std::string(kJpeg, sizeof kJpeg - 1));
 }
 
+
+// ---- the commands around build ------------------------------------------------------------
+
+const std::string kStub = hostPath(LUMIO_PREVIEW_STUB);
+
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> l;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) l.push_back(line);
+  return l;
+}
+
+// Folders a preview of this process left in the temporary folder.
+std::vector<std::string> previewLeftovers() {
+  char temp[MAX_PATH];
+  GetTempPathA(MAX_PATH, temp);
+  std::string prefix = "lumio-preview-" + std::to_string(GetCurrentProcessId()) + "-";
+  std::vector<std::string> left;
+  for (const auto& e : fs::directory_iterator(temp))
+    if (e.path().filename().string().rfind(prefix, 0) == 0) left.push_back(e.path().string());
+  std::sort(left.begin(), left.end());
+  return left;
+}
+
+TEST(MakerPreview, OpensTheQuizFromATemporaryFolderAndRemovesItOnClosing) {
+  TempDir dir;
+  dir.write("q.toml", textQuiz("", kOneQuestion + kOneQuestion));
+  std::string record = dir.file("record.txt");
+  SetEnvironmentVariableA("LUMIO_PREVIEW_RECORD", record.c_str());
+  std::map<std::string, std::string> before = dir.contents();
+  std::vector<std::string> earlier = previewLeftovers();  // process numbers come back under Wine
+  RunResult r = run({"preview", dir.file("q.toml"), "--player", kStub});
+  SetEnvironmentVariableA("LUMIO_PREVIEW_RECORD", nullptr);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_NE(r.out.find("opened " + dir.file("q.toml") + " (2 questions)"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("preview closed; its temporary files are removed"), std::string::npos) << r.out;
+
+  // The stub ran as the built quiz, from its own temporary folder, which is gone with
+  // the file it left there; the teacher's folder holds only the stub's record besides.
+  std::vector<std::string> noted = lines(readFile(record));
+  ASSERT_EQ(noted.size(), 3u) << readFile(record);
+  fs::path exe(noted[0]);
+  EXPECT_EQ(exe.filename().string(), "q.exe");
+  EXPECT_EQ(fs::path(noted[1]), exe.parent_path());
+  EXPECT_EQ(noted[2], "1") << "the previewed program carries no quiz";
+  EXPECT_NE(exe.parent_path().filename().string().find("lumio-preview-"), std::string::npos) << noted[0];
+  EXPECT_FALSE(fs::exists(exe.parent_path())) << noted[1];
+  std::map<std::string, std::string> after = dir.contents();
+  after.erase("record.txt");
+  EXPECT_TRUE(after == before);
+  EXPECT_EQ(previewLeftovers(), earlier);
+}
+
+TEST(MakerPreview, AFaultySourceOpensNothingAndLeavesNoFolder) {
+  TempDir dir;
+  dir.write("q.toml", textQuiz("", "[[question]]\nprompt = \"P\"\nanswer = \"a|b\"\n"));
+  std::string record = dir.file("record.txt");
+  SetEnvironmentVariableA("LUMIO_PREVIEW_RECORD", record.c_str());
+  std::vector<std::string> earlier = previewLeftovers();
+  RunResult r = run({"preview", dir.file("q.toml"), "--player", kStub});
+  SetEnvironmentVariableA("LUMIO_PREVIEW_RECORD", nullptr);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, dir.file("q.toml") + ":6:10: error: question 1 answer: contains '|', which the quiz content "
+                                        "uses to end its texts\nlumio-maker: nothing was opened (1 error)\n");
+  EXPECT_EQ(r.out, "");
+  EXPECT_FALSE(fs::exists(record)) << "the quiz was started";
+  EXPECT_EQ(previewLeftovers(), earlier);
+}
+
+TEST(MakerCommands, HelpQuietAndPlurals) {
+  // help COMMAND and COMMAND --help describe that command.
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"help", "build"}, std::vector<std::string>{"build", "--help"}}) {
+    RunResult r = run(args);
+    EXPECT_EQ(r.status, 0) << args[0];
+    EXPECT_NE(r.out.find("Usage: lumio-maker build"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("--force"), std::string::npos) << r.out;
+  }
+  RunResult all = run({"help"});
+  EXPECT_EQ(all.status, 0);
+  for (const char* command : {"build", "preview", "unpack", "check", "try"})
+    EXPECT_NE(all.out.find(std::string("  ") + command + " "), std::string::npos) << command;
+
+  TempDir dir;
+  dir.write("one.toml", textQuiz("", kOneQuestion));
+  dir.write("two.toml", textQuiz("", kOneQuestion + kOneQuestion));
+  RunResult one = run({"build", dir.file("one.toml"), "-o", dir.file("one.exe"), "--player", kPlayer});
+  EXPECT_EQ(one.out, "lumio-maker: wrote " + dir.file("one.exe") + " (1 question)\n");
+  RunResult two = run({"build", dir.file("two.toml"), "-o", dir.file("two.exe"), "--player", kPlayer});
+  EXPECT_EQ(two.out, "lumio-maker: wrote " + dir.file("two.exe") + " (2 questions)\n");
+  // --quiet, before or after the command: errors and warnings only.
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"-q", "build", dir.file("one.toml"), "-o", dir.file("q.bin"), "--player", kPlayer},
+        std::vector<std::string>{"build", dir.file("one.toml"), "-o", dir.file("q.bin"), "--player", kPlayer,
+                                 "--quiet"}}) {
+    RunResult q = run(args);
+    EXPECT_EQ(q.status, 0) << q.err;
+    EXPECT_EQ(q.out, "");
+    EXPECT_EQ(q.err, dir.file("q.bin") + ": warning: the name does not end in .exe: Windows opens a quiz only by "
+                                          "such a name\n");
+  }
+  RunResult quietCheck = run({"check", dir.file("one.toml"), "--quiet"});
+  EXPECT_EQ(quietCheck.status, 0);
+  EXPECT_EQ(quietCheck.out.find("title:"), std::string::npos) << quietCheck.out;
+  EXPECT_NE(quietCheck.out.find("warning: quiz codes: are missing"), std::string::npos) << quietCheck.out;
+}
+
+TEST(MakerCommands, RebuildingAQuizAndForcingAreAllowed) {
+  TempDir dir;
+  dir.write("q.toml", textQuiz("", kOneQuestion));
+  dir.write("notes.txt", "notes");
+  // An existing quiz executable is what -o is for: it is replaced.
+  ASSERT_EQ(run({"build", dir.file("q.toml"), "-o", dir.file("q.exe"), "--player", kPlayer}).status, 0);
+  dir.write("q.toml", textQuiz("", kOneQuestion + kOneQuestion));
+  ASSERT_EQ(run({"build", dir.file("q.toml"), "-o", dir.file("q.exe"), "--player", kPlayer}).status, 0);
+  QuizSource back;
+  std::vector<Diagnostic> errors;
+  ASSERT_TRUE(readQuizModule(dir.file("q.exe"), &back, &errors));
+  EXPECT_EQ(back.content.questions.size(), 2u);
+  // Any other file only with --force.
+  RunResult forced = run({"build", dir.file("q.toml"), "-o", dir.file("notes.txt"), "--force", "--player", kPlayer});
+  EXPECT_EQ(forced.status, 0) << forced.err;
+  EXPECT_TRUE(readQuizModule(dir.file("notes.txt"), &back, &errors));
+}
+
+TEST(MakerCommands, UnpackReplacesNoFileUnlessForced) {
+  TempDir dir;
+  RunResult r = run({"unpack", sampleExe("capitales"), "-o", dir.file("out")});
+  ASSERT_EQ(r.status, 0) << r.err;
+  // Unpacking again: capitales.toml is there now, maybe edited by the teacher.
+  r = run({"unpack", sampleExe("capitales"), "-o", dir.file("out")});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, dir.file("out") + "/capitales.toml: error: exists already: unpacking would replace it; choose "
+                                     "another folder, or add --force to replace it\n");
+  dir.write("out/capitales.toml", "changed by the teacher");
+  r = run({"unpack", sampleExe("capitales"), "-o", dir.file("out")});
+  EXPECT_EQ(readFile(dir.file("out/capitales.toml")), "changed by the teacher");
+  r = run({"unpack", sampleExe("capitales"), "-o", dir.file("out"), "--force"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(readFile(dir.file("out/capitales.toml")), "changed by the teacher");
+}
+
+// A quiz made elsewhere may carry what the player never shows: unpack keeps it as comments,
+// so that its source builds again.
+TEST(MakerCommands, UnpackKeepsUnshownContentAsCommentsThatBuild) {
+  TempDir dir;
+  QuizSource foreign;
+  foreign.codesGiven = true;
+  QuizContent& c = foreign.content;
+  c.title = "T";
+  c.kind = Text;
+  c.revealMode = ShowText;
+  c.firstAnswerLabel = "Forme";
+  c.secondAnswerLabel = "Couleur";
+  c.questions.push_back({"Paris", "", "Capitale ?", "Au bord de la Seine", ""});
+  c.codes.push_back("A");
+  foreign.media.resize(1);
+  std::vector<ResourceEntry> entries;
+  std::string error;
+  ASSERT_TRUE(makeQuizResources(foreign, &entries, &error)) << error;
+  fs::copy_file(kPlayer, dir.file("foreign.exe"));
+  ASSERT_TRUE(updateResources(dir.file("foreign.exe"), entries, &error)) << error;
+
+  RunResult u = run({"unpack", dir.file("foreign.exe"), "-o", dir.file("out")});
+  ASSERT_EQ(u.status, 0) << u.err;
+  std::string text = readFile(dir.file("out/foreign.toml"));
+  for (const char* line : {"# not shown with one answer box: captions = [\"Forme\", \"Couleur\"]\n",
+                           "# not shown in a text quiz: reveal = \"show-text\"\n",
+                           "# not shown in a text quiz: reveal = \"Au bord de la Seine\"\n"})
+    EXPECT_NE(text.find(line), std::string::npos) << line << "not in:\n" << text;
+  RunResult b = run({"build", dir.file("out/foreign.toml"), "-o", dir.file("again.exe"), "--player", kPlayer});
+  EXPECT_EQ(b.status, 0) << b.err;
+}
+
+// The examples a newcomer copies first: the README's and the guide's quiz sources build.
+TEST(MakerCommands, TheDocumentedExamplesBuild) {
+  for (const char* doc : {"README.md", "docs/quiz-format.md"}) {
+    SCOPED_TRACE(doc);
+    std::string text = readFile(hostPath(LUMIO_SOURCE_ROOT) + "/" + doc);
+    size_t start = text.find("```toml\n");
+    ASSERT_NE(start, std::string::npos);
+    start += 8;
+    size_t end = text.find("```", start);
+    ASSERT_NE(end, std::string::npos);
+    TempDir dir;
+    dir.write("example.toml", text.substr(start, end - start));
+    RunResult r = run({"build", dir.file("example.toml"), "-o", dir.file("example.exe"), "--player", kPlayer});
+    EXPECT_EQ(r.status, 0) << r.err;
+  }
+}
+
 // ---- check and try ------------------------------------------------------------------------
 
 TEST(MakerCheck, WarnsOfAnswersTheJudgeTreatsSurprisingly) {
   struct Case { const char* name; std::string questions; std::string warning; } cases[] = {
       {"trailing space", "[[question]]\nprompt = \"P\"\nanswer = \"Paris \"\n",
-       "q.toml:6: question 1 answer: 'Paris ' starts or ends with a space"},
+       "q.toml:6: warning: question 1 answer: 'Paris ' starts or ends with a space"},
       {"lower-case accent", "[[question]]\nprompt = \"P\"\nanswer = \"\xC3\x89" "cole normale\"\n"
                             "[[question]]\nprompt = \"P\"\nanswer = \"Molli\xC3\xA8re\"\n",
-       "q.toml:9: question 2 answer: 'Molli\xC3\xA8re' has the lower-case accented letter '\xC3\xA8'"},
+       "q.toml:9: warning: question 2 answer: 'Molli\xC3\xA8re' has the lower-case accented letter '\xC3\xA8'"},
       {"three characters", "[[question]]\nprompt = \"P\"\nanswer = \"Nil\"\n",
        "'Nil' has 3 characters or fewer"},
       {"hint pair", "[[question]]\nprompt = \"P\"\nanswer = \"Napoleon\"\n"

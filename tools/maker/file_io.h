@@ -16,7 +16,8 @@ bool fileExists(const std::string& path);
 bool deleteFile(const std::string& path);
 bool makeDirectory(const std::string& path);  // true when it exists afterwards
 
-// Creates (or truncates) `path` and writes `bytes`; on failure the file is deleted again.
+// Creates (or truncates) `path` and writes `bytes`; on failure the file is deleted again
+// and *error holds the system's reason.
 bool writeWholeFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error);
 
 // Writes `bytes` to a temporary file beside `path`, then moves it over `path` in one step,
@@ -28,6 +29,16 @@ std::string temporaryBeside(const std::string& path);
 // Moves `from` over `to` (MoveFileEx with replace); false with a reason on failure.
 bool replaceFile(const std::string& from, const std::string& to, std::string* error);
 
+// The system's own text for an error code ("the system cannot find the path specified"),
+// as a clause: lower-case start, no full stop. lastErrorText: the same for GetLastError().
+std::string systemMessage(unsigned long code);
 std::string lastErrorText();
+
+bool isDirectory(const std::string& path);
+// The resolved full path (absolute, long names, backslashes).
+std::string fullPath(const std::string& path);
+// Whether two paths name one file: the same resolved path, compared case-insensitively as
+// Windows compares names, or (for files that exist) the same file reached by two names.
+bool sameFile(const std::string& a, const std::string& b);
 
 }  // namespace lumio::maker

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <cwctype>
+
 #include "tools/maker/quiz_source.h"
 
 namespace lumio::maker {
@@ -31,24 +33,97 @@ std::string toAnsiPath(const std::string& utf8) {
   return s;
 }
 
-std::string lastErrorText() { return "error " + std::to_string(GetLastError()); }
+std::string systemMessage(unsigned long code) {
+  wchar_t* text = nullptr;
+  DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                               FORMAT_MESSAGE_IGNORE_INSERTS,
+                           nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  std::wstring w = n && text ? std::wstring(text, n) : std::wstring();
+  if (text) LocalFree(text);
+  // One clause of a sentence: no trailing full stop or line end, a lower-case start.
+  while (!w.empty() && (w.back() == L'\n' || w.back() == L'\r' || w.back() == L'.' || w.back() == L' '))
+    w.pop_back();
+  if (w.empty()) return "the system gives no reason (code " + std::to_string(code) + ")";
+  if (w.size() > 1 && iswupper(w[0]) && !iswupper(w[1])) w[0] = static_cast<wchar_t>(towlower(w[0]));
+  return narrowUtf8(w);
+}
 
-bool readWholeFile(const std::string& path, std::vector<uint8_t>* bytes) {
+std::string lastErrorText() { return systemMessage(GetLastError()); }
+
+bool isDirectory(const std::string& path) {
+  DWORD a = GetFileAttributesW(widen(path).c_str());
+  return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool readWholeFile(const std::string& path, std::vector<uint8_t>* bytes, std::string* problem) {
   bytes->clear();
+  if (isDirectory(path)) {
+    if (problem) *problem = "it is a folder, not a file";
+    return false;
+  }
   HANDLE f = CreateFileW(widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                          FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (f == INVALID_HANDLE_VALUE) return false;
+  if (f == INVALID_HANDLE_VALUE) {
+    if (problem) *problem = lastErrorText();
+    return false;
+  }
   LARGE_INTEGER size;
   bool ok = GetFileSizeEx(f, &size) && size.QuadPart < 0x40000000;  // 1 GiB: no quiz file is near
+  if (!ok && problem) *problem = "it is larger than 1 GiB, far more than a quiz can hold";
   if (ok) {
     bytes->resize(static_cast<size_t>(size.QuadPart));
     DWORD got = 0;
     ok = bytes->empty() ||
          (ReadFile(f, bytes->data(), static_cast<DWORD>(bytes->size()), &got, nullptr) && got == bytes->size());
+    if (!ok && problem) *problem = lastErrorText();
   }
   CloseHandle(f);
   if (!ok) bytes->clear();
   return ok;
+}
+
+std::string fullPath(const std::string& path) {
+  std::wstring w = widen(path);
+  DWORD n = GetFullPathNameW(w.c_str(), 0, nullptr, nullptr);
+  if (n == 0) return path;
+  std::wstring full(n, L'\0');
+  n = GetFullPathNameW(w.c_str(), n, &full[0], nullptr);
+  full.resize(n);
+  // Short 8.3 names of existing files become their long names.
+  DWORD m = GetLongPathNameW(full.c_str(), nullptr, 0);
+  if (m) {
+    std::wstring longName(m, L'\0');
+    m = GetLongPathNameW(full.c_str(), &longName[0], m);
+    if (m) full = longName.substr(0, m);
+  }
+  for (wchar_t& c : full)
+    if (c == L'/') c = L'\\';
+  return narrowUtf8(full);
+}
+
+namespace {
+
+bool fileIdentity(const std::string& path, BY_HANDLE_FILE_INFORMATION* info) {
+  HANDLE f = CreateFileW(widen(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (f == INVALID_HANDLE_VALUE) return false;
+  bool ok = GetFileInformationByHandle(f, info) != 0;
+  CloseHandle(f);
+  return ok;
+}
+
+}  // namespace
+
+bool sameFile(const std::string& a, const std::string& b) {
+  // Names compared as the file system compares them: letters in either case are one.
+  std::wstring x = widen(fullPath(a)), y = widen(fullPath(b));
+  if (!x.empty()) CharUpperBuffW(&x[0], static_cast<DWORD>(x.size()));
+  if (!y.empty()) CharUpperBuffW(&y[0], static_cast<DWORD>(y.size()));
+  if (x == y) return true;
+  // Two names of one file (a link): the same volume and file index.
+  BY_HANDLE_FILE_INFORMATION p, q;
+  return fileIdentity(a, &p) && fileIdentity(b, &q) && p.dwVolumeSerialNumber == q.dwVolumeSerialNumber &&
+         p.nFileIndexHigh == q.nFileIndexHigh && p.nFileIndexLow == q.nFileIndexLow;
 }
 
 bool fileExists(const std::string& path) {
@@ -75,23 +150,23 @@ std::string temporaryBeside(const std::string& path) {
 bool replaceFile(const std::string& from, const std::string& to, std::string* error) {
   if (MoveFileExW(widen(from).c_str(), widen(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
     return true;
-  if (error) *error = "cannot write '" + to + "' (" + lastErrorText() + ")";
+  if (error) *error = "cannot write '" + to + "': " + lastErrorText();
   return false;
 }
 
 bool writeWholeFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error) {
   HANDLE f = CreateFileW(widen(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (f == INVALID_HANDLE_VALUE) {
-    if (error) *error = "cannot create '" + path + "' (" + lastErrorText() + ")";
+    if (error) *error = lastErrorText();
     return false;
   }
   DWORD written = 0;
   bool ok = bytes.empty() || (WriteFile(f, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
                               written == bytes.size());
-  if (!ok && error) *error = "cannot write '" + path + "' (" + lastErrorText() + ")";
+  if (!ok && error) *error = lastErrorText();
   if (!CloseHandle(f) && ok) {
     ok = false;
-    if (error) *error = "cannot write '" + path + "' (" + lastErrorText() + ")";
+    if (error) *error = lastErrorText();
   }
   if (!ok) deleteFile(path);
   return ok;

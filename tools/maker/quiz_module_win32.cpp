@@ -88,7 +88,7 @@ bool readQuizModule(const std::string& path, QuizSource* quiz, std::vector<Diagn
     return false;
   };
   DataModule module(path);
-  if (!module.get()) return fail("cannot open it as an executable (" + lastErrorText() + ")");
+  if (!module.get()) return fail("cannot open it as an executable: " + lastErrorText());
 
   std::vector<uint8_t> content;
   if (resourceBytes(module.get(), "PATCH", kQuizResourceId).empty())
@@ -159,7 +159,7 @@ bool listQuizResources(const std::string& path, std::vector<ModuleResource>* res
   resources->clear();
   DataModule module(path);
   if (!module.get()) {
-    if (error) *error = "cannot open '" + path + "' (" + lastErrorText() + ")";
+    if (error) *error = "cannot open '" + path + "': " + lastErrorText();
     return false;
   }
   auto take = [&](const std::string& type, int id) {

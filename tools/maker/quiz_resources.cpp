@@ -23,8 +23,13 @@ bool pack(const std::vector<uint8_t>& bytes, const char* what, std::vector<uint8
   if (status == kLzwOk && size > kLzwMaxPackedOutput) status = kLzwTooLarge;
   if (status != kLzwOk) {
     lzwFree(packed);
-    *error = std::string(what) + " cannot be packed (codec status " + std::to_string(status) +
-             "): it does not fit the player's limits; shorten the texts";
+    if (status == kLzwTooLarge)
+      *error = std::string(what) + " packs into more than " + std::to_string(kLzwMaxPackedOutput) +
+               " bytes, more than the player reads: shorten the texts or ask fewer questions";
+    else if (status == kLzwOutOfMemory)
+      *error = std::string(what) + " cannot be packed: out of memory";
+    else
+      *error = std::string(what) + " cannot be packed: it does not fit the player's limits; shorten the texts";
     return false;
   }
   out->assign(packed, packed + size);

@@ -4,13 +4,16 @@
 
 #include <cstdio>
 #include <cstring>
-#include <set>
+#include <algorithm>
 #include <string_view>
 
 #include <toml++/toml.h>
 
 #include "content/quiz.h"
+#include "pictures/png_decoder.h"
+#include "tools/maker/messages.h"
 #include "tools/maker/text_encoding.h"
+#include "tools/maker/toml_message.h"
 
 namespace lumio::maker {
 
@@ -24,6 +27,32 @@ int lineOf(const toml::node* node) {
   return node ? static_cast<int>(node->source().begin.line) : 0;
 }
 
+// Where a fault is: line and column of the teacher's file (1-based; 0 when unknown).
+struct Pos {
+  int line = 0;
+  int column = 0;
+};
+
+// The parser sees the source with its non-ASCII characters written as escapes (see
+// asciiSource), so its columns are mapped back to characters of the teacher's line.
+// columns[line - 1][parser column - 1] = the teacher's column.
+using ColumnMap = std::vector<std::vector<int>>;
+
+Pos mapPosition(const ColumnMap& map, const toml::source_position& at) {
+  Pos p{static_cast<int>(at.line), static_cast<int>(at.column)};
+  if (p.line >= 1 && static_cast<size_t>(p.line) <= map.size()) {
+    const std::vector<int>& cols = map[p.line - 1];
+    if (p.column >= 1 && static_cast<size_t>(p.column) <= cols.size()) p.column = cols[p.column - 1];
+    else if (!cols.empty() && p.column >= 1) p.column = cols.back() + (p.column - static_cast<int>(cols.size()));
+  }
+  return p;
+}
+
+const std::vector<std::string> kQuizFields = {"title", "author", "description", "kind", "answers",
+                                              "captions", "reveal", "background", "codes", "first-byte"};
+const std::vector<std::string> kQuestionFields = {"prompt", "answer", "answers", "reveal",
+                                                  "picture", "solved-picture", "clip"};
+
 std::string directoryOf(const std::string& path) {
   size_t slash = path.find_last_of("/\\");
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
@@ -34,28 +63,51 @@ bool isAbsolute(const std::string& p) {
          (p.size() > 2 && p[1] == ':' && (p[2] == '/' || p[2] == '\\'));
 }
 
+// Whether the player's own decoder reads a PNG file: a damaged one would show as an empty
+// frame. (JPEG, BMP and GIF are read by the system's picture service, which the builder
+// does not run.)
+bool pngDecodes(const std::vector<uint8_t>& bytes) {
+  if (bytes.size() > UINT32_MAX) return false;
+  PngDecoder decoder;
+  reset(decoder);
+  bool ok = loadFromBytes(decoder, bytes.data(), static_cast<uint32_t>(bytes.size())) && decode(decoder);
+  release(decoder);
+  return ok;
+}
+
 class SourceReader {
  public:
-  SourceReader(const std::string& path, QuizSource* quiz, std::vector<Diagnostic>* errors)
-      : path_(path), quiz_(quiz), errors_(errors) {}
+  SourceReader(const std::string& path, const ColumnMap& columns, QuizSource* quiz,
+               std::vector<Diagnostic>* errors)
+      : path_(path), columns_(columns), quiz_(quiz), errors_(errors) {}
 
   void read(const toml::table& root);
 
  private:
-  void fail(int line, const std::string& field, const std::string& message) {
-    errors_->push_back({path_, line, field, message});
+  Pos posOf(const toml::node* node) const {
+    return node ? mapPosition(columns_, node->source().begin) : Pos();
   }
-  void warn(int line, const std::string& field, const std::string& message) {
-    quiz_->warnings.push_back({path_, line, field, message});
+  void fail(Pos at, const std::string& field, const std::string& message) {
+    errors_->push_back({path_, at.line, field, message, at.column});
+  }
+  void fail(const toml::node* node, const std::string& field, const std::string& message) {
+    fail(posOf(node), field, message);
+  }
+  void warn(Pos at, const std::string& field, const std::string& message) {
+    quiz_->warnings.push_back({path_, at.line, field, message, at.column});
   }
 
-  void rejectUnknownKeys(const toml::table& table, const std::set<std::string>& known,
+  void rejectUnknownKeys(const toml::table& table, const std::vector<std::string>& known,
                          const std::string& where);
   // A text field: converted to Windows-1252 and checked against the player's limits.
   bool text(const toml::table& table, const std::string& key, const std::string& field,
-            std::string* out, bool required, int fallbackLine);
-  bool convertText(const std::string& utf8, int line, const std::string& field,
+            std::string* out, bool required, Pos fallback);
+  bool convertText(const std::string& utf8, Pos at, const std::string& field,
                    std::string* out, bool isCode);
+  // A field whose content the player would never show: refused, so that nothing the
+  // teacher wrote is silently lost.
+  void refuseUnshown(const toml::table& table, const std::string& key, const std::string& field,
+                     const std::string& why);
   bool choice(const toml::table& table, const std::string& key, const std::string& field,
               const char* const* names, int count, int* out);
   void mediaField(const toml::table& table, const std::string& key, const std::string& field,
@@ -64,20 +116,29 @@ class SourceReader {
   void readQuestion(const toml::table& q, int number);
 
   std::string path_;
+  const ColumnMap& columns_;
   QuizSource* quiz_;
   std::vector<Diagnostic>* errors_;
-  int quizLine_ = 0;
+  Pos quizPos_;
+  Pos questionPos_;
 };
 
-void SourceReader::rejectUnknownKeys(const toml::table& table, const std::set<std::string>& known,
+void SourceReader::rejectUnknownKeys(const toml::table& table, const std::vector<std::string>& known,
                                      const std::string& where) {
   for (auto&& [key, node] : table) {
     std::string name(key.str());
-    if (!known.count(name)) fail(lineOf(&node), where, "unknown field '" + name + "'");
+    if (std::find(known.begin(), known.end(), name) != known.end()) continue;
+    Pos at = key.source().begin.line ? mapPosition(columns_, key.source().begin) : posOf(&node);
+    fail(at, where, "unknown field '" + name + "'" + didYouMean(name, known));
   }
 }
 
-bool SourceReader::convertText(const std::string& utf8, int line, const std::string& field,
+void SourceReader::refuseUnshown(const toml::table& table, const std::string& key, const std::string& field,
+                                 const std::string& why) {
+  if (const toml::node* n = table.get(key)) fail(n, field, why + "; remove this line");
+}
+
+bool SourceReader::convertText(const std::string& utf8, Pos line, const std::string& field,
                                std::string* out, bool isCode) {
   EncodingResult r = utf8ToWindows1252(utf8);
   if (!r.ok) {
@@ -109,17 +170,17 @@ bool SourceReader::convertText(const std::string& utf8, int line, const std::str
 }
 
 bool SourceReader::text(const toml::table& table, const std::string& key, const std::string& field,
-                        std::string* out, bool required, int fallbackLine) {
+                        std::string* out, bool required, Pos fallback) {
   const toml::node* node = table.get(key);
   if (!node) {
-    if (required) fail(fallbackLine, field, "is missing");
+    if (required) fail(fallback, field, "is missing");
     return !required;
   }
   if (!node->is_string()) {
-    fail(lineOf(node), field, "must be a text in double quotes");
+    fail(node, field, "must be a text in double quotes");
     return false;
   }
-  return convertText(std::string(node->as_string()->get()), lineOf(node), field, out, false);
+  return convertText(std::string(node->as_string()->get()), posOf(node), field, out, false);
 }
 
 bool SourceReader::choice(const toml::table& table, const std::string& key, const std::string& field,
@@ -135,9 +196,9 @@ bool SourceReader::choice(const toml::table& table, const std::string& key, cons
         *out = i;
         return true;
       }
-    fail(lineOf(node), field, "is \"" + v + "\"; it must be one of " + allowed);
+    fail(node, field, "is \"" + v + "\"; it must be one of " + allowed);
   } else {
-    fail(lineOf(node), field, "must be one of " + allowed);
+    fail(node, field, "must be one of " + allowed);
   }
   return false;
 }
@@ -147,59 +208,72 @@ void SourceReader::mediaField(const toml::table& table, const std::string& key,
   const toml::node* node = table.get(key);
   if (!node) return;
   out->line = lineOf(node);
+  out->column = posOf(node).column;
   if (!node->is_string() || node->as_string()->get().empty()) {
-    fail(out->line, field, "must be a file name in double quotes");
+    fail(node, field, "must be a file name in double quotes");
     return;
   }
   out->name = node->as_string()->get();
-  std::string full = isAbsolute(out->name) ? out->name : directoryOf(path_) + out->name;
+  out->path = isAbsolute(out->name) ? out->name : directoryOf(path_) + out->name;
   std::vector<uint8_t> bytes;
-  if (!readWholeFile(full, &bytes)) {
-    fail(out->line, field, "cannot read the file '" + out->name + "'");
+  std::string why;
+  if (!readWholeFile(out->path, &bytes, &why)) {
+    fail(node, field, "cannot read '" + out->name + "': " + why);
     return;
   }
   if (bytes.empty()) {
-    fail(out->line, field, "the file '" + out->name + "' is empty");
+    fail(node, field, "the file '" + out->name + "' is empty");
     return;
   }
   out->type = detectMediaType(bytes);
   out->bytes = std::move(bytes);
   MediaType named = typeFromExtension(out->name);
   if (out->type != MediaType::Unknown && named != MediaType::Unknown && named != out->type)
-    warn(out->line, field, "the file '" + out->name + "' is named like " + mediaTypeName(named) +
-                               " but holds " + mediaTypeName(out->type) + " data; it is stored as " +
-                               mediaTypeName(out->type));
+    warn(posOf(node), field, "the file '" + out->name + "' is named like " + mediaTypeName(named) +
+                                 " but holds " + mediaTypeName(out->type) + " data; it is stored as " +
+                                 mediaTypeName(out->type));
 }
 
 void SourceReader::readQuizTable(const toml::table& q) {
   QuizContent& c = quiz_->content;
-  rejectUnknownKeys(q, {"title", "author", "description", "kind", "answers", "captions", "reveal",
-                        "background", "codes", "first-byte"},
-                    "quiz");
-  text(q, "title", "quiz title", &c.title, true, quizLine_);
-  text(q, "author", "quiz author", &c.author, false, quizLine_);
-  text(q, "description", "quiz description", &c.description, false, quizLine_);
+  rejectUnknownKeys(q, kQuizFields, "quiz");
+  text(q, "title", "quiz title", &c.title, true, quizPos_);
+  text(q, "author", "quiz author", &c.author, false, quizPos_);
+  text(q, "description", "quiz description", &c.description, false, quizPos_);
   choice(q, "kind", "quiz kind", kKindNames, 4, &c.kind);
   choice(q, "reveal", "quiz reveal", kRevealNames, 5, &c.revealMode);
+  // A text quiz's rows have neither a reveal label nor a picture: every mode but "none"
+  // would reveal nothing.
+  if (c.kind == Text && c.revealMode != 0)
+    fail(q.get("reveal"), "quiz reveal",
+         "a text quiz reveals nothing when a question is solved (its rows have no place for a "
+         "reveal text or a picture); remove this line");
 
   if (const toml::node* n = q.get("answers")) {
     std::optional<int64_t> v = n->value_exact<int64_t>();
     if (!v || (*v != 1 && *v != 2))
-      fail(lineOf(n), "quiz answers", "must be 1 or 2 (answer boxes per question)");
+      fail(n, "quiz answers", "must be 1 or 2 (answer boxes per question)");
     else
       c.answersPerQuestion = static_cast<int>(*v);
   }
-  if (c.kind == Text && c.answersPerQuestion == 2)
-    fail(lineOf(q.get("answers")), "quiz answers",
+  if (c.kind == Text && c.answersPerQuestion == 2) {
+    fail(q.get("answers"), "quiz answers",
          "a text quiz has one answer per question: the player lays it out with one box per question");
+    c.answersPerQuestion = 1;  // its questions are read as they would be laid out: no second fault each
+  }
 
-  if (const toml::node* n = q.get("captions")) {
+  // The captions stand beside the two boxes of a picture, audio or video quiz; with one box
+  // per question the pane has no place for them.
+  if (c.answersPerQuestion != 2 || c.kind == Text)
+    refuseUnshown(q, "captions", "quiz captions",
+                  "captions are shown only beside two answer boxes (answers = 2)");
+  else if (const toml::node* n = q.get("captions")) {
     const toml::array* a = n->as_array();
     if (!a || a->size() != 2 || !(*a)[0].is_string() || !(*a)[1].is_string()) {
-      fail(lineOf(n), "quiz captions", "must be two texts: [\"first box\", \"second box\"]");
+      fail(n, "quiz captions", "must be two texts: [\"first box\", \"second box\"]");
     } else {
-      convertText(std::string((*a)[0].as_string()->get()), lineOf(n), "quiz captions", &c.firstAnswerLabel, false);
-      convertText(std::string((*a)[1].as_string()->get()), lineOf(n), "quiz captions", &c.secondAnswerLabel, false);
+      convertText(std::string((*a)[0].as_string()->get()), posOf(n), "quiz captions", &c.firstAnswerLabel, false);
+      convertText(std::string((*a)[1].as_string()->get()), posOf(n), "quiz captions", &c.secondAnswerLabel, false);
     }
   }
 
@@ -210,7 +284,7 @@ void SourceReader::readQuizTable(const toml::table& q) {
     if (!s || s->size() != 7 || (*s)[0] != '#' ||
         std::sscanf(s->c_str() + 1, "%2x%2x%2x%c", &r, &g, &b, &end) != 3 ||
         s->find_first_not_of("0123456789abcdefABCDEF", 1) != std::string::npos) {
-      fail(lineOf(n), "quiz background", "must be a colour written \"#rrggbb\", e.g. \"#5a5f96\"");
+      fail(n, "quiz background", "must be a colour written \"#rrggbb\", e.g. \"#5a5f96\"");
     } else {
       c.red = static_cast<uint8_t>(r);
       c.green = static_cast<uint8_t>(g);
@@ -221,7 +295,7 @@ void SourceReader::readQuizTable(const toml::table& q) {
   if (const toml::node* n = q.get("first-byte")) {
     std::optional<int64_t> v = n->value_exact<int64_t>();
     if (!v || *v < 0 || *v > 255)
-      fail(lineOf(n), "quiz first-byte", "must be a number from 0 to 255");
+      fail(n, "quiz first-byte", "must be a number from 0 to 255");
     else
       c.firstByte = static_cast<uint8_t>(*v);
   }
@@ -230,15 +304,15 @@ void SourceReader::readQuizTable(const toml::table& q) {
     quiz_->codesGiven = true;
     const toml::array* a = n->as_array();
     if (!a) {
-      fail(lineOf(n), "quiz codes", "must be a list of texts, one per question");
+      fail(n, "quiz codes", "must be a list of texts, one per question");
     } else {
       for (size_t i = 0; i < a->size(); ++i) {
         const toml::node& e = (*a)[i];
         std::string field = "quiz codes, code " + std::to_string(i + 1);
         std::string code;
         if (!e.is_string())
-          fail(lineOf(&e), field, "must be a text in double quotes");
-        else if (convertText(std::string(e.as_string()->get()), lineOf(&e), field, &code, true))
+          fail(&e, field, "must be a text in double quotes");
+        else if (convertText(std::string(e.as_string()->get()), posOf(&e), field, &code, true))
           c.codes.push_back(code);
         else
           c.codes.push_back(std::string());
@@ -252,75 +326,96 @@ void SourceReader::readQuestion(const toml::table& q, int number) {
   QuestionContent content;
   QuestionMedia media;
   media.line = lineOf(&q);
+  questionPos_ = posOf(&q);
   std::string where = "question " + std::to_string(number);
-  rejectUnknownKeys(q, {"prompt", "answer", "answers", "reveal", "picture", "solved-picture", "clip"}, where);
+  rejectUnknownKeys(q, kQuestionFields, where);
 
-  text(q, "prompt", where + " prompt", &content.prompt, c.kind == Text, media.line);
+  // Only a text quiz shows prompts; the other kinds show a picture or play buttons instead.
+  if (c.kind == Text)
+    text(q, "prompt", where + " prompt", &content.prompt, true, questionPos_);
+  else
+    refuseUnshown(q, "prompt", where + " prompt",
+                  std::string("only a text quiz shows prompts; a ") + kindName(c.kind) +
+                      " quiz shows " + (c.kind == Picture ? "the question's picture" : "play and stop buttons") +
+                      " instead");
 
   if (c.answersPerQuestion == 1) {
     if (q.get("answers"))
-      fail(lineOf(q.get("answers")), where + " answers",
+      fail(q.get("answers"), where + " answers",
            "this quiz has one answer per question: write answer = \"...\"");
     else
-      text(q, "answer", where + " answer", &content.firstAnswer, true, media.line);
+      text(q, "answer", where + " answer", &content.firstAnswer, true, questionPos_);
     media.answerLine = q.get("answer") ? lineOf(q.get("answer")) : media.line;
   } else {
     const toml::node* n = q.get("answers");
     media.answerLine = n ? lineOf(n) : media.line;
     if (q.get("answer")) {
-      fail(lineOf(q.get("answer")), where + " answer",
+      fail(q.get("answer"), where + " answer",
            "this quiz has two answers per question: write answers = [\"first\", \"second\"]");
     } else if (!n) {
-      fail(media.line, where + " answers", "is missing");
+      fail(questionPos_, where + " answers", "is missing");
     } else {
       const toml::array* a = n->as_array();
       if (!a || a->size() != 2 || !(*a)[0].is_string() || !(*a)[1].is_string())
-        fail(lineOf(n), where + " answers", "must be two texts: [\"first\", \"second\"]");
+        fail(n, where + " answers", "must be two texts: [\"first\", \"second\"]");
       else {
-        convertText(std::string((*a)[0].as_string()->get()), lineOf(n), where + " answers", &content.firstAnswer, false);
-        convertText(std::string((*a)[1].as_string()->get()), lineOf(n), where + " answers", &content.secondAnswer, false);
+        convertText(std::string((*a)[0].as_string()->get()), posOf(n), where + " answers", &content.firstAnswer, false);
+        convertText(std::string((*a)[1].as_string()->get()), posOf(n), where + " answers", &content.secondAnswer, false);
       }
     }
   }
 
   bool showsText = c.revealMode == ShowText || c.revealMode == ShowTextAndSwapPicture ||
                    c.revealMode == ShowAllTextsAtEnd;
-  if (q.get("reveal") && !showsText)
-    fail(lineOf(q.get("reveal")), where + " reveal",
+  if (c.kind == Text)
+    refuseUnshown(q, "reveal", where + " reveal",
+                  "a text quiz shows no reveal texts (its rows have no place for them)");
+  else if (q.get("reveal") && !showsText)
+    fail(q.get("reveal"), where + " reveal",
          "reveal texts are shown only with [quiz] reveal = \"show-text\", "
          "\"show-text-and-swap-picture\" or \"show-all-at-end\"");
   else
-    text(q, "reveal", where + " reveal", &content.revealText, false, media.line);
+    text(q, "reveal", where + " reveal", &content.revealText, false, questionPos_);
 
   mediaField(q, "picture", where + " picture", &media.picture);
   mediaField(q, "solved-picture", where + " solved-picture", &media.solvedPicture);
   mediaField(q, "clip", where + " clip", &media.clip);
 
-  auto requirePicture = [&](const MediaFile& m, const std::string& field) {
+  auto requirePicture = [&](const MediaFile& m, const std::string& field, const toml::node* node) {
     if (m.present() && !isPicture(m.type))
-      fail(m.line, field, "the file '" + m.name + "' is not a JPEG, BMP, GIF or PNG picture");
+      fail(node, field, "the file '" + m.name + "' is not a JPEG, BMP, GIF or PNG picture");
+    else if (m.present() && m.type == MediaType::Png && !pngDecodes(m.bytes))
+      fail(node, field, "the file '" + m.name + "' is a damaged PNG picture that the player cannot show; "
+                        "save it again from a picture program");
   };
+  bool swaps = c.revealMode == SwapPicture || c.revealMode == ShowTextAndSwapPicture;
   if (c.kind == Picture) {
-    if (!q.get("picture")) fail(media.line, where + " picture", "is missing: a picture quiz shows one picture per question");
-    requirePicture(media.picture, where + " picture");
-    requirePicture(media.solvedPicture, where + " solved-picture");
-    if (q.get("clip")) fail(media.clip.line, where + " clip", "clips belong in an audio or video quiz");
+    if (!q.get("picture"))
+      fail(questionPos_, where + " picture", "is missing: a picture quiz shows one picture per question");
+    requirePicture(media.picture, where + " picture", q.get("picture"));
+    requirePicture(media.solvedPicture, where + " solved-picture", q.get("solved-picture"));
+    if (q.get("solved-picture") && !swaps)
+      fail(q.get("solved-picture"), where + " solved-picture",
+           std::string("solved pictures are shown only with [quiz] reveal = \"swap-picture\" or "
+                       "\"show-text-and-swap-picture\"; with \"") +
+               revealModeName(c.revealMode) + "\" the player never shows it");
+    if (q.get("clip")) fail(q.get("clip"), where + " clip", "clips belong in an audio or video quiz");
   } else {
-    if (q.get("picture")) fail(media.picture.line, where + " picture", "pictures belong in a picture quiz");
+    if (q.get("picture")) fail(q.get("picture"), where + " picture", "pictures belong in a picture quiz");
     if (q.get("solved-picture"))
-      fail(media.solvedPicture.line, where + " solved-picture", "solved pictures belong in a picture quiz");
+      fail(q.get("solved-picture"), where + " solved-picture", "solved pictures belong in a picture quiz");
   }
   if (c.kind == Audio || c.kind == Video) {
     MediaType wanted = c.kind == Audio ? MediaType::Mp3 : MediaType::Avi;
     if (!q.get("clip"))
-      fail(media.line, where + " clip", std::string("is missing: an ") + kindName(c.kind) +
-                                            " quiz plays one clip per question");
+      fail(questionPos_, where + " clip", std::string("is missing: an ") + kindName(c.kind) +
+                                              " quiz plays one clip per question");
     else if (media.clip.present() && media.clip.type != wanted)
-      fail(media.clip.line, where + " clip",
+      fail(q.get("clip"), where + " clip",
            "the file '" + media.clip.name + "' is not an " + mediaTypeName(wanted) + " file; an " +
                kindName(c.kind) + " quiz plays " + mediaTypeName(wanted) + " clips");
   } else if (c.kind == Text && q.get("clip")) {
-    fail(media.clip.line, where + " clip", "clips belong in an audio or video quiz");
+    fail(q.get("clip"), where + " clip", "clips belong in an audio or video quiz");
   }
 
   c.questions.push_back(content);
@@ -331,21 +426,21 @@ void SourceReader::read(const toml::table& root) {
   rejectUnknownKeys(root, {"quiz", "question"}, "");
   const toml::node* quizNode = root.get("quiz");
   if (!quizNode || !quizNode->is_table()) {
-    fail(lineOf(quizNode), "quiz", "the source needs a [quiz] table");
+    fail(quizNode, "quiz", "the source needs a [quiz] table");
     return;
   }
-  quizLine_ = lineOf(quizNode);
+  quizPos_ = posOf(quizNode);
   readQuizTable(*quizNode->as_table());
 
   const toml::node* qs = root.get("question");
   const toml::array* list = qs ? qs->as_array() : nullptr;
   if (qs && (!list || !list->is_array_of_tables())) {
-    fail(lineOf(qs), "question", "questions are tables written [[question]]");
+    fail(qs, "question", "questions are tables written [[question]]");
     return;
   }
   size_t count = list ? list->size() : 0;
   if (count < 1 || count > static_cast<size_t>(kMaxQuestions)) {
-    fail(count ? lineOf(&(*list)[kMaxQuestions]) : 0, "question",
+    fail(count ? posOf(&(*list)[kMaxQuestions]) : Pos(), "question",
          "a quiz has 1 to " + std::to_string(kMaxQuestions) + " questions, this one has " +
              std::to_string(count));
     if (count == 0) return;
@@ -355,9 +450,9 @@ void SourceReader::read(const toml::table& root) {
 
   const QuizContent& c = quiz_->content;
   if (quiz_->codesGiven && c.codes.size() != c.questions.size() && count <= static_cast<size_t>(kMaxQuestions))
-    fail(lineOf(quizNode->as_table()->get("codes")), "quiz codes",
-         "has " + std::to_string(c.codes.size()) + " codes for " + std::to_string(c.questions.size()) +
-             " questions; give one code per question (code k shows once k questions are solved)");
+    fail(quizNode->as_table()->get("codes"), "quiz codes",
+         "has " + plural(c.codes.size(), "code") + " for " + plural(c.questions.size(), "question") +
+             "; give one code per question (code k shows once k questions are solved)");
 }
 
 // The source made pure ASCII before it reaches the parser: every non-ASCII character of a
@@ -365,50 +460,63 @@ void SourceReader::read(const toml::table& root) {
 // (toml++ 3.3) reaches undefined behaviour when it tests some non-ASCII characters for being
 // whitespace, so it is never given one. Non-ASCII characters outside texts are refused (with
 // a message saying where), as are those in 'single-quoted' texts, which have no escapes;
-// those in comments become '?'. Lines stay where they were. Returns 0 on success, else the
-// line of the fault with *problem set.
-int asciiSource(std::string_view t, std::string* out, std::string* problem) {
+// those in comments become '?'. Lines stay where they were; *columns maps the parser's
+// columns back to the teacher's. Returns 0 on success, else the position of the fault with
+// *problem set.
+Pos asciiSource(std::string_view t, std::string* out, ColumnMap* columns, std::string* problem) {
   enum { Normal, Comment, Basic, Literal, MultiBasic, MultiLiteral } state = Normal;
-  int line = 1;
+  int line = 1, column = 1;
   out->clear();
+  columns->assign(1, {});
   auto at = [&](size_t i, const char* s) { return t.substr(i, std::strlen(s)) == s; };
+  auto emit = [&](std::string_view bytes) {
+    out->append(bytes);
+    columns->back().insert(columns->back().end(), bytes.size(), column);
+  };
   for (size_t i = 0; i < t.size();) {
     unsigned char c = static_cast<unsigned char>(t[i]);
     if (c >= 0x80) {
       size_t start = i;
       uint32_t cp = 0;
       if (!decodeUtf8At(t, i, &cp)) {
-        *problem = "is not valid UTF-8 (save the file as UTF-8)";
-        return line;
+        *problem = "is not valid UTF-8; save the file as UTF-8";
+        return {line, column};
       }
       std::string shown(t.substr(start, i - start));
       if (state == Basic || state == MultiBasic) {
         char escape[16];
         std::snprintf(escape, sizeof escape, cp > 0xFFFF ? "\\U%08X" : "\\u%04X", static_cast<unsigned>(cp));
-        *out += escape;
+        emit(escape);
       } else if (state == Comment) {
-        *out += '?';
+        emit("?");
       } else if (state == Normal) {
         *problem = "the character '" + shown + "' (" + codePointName(cp) +
                    ") stands outside quotes; texts go between \"double quotes\"";
-        return line;
+        return {line, column};
       } else {
         *problem = "the character '" + shown + "' (" + codePointName(cp) +
                    ") is in a 'single-quoted' text; write texts with accents between \"double quotes\"";
-        return line;
+        return {line, column};
       }
+      ++column;
       continue;
     }
     size_t take = 1;
     if ((state == Basic || state == MultiBasic) && c == '\\' && i + 1 < t.size() &&
         static_cast<unsigned char>(t[i + 1]) >= 0x80) {
       *problem = "a backslash stands before a non-ASCII character: that is no escape";
-      return line;
+      return {line, column};
     }
     if (c == '\n') {
+      emit("\n");
+      ++i;
       ++line;
+      column = 1;
+      columns->emplace_back();
       if (state == Comment || state == Basic || state == Literal) state = Normal;
-    } else if (state == Normal) {
+      continue;
+    }
+    if (state == Normal) {
       if (c == '#') state = Comment;
       else if (at(i, "\"\"\"")) { state = MultiBasic; take = 3; }
       else if (c == '"') state = Basic;
@@ -426,21 +534,16 @@ int asciiSource(std::string_view t, std::string* out, std::string* problem) {
     } else if (state == MultiLiteral) {
       if (at(i, "'''")) { state = Normal; take = 3; }
     }
-    out->append(t.substr(i, take));
+    for (size_t k = 0; k < take; ++k) {
+      emit(t.substr(i + k, 1));
+      ++column;
+    }
     i += take;
   }
-  return 0;
+  return {};
 }
 
 }  // namespace
-
-std::string formatDiagnostic(const Diagnostic& d) {
-  std::string s = d.file;
-  if (d.line > 0) s += ":" + std::to_string(d.line);
-  s += ": ";
-  if (!d.field.empty()) s += d.field + ": ";
-  return s + d.message;
-}
 
 const char* revealModeName(int mode) {
   return mode >= 0 && mode < 5 ? kRevealNames[mode] : "?";
@@ -450,10 +553,11 @@ const char* kindName(int kind) { return kind >= 0 && kind < 4 ? kKindNames[kind]
 
 bool readQuizSource(const std::string& path, QuizSource* quiz, std::vector<Diagnostic>* errors) {
   std::vector<uint8_t> bytes;
-  if (!readWholeFile(path, &bytes)) {
+  std::string why;
+  if (!readWholeFile(path, &bytes, &why)) {
     *quiz = QuizSource();
     quiz->path = path;
-    errors->push_back({path, 0, "", "cannot read the file"});
+    errors->push_back({path, 0, "", "cannot read the source: " + why});
     return false;
   }
   return readQuizSourceText(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
@@ -464,22 +568,37 @@ bool readQuizSourceText(const std::string& path, std::string_view text, QuizSour
                         std::vector<Diagnostic>* errors) {
   *quiz = QuizSource();
   quiz->path = path;
-  if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);  // a BOM
-  std::string ascii, problem;
-  if (int line = asciiSource(text, &ascii, &problem)) {
-    errors->push_back({path, line, "", problem});
+  auto fault = [&](Pos at, const std::string& message) {
+    errors->push_back({path, at.line, "", message, at.column});
     return false;
-  }
+  };
+  // What editors on Windows write: a UTF-8 signature is taken as it is, UTF-16 is not UTF-8.
+  if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+  if (text.size() >= 2 && (text.substr(0, 2) == "\xFF\xFE" || text.substr(0, 2) == "\xFE\xFF"))
+    return fault({}, "the file is saved as UTF-16 (\"Unicode\"); save it as UTF-8");
+  if (text.find_first_not_of(" \t\r\n") == std::string_view::npos)
+    return fault({}, "the file is empty; a source holds a [quiz] table and one [[question]] table "
+                     "per question (see docs/quiz-format.md)");
+  std::string ascii, problem;
+  ColumnMap columns;
+  Pos bad = asciiSource(text, &ascii, &columns, &problem);
+  if (bad.line) return fault(bad, problem);
   toml::table root;
   try {
     root = toml::parse(ascii, path);
   } catch (const toml::parse_error& e) {
-    errors->push_back({path, static_cast<int>(e.source().begin.line), "",
-                       "not a valid TOML file: " + std::string(e.description())});
-    return false;
+    const toml::source_position& where = e.source().begin;
+    // The character at the fault, found in the parser's text by line and column.
+    char atChar = 0;
+    size_t offset = 0;
+    for (uint32_t line = 1; line < where.line && offset != std::string::npos; ++line)
+      offset = ascii.find('\n', offset) == std::string::npos ? std::string::npos : ascii.find('\n', offset) + 1;
+    if (offset != std::string::npos && where.column >= 1 && offset + where.column - 1 < ascii.size())
+      atChar = ascii[offset + where.column - 1];
+    return fault(mapPosition(columns, where), tomlFaultMessage(e.description(), atChar));
   }
   size_t before = errors->size();
-  SourceReader(path, quiz, errors).read(root);
+  SourceReader(path, columns, quiz, errors).read(root);
   return errors->size() == before;
 }
 

@@ -14,18 +14,21 @@
 
 namespace lumio::maker {
 
-// One fault or warning, located: "file:line: field: message".
+// One fault or warning, located; printed by formatDiagnostic (tools/maker/messages.h).
 struct Diagnostic {
   std::string file;
   int line = 0;        // 0 when there is no line (an executable, a missing table)
   std::string field;   // "quiz title", "question 3 answer", ... or empty
   std::string message;
+  int column = 0;      // 1-based, in characters of the line; 0 when unknown
+  bool note = false;   // a note rather than a warning (something worth knowing, not a fault)
 };
-std::string formatDiagnostic(const Diagnostic& d);
 
 struct MediaFile {
   std::string name;              // as written in the source, or the resource it came from
+  std::string path;              // where it was read from (empty for a resource)
   int line = 0;
+  int column = 0;
   MediaType type = MediaType::Unknown;
   std::vector<uint8_t> bytes;
   bool present() const { return !bytes.empty(); }
@@ -56,7 +59,8 @@ bool readQuizSourceText(const std::string& path, std::string_view text, QuizSour
 const char* revealModeName(int mode);
 const char* kindName(int kind);
 
-// Reads a whole file (UTF-8 path). Platform part.
-bool readWholeFile(const std::string& path, std::vector<uint8_t>* bytes);
+// Reads a whole file (UTF-8 path); on failure *problem (when given) says why in plain
+// words: "is a folder, not a file", the system's own text. Platform part.
+bool readWholeFile(const std::string& path, std::vector<uint8_t>* bytes, std::string* problem = nullptr);
 
 }  // namespace lumio::maker

@@ -43,9 +43,14 @@ std::string writeQuizSourceText(const QuizSource& quiz) {
   s += "description = " + tomlString(c.description) + "\n";
   s += std::string("kind = \"") + kindName(c.kind) + "\"\n";
   s += "answers = " + std::to_string(c.answersPerQuestion) + "\n";
+  // What the player never shows stays in the source as a comment: kept for the teacher,
+  // and the source still builds (the builder refuses such content).
+  bool twoBoxes = c.answersPerQuestion == 2 && c.kind != Text;
   if (!c.firstAnswerLabel.empty() || !c.secondAnswerLabel.empty())
-    s += "captions = [" + tomlString(c.firstAnswerLabel) + ", " + tomlString(c.secondAnswerLabel) + "]\n";
-  s += std::string("reveal = \"") + revealModeName(c.revealMode) + "\"\n";
+    s += std::string(twoBoxes ? "" : "# not shown with one answer box: ") + "captions = [" +
+         tomlString(c.firstAnswerLabel) + ", " + tomlString(c.secondAnswerLabel) + "]\n";
+  s += std::string(c.kind == Text && c.revealMode != None ? "# not shown in a text quiz: " : "") +
+       "reveal = \"" + revealModeName(c.revealMode) + "\"\n";
   s += std::string("background = \"") + colour + "\"\n";
   if (c.firstByte != 0) s += "first-byte = " + std::to_string(c.firstByte) + "\n";
   if (quiz.codesGiven) {
@@ -53,21 +58,26 @@ std::string writeQuizSourceText(const QuizSource& quiz) {
     for (const std::string& code : c.codes) s += "  " + tomlString(code) + ",\n";
     s += "]\n";
   }
-  bool showsText = c.revealMode == ShowText || c.revealMode == ShowTextAndSwapPicture ||
-                   c.revealMode == ShowAllTextsAtEnd;
+  bool showsText = c.kind != Text && (c.revealMode == ShowText || c.revealMode == ShowTextAndSwapPicture ||
+                                      c.revealMode == ShowAllTextsAtEnd);
+  bool swaps = c.revealMode == SwapPicture || c.revealMode == ShowTextAndSwapPicture;
   for (size_t i = 0; i < c.questions.size(); ++i) {
     const QuestionContent& q = c.questions[i];
     s += "\n[[question]]\n";
-    if (c.kind == Text || !q.prompt.empty()) s += "prompt = " + tomlString(q.prompt) + "\n";
+    if (c.kind == Text) s += "prompt = " + tomlString(q.prompt) + "\n";
+    else if (!q.prompt.empty()) s += "# not shown outside a text quiz: prompt = " + tomlString(q.prompt) + "\n";
     if (c.answersPerQuestion == 2)
       s += "answers = [" + tomlString(q.firstAnswer) + ", " + tomlString(q.secondAnswer) + "]\n";
     else
       s += "answer = " + tomlString(q.firstAnswer) + "\n";
-    if (showsText && !q.revealText.empty()) s += "reveal = " + tomlString(q.revealText) + "\n";
+    if (!q.revealText.empty() && (showsText || c.kind == Text))
+      s += std::string(showsText ? "" : "# not shown in a text quiz: ") + "reveal = " + tomlString(q.revealText) + "\n";
     if (i < quiz.media.size()) {
       const QuestionMedia& m = quiz.media[i];
       if (m.picture.present()) s += "picture = " + tomlString(m.picture.name) + "\n";
-      if (m.solvedPicture.present()) s += "solved-picture = " + tomlString(m.solvedPicture.name) + "\n";
+      if (m.solvedPicture.present())
+        s += std::string(swaps ? "" : "# never swapped in with this reveal mode: ") + "solved-picture = " +
+             tomlString(m.solvedPicture.name) + "\n";
       if (m.clip.present()) s += "clip = " + tomlString(m.clip.name) + "\n";
     }
   }
