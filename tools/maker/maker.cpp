@@ -9,6 +9,7 @@
 
 #include "judge/verdict.h"
 #include "tools/maker/file_io.h"
+#include "tools/maker/picture_fitting.h"
 #include "tools/maker/quiz_check.h"
 #include "tools/maker/quiz_module.h"
 #include "tools/maker/quiz_resources.h"
@@ -62,7 +63,7 @@ std::vector<ResourceEntry> staleResources(const std::string& path, const std::ve
 }
 
 int buildCommand(const std::string& source, const std::string& output, const std::string& playerPath,
-                 std::ostream& out, std::ostream& err) {
+                 bool keepOriginals, std::ostream& out, std::ostream& err) {
   QuizSource quiz;
   std::vector<Diagnostic> errors;
   if (!readQuizSource(source, &quiz, &errors)) {
@@ -70,6 +71,8 @@ int buildCommand(const std::string& source, const std::string& output, const std
     err << "lumio-maker: " << output << " was not written\n";
     return 1;
   }
+  // Pictures fitted here open the quiz faster; the pupil sees the same pixels either way.
+  if (!keepOriginals) fitQuizPictures(&quiz);
   std::vector<ResourceEntry> entries;
   std::string reason;
   if (!makeQuizResources(quiz, &entries, &reason)) {
@@ -221,10 +224,13 @@ int runMaker(const std::vector<std::string>& args, std::ostream& out, std::ostre
 
   std::string source, output, player, exe, dir, typed;
   int question = 0, box = 1;
+  bool keepOriginals = false;
   CLI::App* build = app.add_subcommand("build", "make a quiz executable from a quiz source");
   build->add_option("source", source, "the quiz source (.toml)")->required();
   build->add_option("-o,--output", output, "the quiz executable to write")->required();
   build->add_option("--player", player, "build on this player executable instead of the one inside");
+  build->add_flag("--keep-originals", keepOriginals,
+                  "store the pictures as given, not fitted to the question box ahead of time");
 
   CLI::App* unpack = app.add_subcommand("unpack", "write the source and media of a quiz executable");
   unpack->add_option("executable", exe, "the quiz executable")->required();
@@ -248,7 +254,7 @@ int runMaker(const std::vector<std::string>& args, std::ostream& out, std::ostre
     return status == 0 ? 0 : 2;
   }
   try {
-    if (*build) return buildCommand(source, output, player, out, err);
+    if (*build) return buildCommand(source, output, player, keepOriginals, out, err);
     if (*unpack) return unpackCommand(exe, dir, out, err);
     if (*check) return checkCommand(source, out, err);
     if (*tryIt) return tryCommand(source, question, box, typed, out, err);
