@@ -89,7 +89,8 @@ now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
 # One start: the start-up trace of the run, with two lines added: "t0" (before Wine is
 # started) and "visible" (the main window seen on the display), both in epoch ms.
 start_once() {  # start_once NAME -> prints the trace
-  local name=$1 t0 t1 pid trace=$work/$name/trace.txt
+  local name=$1 t0 t1 pid trace
+  trace=$work/$name/trace.txt
   cd "$work/$name"
   rm -f "startup-$name.txt" "$trace"
   t0=$(date +%s%N)
