@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "content/message.h"
 #include "pictures/fast_png.h"
 #include "pictures/fit.h"
 #include "pictures/picture_loader.h"
@@ -157,23 +158,46 @@ std::vector<PictureCase> pictureCases() {
   };
   std::vector<uint8_t> jpeg = readFile(kSampleDir + "/formes/cercle.jpg");  // made by the sample's script
   cases.push_back({"cercle.jpg", jpeg, true});
+  // Sound structure, damaged image data: the player says it cannot decode it, both ways.
+  std::vector<uint8_t> broken = makePng(300, 200);
+  broken[43] |= 0x06;  // the first block's type becomes 11, which no stream may use
+  cases.push_back({"broken.png", broken, false});
   cases[6].bytes[0] = 0x89;  // PNG signature start, so it is typed PNG, then nothing valid
   std::memcpy(cases[6].bytes.data() + 1, "PNG\r\n\x1a\n", 7);
   return cases;
 }
 
+std::vector<std::string> gMessages;
+void recordMessage(WindowHandle, const char* text, const char*, unsigned) { gMessages.push_back(text); }
+
 // ---- the writer -----------------------------------------------------------------------------
 
+// Photograph-like rows go into stored blocks, unfiltered; flat ones are compressed. Either
+// way our decoder gives back the pixels exactly (padding bytes never leak in).
 TEST(PngWriter, DecodesToTheSamePixelsThroughOurDecoder) {
-  for (int width : {1, 2, 3, 5, 17, 260}) {
-    SCOPED_TRACE(width);
-    const int height = 7;
-    const uint32_t stride = (uint32_t(width) * 3 + 3) & ~3u;
-    std::vector<uint8_t> bgr(size_t{stride} * height, 0xEE);  // padding bytes must not leak in
-    for (int y = 0; y < height; ++y)
-      for (int x = 0; x < width; ++x)
-        for (int c = 0; c < 3; ++c) bgr[size_t(y) * stride + size_t(x) * 3 + size_t(c)] = sample(x * 37, y * 11, c);
-    std::vector<uint8_t> png = encodeRgbPng(width, height, bgr.data(), stride);
+  struct Case {
+    int width, height;
+    bool flat;
+  };
+  const Case cases[] = {{1, 7, false}, {2, 7, false}, {3, 5, false}, {17, 9, false}, {260, 195, false},
+                        {5, 40, true},  {260, 195, true}, {643, 480, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + (c.flat ? " flat" : " noisy"));
+    const uint32_t stride = (uint32_t(c.width) * 3 + 3) & ~3u;
+    std::vector<uint8_t> bgr(size_t{stride} * uint32_t(c.height), 0xEE);
+    uint32_t seed = 12345;
+    for (int y = 0; y < c.height; ++y)
+      for (int x = 0; x < c.width; ++x)
+        for (int ch = 0; ch < 3; ++ch) {
+          seed = seed * 1103515245u + 12345u;
+          bgr[size_t(y) * stride + size_t(x) * 3 + size_t(ch)] =
+              c.flat ? uint8_t(((x / 50 + y / 40) % 3) * 90 + ch) : uint8_t(sample(x, y, ch) + (seed >> 28));
+        }
+    std::vector<uint8_t> png = encodeRgbPng(c.width, c.height, bgr.data(), stride);
+    ASSERT_GT(png.size(), 45u);
+    // IDAT's data starts after the signature, IHDR and the chunk's own head; then 2 bytes of
+    // zlib header, then the first block's header: BTYPE 00 is a stored block.
+    EXPECT_EQ((png[43] >> 1 & 3) == 0, !c.flat);
     PngDecoder d;
     reset(d);
     ASSERT_TRUE(loadFromBytes(d, png.data(), uint32_t(png.size())));
@@ -182,11 +206,12 @@ TEST(PngWriter, DecodesToTheSamePixelsThroughOurDecoder) {
     uint32_t outStride = 0;
     ASSERT_TRUE(bitmapInfoFor(d, &info, &outStride));
     EXPECT_EQ(info.header.biBitCount, 24);
-    std::vector<uint8_t> out(size_t{outStride} * height);
+    std::vector<uint8_t> out(size_t{outStride} * uint32_t(c.height));
     ASSERT_TRUE(writePixels(d, out.data(), outStride));
     release(d);
-    for (int y = 0; y < height; ++y)
-      EXPECT_EQ(0, std::memcmp(out.data() + size_t(y) * outStride, bgr.data() + size_t(y) * stride, size_t(width) * 3))
+    for (int y = 0; y < c.height; ++y)
+      EXPECT_EQ(0, std::memcmp(out.data() + size_t(y) * outStride, bgr.data() + size_t(y) * stride,
+                               size_t(c.width) * 3))
           << "row " << y;
   }
   EXPECT_TRUE(encodeRgbPng(0, 5, nullptr, 0).empty());
@@ -272,6 +297,7 @@ TEST(PictureFitting, BuiltQuizShowsTheSamePixelsAsTheOriginals) {
     return nullptr;
   };
 
+  const MessageHandler previous = setMessageHandler(recordMessage);
   HMODULE fitted = LoadLibraryExA(dir.file("fitted.exe").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
   HMODULE kept = LoadLibraryExA(dir.file("kept.exe").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
   ASSERT_NE(fitted, nullptr);
@@ -290,8 +316,15 @@ TEST(PictureFitting, BuiltQuizShowsTheSamePixelsAsTheOriginals) {
         EXPECT_EQ(f->type, "#10");
       }
 
+      gMessages.clear();
       HBITMAP a = loadPicture(fitted, id, "IMG", kQuestionPictureBox, kQuestionPictureBox);
+      const std::vector<std::string> fittedMessages = gMessages;
+      gMessages.clear();
       HBITMAP b = loadPicture(kept, id, "IMG", kQuestionPictureBox, kQuestionPictureBox);
+      EXPECT_EQ(fittedMessages, gMessages);
+      if (std::string(c.name) == "broken.png") {
+        EXPECT_FALSE(gMessages.empty());  // the case is the player's own message
+      }
       EXPECT_EQ(a == nullptr, b == nullptr);
       const Pixels pa = pixelsOf(a), pb = pixelsOf(b);
       if (a) DeleteObject(a);
@@ -303,6 +336,7 @@ TEST(PictureFitting, BuiltQuizShowsTheSamePixelsAsTheOriginals) {
   }
   FreeLibrary(fitted);
   FreeLibrary(kept);
+  setMessageHandler(previous);
 
   // unpack gives back what the quiz holds: the fitted pictures, as PNG files.
   ASSERT_EQ(runQuiet({"unpack", dir.file("fitted.exe"), "-o", dir.file("out")}, &err), 0) << err;

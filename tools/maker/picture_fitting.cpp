@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "content/message.h"
 #include "pictures/fast_png.h"
 #include "pictures/fit.h"
 #include "pictures/picture_loader.h"
@@ -55,6 +56,10 @@ std::string pngName(const std::string& name) {
   return (hasExtension ? name.substr(0, dot) : name) + ".png";
 }
 
+// The player's loaders tell the pupil of a failure with a message box; a console build must
+// not wait on one. A picture they fail on is stored as given, and the player says it then.
+void noMessage(WindowHandle, const char*, const char*, unsigned) {}
+
 }  // namespace
 
 FitOutcome fitPicture(const MediaFile& picture, MediaFile* fitted) {
@@ -85,10 +90,12 @@ FitOutcome fitPicture(const MediaFile& picture, MediaFile* fitted) {
 }
 
 int fitQuizPictures(QuizSource* quiz) {
+  const MessageHandler previous = setMessageHandler(noMessage);
   int count = 0;
   for (QuestionMedia& m : quiz->media)
     for (MediaFile* f : {&m.picture, &m.solvedPicture})
       if (f->present() && fitPicture(*f, f) == FitOutcome::Fitted) ++count;
+  setMessageHandler(previous);
   return count;
 }
 

@@ -53,14 +53,11 @@ uint32_t filterRow(int type, const uint8_t* row, const uint8_t* above, uint32_t 
   return cost;
 }
 
-}  // namespace
-
-std::vector<uint8_t> encodeRgbPng(int32_t width, int32_t height, const uint8_t* bgr, uint32_t stride) {
-  if (width <= 0 || height <= 0 || !bgr) return {};
+// The rows as PNG filters them: adaptive (the cheapest filter per row), or all None.
+std::vector<uint8_t> filteredRows(int32_t width, int32_t height, const uint8_t* bgr, uint32_t stride,
+                                  bool adaptive) {
   const uint32_t rowBytes = static_cast<uint32_t>(width) * 3;
-  const uint64_t rawSize = uint64_t{rowBytes + 1} * static_cast<uint32_t>(height);
-  if (rawSize > (uint64_t{1} << 30)) return {};
-  std::vector<uint8_t> raw(static_cast<size_t>(rawSize));
+  std::vector<uint8_t> raw(size_t{rowBytes + 1} * static_cast<uint32_t>(height));
   std::vector<uint8_t> rgb(rowBytes), previous(rowBytes), trial(rowBytes + 1);
   for (int32_t y = 0; y < height; ++y) {
     const uint8_t* src = bgr + size_t{stride} * static_cast<uint32_t>(y);
@@ -71,7 +68,7 @@ std::vector<uint8_t> encodeRgbPng(int32_t width, int32_t height, const uint8_t* 
     }
     uint8_t* best = raw.data() + size_t{rowBytes + 1} * static_cast<uint32_t>(y);
     uint32_t bestCost = UINT32_MAX;
-    for (int type = 0; type <= 4; ++type) {
+    for (int type = 0; type <= (adaptive ? 4 : 0); ++type) {
       const uint32_t cost = filterRow(type, rgb.data(), y ? previous.data() : nullptr, rowBytes, trial.data());
       if (cost < bestCost) {
         bestCost = cost;
@@ -80,10 +77,27 @@ std::vector<uint8_t> encodeRgbPng(int32_t width, int32_t height, const uint8_t* 
     }
     previous.swap(rgb);
   }
+  return raw;
+}
 
-  uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
-  std::vector<uint8_t> packed(packedSize);
-  if (compress2(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()), Z_BEST_COMPRESSION) != Z_OK)
+bool pack(const std::vector<uint8_t>& raw, int level, std::vector<uint8_t>* packed) {
+  uLongf size = compressBound(static_cast<uLong>(raw.size()));
+  packed->resize(size);
+  if (compress2(packed->data(), &size, raw.data(), static_cast<uLong>(raw.size()), level) != Z_OK) return false;
+  packed->resize(size);
+  return true;
+}
+
+}  // namespace
+
+std::vector<uint8_t> encodeRgbPng(int32_t width, int32_t height, const uint8_t* bgr, uint32_t stride) {
+  if (width <= 0 || height <= 0 || !bgr) return {};
+  const uint64_t rawSize = (uint64_t{static_cast<uint32_t>(width)} * 3 + 1) * static_cast<uint32_t>(height);
+  if (rawSize > (uint64_t{1} << 30)) return {};
+  std::vector<uint8_t> packed;
+  if (!pack(filteredRows(width, height, bgr, stride, true), Z_BEST_COMPRESSION, &packed)) return {};
+  if (packed.size() * kCompressedAtMostOneIn > rawSize &&
+      !pack(filteredRows(width, height, bgr, stride, false), Z_NO_COMPRESSION, &packed))
     return {};
 
   std::vector<uint8_t> file = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
@@ -92,7 +106,7 @@ std::vector<uint8_t> encodeRgbPng(int32_t width, int32_t height, const uint8_t* 
   putU32(header, static_cast<uint32_t>(height));
   header.insert(header.end(), {8, 2, 0, 0, 0});  // 8-bit RGB, deflate, adaptive filters, no interlace
   putChunk(file, "IHDR", header.data(), static_cast<uint32_t>(header.size()));
-  putChunk(file, "IDAT", packed.data(), static_cast<uint32_t>(packedSize));
+  putChunk(file, "IDAT", packed.data(), static_cast<uint32_t>(packed.size()));
   putChunk(file, "IEND", nullptr, 0);
   return file;
 }
