@@ -56,6 +56,7 @@ double peakWorkingSetMb() {
 }  // namespace
 
 void startStartupTrace() {
+  gTrace = Trace{};
   const DWORD n = GetEnvironmentVariableA("LUMIO_STARTUP_TRACE", gTrace.path, sizeof gTrace.path);
   gTrace.on = n > 0 && n < sizeof gTrace.path;
   traceStep("start");

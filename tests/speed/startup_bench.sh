@@ -137,12 +137,14 @@ median_columns() {  # rows of numbers on stdin -> the median of each column
 }
 
 for q in "${quizzes[@]}"; do start_once "$q" >/dev/null; done  # warm the file cache and Wine's DLLs once
-declare -A results
+# Round robin over the quizzes, so that a busy moment of the machine falls on all of them.
+declare -A rows results
+for r in $(seq 1 "$runs"); do
+  for q in "${quizzes[@]}"; do rows[$q]+="$(start_once "$q" | parts)"$'\n'; done
+done
 for q in "${quizzes[@]}"; do
-  rows=""
-  for r in $(seq 1 "$runs"); do rows+="$(start_once "$q" | parts)"$'\n'; done
-  results[$q]=$(printf '%s' "$rows" | median_columns)
-  totals=$(printf '%s' "$rows" | awk '{ printf "%s ", $1 }')
+  results[$q]=$(printf '%s' "${rows[$q]}" | median_columns)
+  totals=$(printf '%s' "${rows[$q]}" | awk '{ printf "%s ", $1 }')
   echo "  $q: $totals(ms, $runs runs)"
 done
 
