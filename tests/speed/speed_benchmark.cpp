@@ -281,6 +281,21 @@ void checkAgreement() {
         uncompress(theirs.data(), &length, f.zlib.data(), uLong(f.zlib.size())) != Z_OK || length != written ||
         std::memcmp(ours.data(), theirs.data(), written) != 0)
       die("agreement with zlib", f.name);
+    // The peers' inflaters too: a measuring stick that gets other bytes measures nothing.
+    size_t peerWritten = 0;
+    libdeflate_decompressor* d = libdeflate_alloc_decompressor();
+    const bool libdeflateAgrees =
+        f.zlib.size() >= 6 &&
+        libdeflate_deflate_decompress(d, f.zlib.data() + 2, f.zlib.size() - 6, theirs.data(), f.inflated,
+                                      &peerWritten) == LIBDEFLATE_SUCCESS &&
+        peerWritten == written && std::memcmp(ours.data(), theirs.data(), written) == 0;
+    libdeflate_free_decompressor(d);
+    if (!libdeflateAgrees) die("agreement with libdeflate", f.name);
+#ifdef LUMIO_HAVE_PEERS
+    if (lumioPeerWuffsInflate(f.zlib.data(), f.zlib.size(), theirs.data(), f.inflated, &peerWritten) ||
+        peerWritten != written || std::memcmp(ours.data(), theirs.data(), written) != 0)
+      die("agreement with Wuffs", f.name);
+#endif
   }
 }
 
