@@ -7,6 +7,10 @@
 
 namespace lumio {
 
+// The square box a question picture is fitted into, in the player and (ahead of time) in the
+// quiz builder: both must use the same one for the pupil to see the same pixels.
+constexpr int32_t kQuestionPictureBox = 260;
+
 struct PictureExtent {
   int32_t width;
   int32_t height;

@@ -17,6 +17,7 @@
 #include "pictures/fast_png.h"
 #include "pictures/fit.h"
 #include "pictures/png_resource.h"
+#include "pictures/startup_trace.h"
 
 namespace lumio {
 
@@ -94,7 +95,11 @@ HBITMAP loadPicture(HMODULE module, int id, const char* type, int boxWidth, int 
   if (!bytes) return loadPngPicture(module, id, boxWidth, boxHeight);
   // No look at the bytes' signature: a resource under the caller's type always goes to the
   // picture service, and the PNG route is not tried when the service cannot read it.
-  HBITMAP picture = loadOlePicture(bytes, SizeofResource(module, resource));
+  HBITMAP picture = nullptr;
+  {
+    TraceSpan decoding(TraceSpanKind::Decode);
+    picture = loadOlePicture(bytes, SizeofResource(module, resource));
+  }
   FreeResource(loaded);
   return fitBitmap(picture, boxWidth, boxHeight);
 }
@@ -141,6 +146,15 @@ HBITMAP loadOlePicture(const void* bytes, size_t length) {
 }
 
 HBITMAP loadPngPicture(HMODULE module, int id, int boxWidth, int boxHeight) {
+  HBITMAP bitmap = nullptr;
+  {
+    TraceSpan decoding(TraceSpanKind::Decode);
+    bitmap = decodePngResource(module, id);
+  }
+  return bitmap ? fitBitmap(bitmap, boxWidth, boxHeight) : nullptr;
+}
+
+HBITMAP decodePngResource(HMODULE module, int id) {
   PngDecoder decoder;
   reset(decoder);
   // A missing resource, a file that is not a PNG and a PNG of an unsupported kind all end
@@ -163,7 +177,7 @@ HBITMAP loadPngPicture(HMODULE module, int id, int boxWidth, int boxHeight) {
                 kMessageOk | kMessageIconError);
     return nullptr;
   }
-  return fitBitmap(bitmap, boxWidth, boxHeight);
+  return bitmap;
 }
 
 // Takes ownership of `source`: it is deleted on every path, since no caller uses it again.
@@ -175,6 +189,7 @@ HBITMAP fitBitmap(HBITMAP source, int boxWidth, int boxHeight) {
     return nullptr;
   }
   const PictureExtent fitted = fitExtent(info.bmWidth, info.bmHeight, boxWidth, boxHeight);
+  TraceSpan fitting(TraceSpanKind::Fit);
 
   HBITMAP result = nullptr;
   {

@@ -12,6 +12,9 @@ namespace lumio {
 HBITMAP loadPicture(HMODULE module, int id, const char* type, int boxWidth, int boxHeight);
 HBITMAP loadOlePicture(const void* bytes, size_t length);
 HBITMAP loadPngPicture(HMODULE module, int id, int boxWidth, int boxHeight);
+// The RCDATA PNG resource decoded into a new DIB section (unfitted), owned by the caller, or
+// null (with the player's message when the data is damaged).
+HBITMAP decodePngResource(HMODULE module, int id);
 // Takes ownership of `source` and deletes it on every path (no caller uses it again); the
 // fitted bitmap returned is the caller's.
 HBITMAP fitBitmap(HBITMAP source, int boxWidth, int boxHeight);

@@ -14,6 +14,7 @@
 
 #include "judge/judge.h"
 #include "judge/progress.h"
+#include "pictures/fit.h"
 #include "pictures/picture_loader.h"
 #include "ui/control_ids.h"
 #include "ui/dialog_template.h"
@@ -25,7 +26,7 @@ namespace lumio {
 
 namespace {
 
-constexpr int kPictureBox = 260;
+constexpr int kPictureBox = kQuestionPictureBox;
 constexpr DWORD kBoxStyle = WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL | ES_CENTER;
 constexpr DWORD kVerdictStyle = WS_BORDER | SS_CENTER | SS_CENTERIMAGE;
 

@@ -4,6 +4,7 @@
 
 #include "content/loader.h"
 #include "content/message.h"
+#include "pictures/startup_trace.h"
 #include "ui/header_bar.h"
 #include "ui/main_window.h"
 #include "ui/media.h"
@@ -46,6 +47,7 @@ int runMessageLoop(const Quiz& quiz) {
 }
 
 int runPlayer(HINSTANCE instance) {
+  startStartupTrace();
   if (!registerMainWindowClass(instance)) {
     reportWindowFailure();
     return 0;
@@ -59,7 +61,9 @@ int runPlayer(HINSTANCE instance) {
   initQuiz(*quiz);
   setCurrentQuiz(quiz);
   loadQuiz(*quiz);
+  traceStep("loaded");
   startMedia(*quiz);
+  traceStep("media");
 
   // Without a main window there is nothing to close, and the loop would never end: say so
   // with the window failure message and shut down.
@@ -70,13 +74,16 @@ int runPlayer(HINSTANCE instance) {
     return 0;
   }
   centreOnDesktop(mainWindow);
+  traceStep("main-window");
   // A dialog that can't be created is left out: the player goes on without it (the score
   // rule and the layout skip a missing header, everything else a missing pane).
   HWND header = createHeaderBar(*quiz, mainWindow, instance);
   if (header) ShowWindow(header, SW_SHOWNORMAL);
   quiz->headerWindow = header;
+  traceStep("header");
   HWND pane = createQuestionPane(*quiz, mainWindow, instance);
   quiz->paneWindow = pane;
+  traceStep("pane");
 
   // The dialogs exist only now; lay them out at once rather than rely on when the platform
   // sends the main window's first size message.
@@ -88,6 +95,8 @@ int runPlayer(HINSTANCE instance) {
     ShowWindow(pane, SW_SHOWNORMAL);
     SendMessageA(pane, WM_VSCROLL, SB_TOP, 0);
   }
+  traceStep("shown");
+  finishStartupTrace();
 
   int exitCode = runMessageLoop(*quiz);
 

@@ -1,5 +1,8 @@
-// Benchmark corpus: the larger pictures (photo/ and generated/) read into memory once, with
-// what each benchmark needs prepared outside the timed loops.
+// Benchmark corpus: the larger pictures in three groups, read into memory once, with what
+// each benchmark needs prepared outside the timed loops:
+//   photo, generated  the shared corpus (LUMIO_CORPUS_DIR, default ../shared/bench-corpus)
+//   screens           screenshot-like and diagram-like pictures that make_screens_corpus.sh
+//                     draws into the build tree (LUMIO_SCREENS_DIR, the folder holding screens/)
 #pragma once
 
 #include <algorithm>
@@ -18,16 +21,26 @@
 namespace lumio::speed {
 
 struct CorpusFile {
+  std::string group;  // photo, generated or screens
   std::string name;
   std::vector<uint8_t> png;
   std::vector<uint8_t> zlib;  // the joined IDAT data, for the peers' inflaters
   uint32_t firstIdat = 0;     // offset of the first IDAT chunk, for ours
   uint32_t inflated = 0;      // bytes of filtered scanlines
+  uint8_t colourType = 0;     // from IHDR
+  uint8_t bitDepth = 0;
 };
+
+constexpr const char* kCorpusGroups[] = {"photo", "generated", "screens"};
 
 inline std::string benchCorpusDir() {
   const char* dir = std::getenv("LUMIO_CORPUS_DIR");
   return dir ? dir : "../shared/bench-corpus";
+}
+
+inline std::string screensCorpusDir() {
+  const char* dir = std::getenv("LUMIO_SCREENS_DIR");
+  return dir ? dir : "";
 }
 
 inline std::vector<uint8_t> readWholeFile(const std::string& path) {
@@ -44,8 +57,10 @@ inline std::vector<uint8_t> readWholeFile(const std::string& path) {
 
 inline std::vector<CorpusFile> loadBenchCorpus() {
   std::vector<CorpusFile> files;
-  for (const char* sub : {"photo", "generated"}) {
-    std::string dir = benchCorpusDir() + "/" + sub;
+  for (const char* sub : kCorpusGroups) {
+    const std::string root = std::string(sub) == "screens" ? screensCorpusDir() : benchCorpusDir();
+    if (root.empty()) continue;
+    std::string dir = root + "/" + sub;
     std::vector<std::string> names;
     if (DIR* d = opendir(dir.c_str())) {
       while (dirent* e = readdir(d)) {
@@ -57,6 +72,7 @@ inline std::vector<CorpusFile> loadBenchCorpus() {
     std::sort(names.begin(), names.end());
     for (const std::string& name : names) {
       CorpusFile f;
+      f.group = sub;
       f.name = std::string(sub) + "/" + name;
       f.png = readWholeFile(dir + "/" + name);
       PngDecoder d;
@@ -67,6 +83,8 @@ inline std::vector<CorpusFile> loadBenchCorpus() {
       }
       f.firstIdat = uint32_t(d.firstIdat - d.source);
       f.inflated = expectedInflatedSize(f.png);
+      f.colourType = d.colourType;
+      f.bitDepth = d.bitDepth;
       release(d);
       f.zlib = joinedIdat(f.png);
       files.push_back(std::move(f));

@@ -1,14 +1,20 @@
-// Benchmark: the whole corpus of larger pictures (photo/ and generated/), decoded and
-// inflated by both of our paths and by the peers, in one run. Each benchmark iteration is one
-// pass over every file; the summary after the runs gives each peer's time per pass and the
-// ratio peer time / our time (above 1: ours is faster); with --benchmark_repetitions=N the
-// medians are compared.
+// Benchmark: the corpus of larger pictures in its three groups (photo, generated, screens),
+// decoded and inflated by both of our paths and by the peers. Each benchmark iteration is one
+// pass over the files of one group; the summary after the runs gives, per group and for the
+// whole corpus, the ratio peer time / our time (above 1: ours is faster); with
+// --benchmark_repetitions=N the medians are compared.
 //
-// Whole decode: ours to the player's DIB forms (decode + bitmap header + pixels), the peers
-// to their own native layouts (libpng and libspng without transformations, lodepng without
-// colour conversion, stb_image as it loads). Each decoder allocates its output per file.
+// Whole decode: ours to the player's DIB forms (decode + bitmap header + pixels); Wuffs to
+// the form nearest ours (grey 8, indexed, BGR, BGRA) with its checksums ignored, as ours
+// checks none; the others to their own native layouts (libpng and libspng without
+// transformations, lodepng without colour conversion, stb_image as it loads). Each decoder
+// allocates its output per file.
 // Inflate: ours straight from the IDAT chunks of the file, the peers on the joined IDAT data
-// (prepared outside the timing); zlib and libdeflate also verify the Adler-32, ours does not.
+// (prepared outside the timing); libdeflate on the raw DEFLATE data inside it and Wuffs with
+// checksums ignored (as ours), zlib verifying the Adler-32 (it cannot be told not to).
+// Wuffs and libdeflate 1.25 are built from LUMIO_PEERS_SRC with our compiler and flags; when
+// that folder is missing they are left out (libdeflate falls back to Debian's) and the
+// summary says so.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -34,6 +40,10 @@
 #include "pictures/inflate.h"
 #include "pictures/png_decoder.h"
 #include "tests/speed/corpus.h"
+#include "tests/speed/summary.h"
+#ifdef LUMIO_HAVE_PEERS
+#include "tests/speed/peer_wuffs.h"
+#endif
 
 namespace {
 
@@ -41,6 +51,17 @@ using lumio::speed::CorpusFile;
 
 std::vector<CorpusFile>& corpus() {
   static std::vector<CorpusFile> files = lumio::speed::loadBenchCorpus();
+  return files;
+}
+
+// The files of one group, each benchmark's pass (listed once, outside the timing).
+const std::vector<const CorpusFile*>& groupFiles(const std::string& group) {
+  static std::map<std::string, std::vector<const CorpusFile*>> groups;
+  auto found = groups.find(group);
+  if (found != groups.end()) return found->second;
+  std::vector<const CorpusFile*>& files = groups[group];
+  for (const CorpusFile& f : corpus())
+    if (f.group == group) files.push_back(&f);
   return files;
 }
 
@@ -58,9 +79,10 @@ size_t largestInflated() {
 // ---- Whole decode -----------------------------------------------------------------------------
 
 template <bool Fast>
-void decodeOurs(benchmark::State& state) {
+void decodeOurs(benchmark::State& state, const std::string& group) {
   for (auto _ : state) {
-    for (const CorpusFile& f : corpus()) {
+    for (const CorpusFile* file : groupFiles(group)) {
+      const CorpusFile& f = *file;
       lumio::PngDecoder d;
       lumio::reset(d);
       lumio::BitmapInfo info;
@@ -91,9 +113,10 @@ void readFromMemory(png_structp png, png_bytep out, png_size_t length) {
   m->at += length;
 }
 
-void decodeLibpng(benchmark::State& state) {
+void decodeLibpng(benchmark::State& state, const std::string& group) {
   for (auto _ : state) {
-    for (const CorpusFile& f : corpus()) {
+    for (const CorpusFile* file : groupFiles(group)) {
+      const CorpusFile& f = *file;
       png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
       png_infop info = png_create_info_struct(png);
       PngMemory m{f.png.data(), f.png.size(), 0};
@@ -118,9 +141,10 @@ void decodeLibpng(benchmark::State& state) {
   }
 }
 
-void decodeLibspng(benchmark::State& state) {
+void decodeLibspng(benchmark::State& state, const std::string& group) {
   for (auto _ : state) {
-    for (const CorpusFile& f : corpus()) {
+    for (const CorpusFile* file : groupFiles(group)) {
+      const CorpusFile& f = *file;
       spng_ctx* ctx = spng_ctx_new(0);
       spng_set_png_buffer(ctx, f.png.data(), f.png.size());
       size_t size = 0;
@@ -134,9 +158,10 @@ void decodeLibspng(benchmark::State& state) {
   }
 }
 
-void decodeStb(benchmark::State& state) {
+void decodeStb(benchmark::State& state, const std::string& group) {
   for (auto _ : state) {
-    for (const CorpusFile& f : corpus()) {
+    for (const CorpusFile* file : groupFiles(group)) {
+      const CorpusFile& f = *file;
       int w, h, n;
       stbi_uc* pixels = stbi_load_from_memory(f.png.data(), int(f.png.size()), &w, &h, &n, 0);
       if (!pixels) die("stb_image", f.name);
@@ -146,9 +171,10 @@ void decodeStb(benchmark::State& state) {
   }
 }
 
-void decodeLodepng(benchmark::State& state) {
+void decodeLodepng(benchmark::State& state, const std::string& group) {
   for (auto _ : state) {
-    for (const CorpusFile& f : corpus()) {
+    for (const CorpusFile* file : groupFiles(group)) {
+      const CorpusFile& f = *file;
       LodePNGState s;
       lodepng_state_init(&s);
       s.decoder.color_convert = 0;
@@ -165,10 +191,11 @@ void decodeLodepng(benchmark::State& state) {
 // ---- Inflate ----------------------------------------------------------------------------------
 
 template <bool Fast>
-void inflateOurs(benchmark::State& state) {
+void inflateOurs(benchmark::State& state, const std::string& group) {
   std::vector<uint8_t> out(largestInflated());
   for (auto _ : state) {
-    for (const CorpusFile& f : corpus()) {
+    for (const CorpusFile* file : groupFiles(group)) {
+      const CorpusFile& f = *file;
       uint32_t written = 0;
       bool ok = Fast ? lumio::fastInflateIdat(f.png.data(), uint32_t(f.png.size()), f.firstIdat, out.data(),
                                               f.inflated, &written)
@@ -180,10 +207,11 @@ void inflateOurs(benchmark::State& state) {
   }
 }
 
-void inflateZlib(benchmark::State& state) {
+void inflateZlib(benchmark::State& state, const std::string& group) {
   std::vector<uint8_t> out(largestInflated());
   for (auto _ : state) {
-    for (const CorpusFile& f : corpus()) {
+    for (const CorpusFile* file : groupFiles(group)) {
+      const CorpusFile& f = *file;
       z_stream z{};
       inflateInit(&z);
       z.next_in = const_cast<Bytef*>(f.zlib.data());
@@ -198,20 +226,49 @@ void inflateZlib(benchmark::State& state) {
   }
 }
 
-void inflateLibdeflate(benchmark::State& state) {
+void inflateLibdeflate(benchmark::State& state, const std::string& group) {
   std::vector<uint8_t> out(largestInflated());
   libdeflate_decompressor* d = libdeflate_alloc_decompressor();
   for (auto _ : state) {
-    for (const CorpusFile& f : corpus()) {
+    for (const CorpusFile* file : groupFiles(group)) {
+      const CorpusFile& f = *file;
       size_t actual = 0;
-      if (libdeflate_zlib_decompress(d, f.zlib.data(), f.zlib.size(), out.data(), f.inflated, &actual) !=
-          LIBDEFLATE_SUCCESS)
+      // The DEFLATE data between the 2-byte zlib header and the 4-byte Adler-32.
+      if (f.zlib.size() < 6 ||
+          libdeflate_deflate_decompress(d, f.zlib.data() + 2, f.zlib.size() - 6, out.data(), f.inflated,
+                                        &actual) != LIBDEFLATE_SUCCESS)
         die("libdeflate", f.name);
       benchmark::DoNotOptimize(out[0]);
     }
   }
   libdeflate_free_decompressor(d);
 }
+
+#ifdef LUMIO_HAVE_PEERS
+void decodeWuffs(benchmark::State& state, const std::string& group) {
+  for (auto _ : state) {
+    for (const CorpusFile* file : groupFiles(group)) {
+      uint8_t kept = 0;
+      if (lumioPeerWuffsDecode(file->png.data(), file->png.size(), lumio::speed::nearestPeerForm(*file), &kept))
+        die("Wuffs", file->name);
+      benchmark::DoNotOptimize(kept);
+    }
+  }
+}
+
+void inflateWuffs(benchmark::State& state, const std::string& group) {
+  std::vector<uint8_t> out(largestInflated());
+  for (auto _ : state) {
+    for (const CorpusFile* file : groupFiles(group)) {
+      size_t written = 0;
+      if (lumioPeerWuffsInflate(file->zlib.data(), file->zlib.size(), out.data(), file->inflated, &written) ||
+          written != file->inflated)
+        die("Wuffs inflate", file->name);
+      benchmark::DoNotOptimize(out[0]);
+    }
+  }
+}
+#endif
 
 // Before timing anything: our fast path must produce zlib's bytes on every file.
 void checkAgreement() {
@@ -224,6 +281,21 @@ void checkAgreement() {
         uncompress(theirs.data(), &length, f.zlib.data(), uLong(f.zlib.size())) != Z_OK || length != written ||
         std::memcmp(ours.data(), theirs.data(), written) != 0)
       die("agreement with zlib", f.name);
+    // The peers' inflaters too: a measuring stick that gets other bytes measures nothing.
+    size_t peerWritten = 0;
+    libdeflate_decompressor* d = libdeflate_alloc_decompressor();
+    const bool libdeflateAgrees =
+        f.zlib.size() >= 6 &&
+        libdeflate_deflate_decompress(d, f.zlib.data() + 2, f.zlib.size() - 6, theirs.data(), f.inflated,
+                                      &peerWritten) == LIBDEFLATE_SUCCESS &&
+        peerWritten == written && std::memcmp(ours.data(), theirs.data(), written) == 0;
+    libdeflate_free_decompressor(d);
+    if (!libdeflateAgrees) die("agreement with libdeflate", f.name);
+#ifdef LUMIO_HAVE_PEERS
+    if (lumioPeerWuffsInflate(f.zlib.data(), f.zlib.size(), theirs.data(), f.inflated, &peerWritten) ||
+        peerWritten != written || std::memcmp(ours.data(), theirs.data(), written) != 0)
+      die("agreement with Wuffs", f.name);
+#endif
   }
 }
 
@@ -231,7 +303,7 @@ void checkAgreement() {
 
 class SummaryReporter : public benchmark::ConsoleReporter {
  public:
-  std::map<std::string, double> ms;  // benchmark name -> real time per corpus pass
+  std::map<std::string, double> ms;  // benchmark name -> real time per pass of its group
   void ReportRuns(const std::vector<Run>& runs) override {
     // With --benchmark_repetitions the median of the repetitions counts, else the one run.
     for (const Run& r : runs) {
@@ -251,69 +323,72 @@ class SummaryReporter : public benchmark::ConsoleReporter {
   std::set<std::string> medians_;
 };
 
-void printSummary(const SummaryReporter& r) {
-  auto get = [&](const std::string& name) {
-    auto it = r.ms.find(name);
-    return it == r.ms.end() ? 0.0 : it->second;
-  };
-  std::size_t bytes = 0, inflated = 0;
-  for (const CorpusFile& f : corpus()) {
-    bytes += f.png.size();
-    inflated += f.inflated;
-  }
-  std::printf("\nCorpus: %zu files, %.1f MB of PNG, %.1f MB inflated\n", corpus().size(), bytes / 1e6,
-              inflated / 1e6);
-  std::printf("ratio = peer time / our time (above 1.00: ours is faster)\n\n");
-  struct Group {
-    const char* title;
-    const char* fast;
-    const char* reference;
-    std::vector<std::pair<const char*, const char*>> peers;
-  };
-  const Group groups[] = {
-      {"Whole decode", "decode/ours_fast", "decode/ours_reference",
-       {{"libpng", "decode/libpng"}, {"libspng", "decode/libspng"}, {"stb_image", "decode/stb_image"},
-        {"lodepng", "decode/lodepng"}}},
-      {"Inflate (IDAT streams)", "inflate/ours_fast", "inflate/ours_reference",
-       {{"zlib", "inflate/zlib"}, {"libdeflate", "inflate/libdeflate"}}},
-  };
-  for (const Group& g : groups) {
-    const double fast = get(g.fast), ref = get(g.reference);
-    std::printf("%s\n", g.title);
-    std::printf("  %-12s %10s %14s %14s\n", "peer", "ms/pass", "ratio (fast)", "ratio (ref.)");
-    std::printf("  %-12s %10.2f %14s %14.2f\n", "ours fast", fast, "1.00", fast > 0 ? ref / fast : 0.0);
-    std::printf("  %-12s %10.2f %14.2f %14s\n", "ours ref.", ref, ref > 0 ? fast / ref : 0.0, "1.00");
-    for (const auto& p : g.peers) {
-      const double t = get(p.second);
-      std::printf("  %-12s %10.2f %14.2f %14.2f\n", p.first, t, fast > 0 ? t / fast : 0.0, ref > 0 ? t / ref : 0.0);
-    }
-    std::printf("\n");
-  }
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   if (corpus().empty()) {
-    std::fprintf(stderr, "benchmark: no pictures under %s/{photo,generated}\n",
-                 lumio::speed::benchCorpusDir().c_str());
+    std::fprintf(stderr, "benchmark: no pictures under %s/{photo,generated} nor %s/screens\n",
+                 lumio::speed::benchCorpusDir().c_str(), lumio::speed::screensCorpusDir().c_str());
     return 1;
   }
   checkAgreement();
-  benchmark::RegisterBenchmark("decode/ours_reference", decodeOurs<false>)->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("decode/ours_fast", decodeOurs<true>)->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("decode/libpng", decodeLibpng)->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("decode/libspng", decodeLibspng)->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("decode/stb_image", decodeStb)->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("decode/lodepng", decodeLodepng)->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("inflate/ours_reference", inflateOurs<false>)->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("inflate/ours_fast", inflateOurs<true>)->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("inflate/zlib", inflateZlib)->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("inflate/libdeflate", inflateLibdeflate)->Unit(benchmark::kMillisecond);
+  using Fn = void (*)(benchmark::State&, const std::string&);
+  const std::vector<std::pair<const char*, Fn>> runs = {
+    {"decode/ours_reference", decodeOurs<false>},
+    {"decode/ours_fast", decodeOurs<true>},
+#ifdef LUMIO_HAVE_PEERS
+    {"decode/wuffs", decodeWuffs},
+#endif
+    {"decode/libpng", decodeLibpng},
+    {"decode/libspng", decodeLibspng},
+    {"decode/stb_image", decodeStb},
+    {"decode/lodepng", decodeLodepng},
+    {"inflate/ours_reference", inflateOurs<false>},
+    {"inflate/ours_fast", inflateOurs<true>},
+#ifdef LUMIO_HAVE_PEERS
+    {"inflate/wuffs", inflateWuffs},
+#endif
+    {"inflate/libdeflate", inflateLibdeflate},
+    {"inflate/zlib", inflateZlib},
+  };
+  for (const auto& run : runs)
+    for (const char* group : lumio::speed::kCorpusGroups)
+      if (!groupFiles(group).empty())
+        benchmark::RegisterBenchmark((std::string(run.first) + "/" + group).c_str(), run.second, std::string(group))
+            ->Unit(benchmark::kMillisecond);
   benchmark::Initialize(&argc, argv);
   SummaryReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  printSummary(reporter);
+#ifdef LUMIO_HAVE_PEERS
+  const char* libdeflate = "libdeflate 1.25";
+#else
+  const char* libdeflate = "libdeflate (Debian)";
+#endif
+  using lumio::speed::SummaryRow;
+  lumio::speed::printSummary(
+      corpus(),
+      {{"Whole decode (x86-64)", {"ours fast", "decode/ours_fast"},
+        {
+#ifdef LUMIO_HAVE_PEERS
+            {"Wuffs", "decode/wuffs"},
+#endif
+            {"ours reference", "decode/ours_reference"}, {"libpng", "decode/libpng"},
+            {"libspng", "decode/libspng"}, {"stb_image", "decode/stb_image"}, {"lodepng", "decode/lodepng"}}},
+       {"Inflate (x86-64)", {"ours fast", "inflate/ours_fast"},
+        {{libdeflate, "inflate/libdeflate"},
+#ifdef LUMIO_HAVE_PEERS
+         {"Wuffs", "inflate/wuffs"},
+#endif
+         {"ours reference", "inflate/ours_reference"}, {"zlib", "inflate/zlib"}}}},
+      [&](const std::string& key) {
+        auto it = reporter.ms.find(key);
+        return it == reporter.ms.end() ? -1.0 : it->second;
+      });
+#ifndef LUMIO_HAVE_PEERS
+  std::printf("\nWuffs and libdeflate 1.25 were not built: put their sources in %s "
+              "(wuffs/wuffs-v0.4.c, libdeflate/lib/...) or configure with -DLUMIO_PEERS_SRC=DIR\n",
+              LUMIO_PEERS_SRC_TEXT);
+#endif
   benchmark::Shutdown();
   return 0;
 }

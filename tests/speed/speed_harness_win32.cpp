@@ -1,25 +1,47 @@
-// The 32-bit benchmark, run under Wine: our reference path against our fast path over the
-// corpus of larger pictures, whole decode and inflate. Google Benchmark and the peer
-// libraries are not cross-built, so this is a small self-timed harness: every measurement is
-// several passes over the whole corpus timed with QueryPerformanceCounter, and the median
-// pass is reported.
-//   speed_harness_win32 [passes]     (LUMIO_CORPUS_DIR names the corpus, as natively)
+// The 32-bit benchmark, run under Wine: our two paths beside Wuffs, stb_image (whole
+// decode) and libdeflate 1.25, Wuffs, zlib (inflate), over the corpus in its three groups.
+// Google Benchmark is not cross-built, so this is a small self-timed harness: each
+// measurement is several passes over one group timed with QueryPerformanceCounter, and the
+// median pass counts. The peers are fed as natively (see speed_benchmark.cpp): Wuffs to the
+// form nearest ours with checksums ignored, libdeflate on the raw DEFLATE data, zlib
+// verifying its Adler-32.
+//   speed_harness_win32 [passes]     (LUMIO_CORPUS_DIR and LUMIO_SCREENS_DIR as natively)
+//   speed_harness_win32 --memory FILE  decode one file with our fast path and print the
+//                                      process's peak working set
 #include <windows.h>
+#include <psapi.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <string>
 #include <vector>
+
+#include <zlib.h>
+#ifdef LUMIO_HAVE_PEERS
+#include <libdeflate.h>
+
+#include "tests/speed/peer_wuffs.h"
+#endif
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#include <stb/stb_image.h>
 
 #include "pictures/fast_inflate.h"
 #include "pictures/fast_png.h"
 #include "pictures/inflate.h"
 #include "pictures/png_decoder.h"
 #include "tests/speed/corpus.h"
+#include "tests/speed/summary.h"
 
 namespace {
 
 using lumio::speed::CorpusFile;
+using Files = std::vector<const CorpusFile*>;
 
 double nowMs() {
   static LARGE_INTEGER frequency = [] {
@@ -32,43 +54,93 @@ double nowMs() {
   return double(t.QuadPart) * 1000.0 / double(frequency.QuadPart);
 }
 
-bool decodeAll(const std::vector<CorpusFile>& files, bool fast) {
-  for (const CorpusFile& f : files) {
-    lumio::PngDecoder d;
-    lumio::reset(d);
-    lumio::BitmapInfo info;
-    uint32_t stride = 0;
-    bool ok = lumio::loadFromBytes(d, f.png.data(), uint32_t(f.png.size())) &&
-              (fast ? lumio::fastDecode(d) : lumio::decode(d)) && lumio::bitmapInfoFor(d, &info, &stride);
-    uint8_t* pixels = ok ? static_cast<uint8_t*>(std::malloc(size_t{stride} * d.height)) : nullptr;
-    ok = ok && pixels && (fast ? lumio::fastWritePixels(d, pixels, stride) : lumio::writePixels(d, pixels, stride));
-    std::free(pixels);
-    lumio::release(d);
-    if (!ok) {
-      std::fprintf(stderr, "decode failed: %s\n", f.name.c_str());
-      return false;
-    }
+bool fail(const char* who, const CorpusFile& f) {
+  std::fprintf(stderr, "%s failed on %s\n", who, f.name.c_str());
+  return false;
+}
+
+bool decodeOne(const CorpusFile& f, bool fast) {
+  lumio::PngDecoder d;
+  lumio::reset(d);
+  lumio::BitmapInfo info;
+  uint32_t stride = 0;
+  bool ok = lumio::loadFromBytes(d, f.png.data(), uint32_t(f.png.size())) &&
+            (fast ? lumio::fastDecode(d) : lumio::decode(d)) && lumio::bitmapInfoFor(d, &info, &stride);
+  uint8_t* pixels = ok ? static_cast<uint8_t*>(std::malloc(size_t{stride} * d.height)) : nullptr;
+  ok = ok && pixels && (fast ? lumio::fastWritePixels(d, pixels, stride) : lumio::writePixels(d, pixels, stride));
+  std::free(pixels);
+  lumio::release(d);
+  return ok;
+}
+
+bool decodeOurs(const Files& files, bool fast) {
+  for (const CorpusFile* f : files)
+    if (!decodeOne(*f, fast)) return fail(fast ? "our fast decode" : "our reference decode", *f);
+  return true;
+}
+
+bool decodeStb(const Files& files) {
+  for (const CorpusFile* f : files) {
+    int w, h, n;
+    stbi_uc* pixels = stbi_load_from_memory(f->png.data(), int(f->png.size()), &w, &h, &n, 0);
+    if (!pixels) return fail("stb_image", *f);
+    stbi_image_free(pixels);
   }
   return true;
 }
 
-bool inflateAll(const std::vector<CorpusFile>& files, bool fast, std::vector<uint8_t>& out) {
-  for (const CorpusFile& f : files) {
+bool inflateOurs(const Files& files, bool fast, std::vector<uint8_t>& out) {
+  for (const CorpusFile* f : files) {
     uint32_t written = 0;
-    bool ok = fast ? lumio::fastInflateIdat(f.png.data(), uint32_t(f.png.size()), f.firstIdat, out.data(),
-                                            f.inflated, &written)
-                   : lumio::inflateIdat(f.png.data(), uint32_t(f.png.size()), f.firstIdat, out.data(), f.inflated,
-                                        &written);
-    if (!ok) {
-      std::fprintf(stderr, "inflate failed: %s\n", f.name.c_str());
-      return false;
-    }
+    bool ok = fast ? lumio::fastInflateIdat(f->png.data(), uint32_t(f->png.size()), f->firstIdat, out.data(),
+                                            f->inflated, &written)
+                   : lumio::inflateIdat(f->png.data(), uint32_t(f->png.size()), f->firstIdat, out.data(),
+                                        f->inflated, &written);
+    if (!ok) return fail("our inflate", *f);
   }
   return true;
 }
 
-template <typename Run>
-double medianMs(int passes, Run run) {
+bool inflateZlib(const Files& files, std::vector<uint8_t>& out) {
+  for (const CorpusFile* f : files) {
+    uLongf length = f->inflated;
+    if (uncompress(out.data(), &length, f->zlib.data(), uLong(f->zlib.size())) != Z_OK) return fail("zlib", *f);
+  }
+  return true;
+}
+
+#ifdef LUMIO_HAVE_PEERS
+bool decodeWuffs(const Files& files) {
+  for (const CorpusFile* f : files) {
+    uint8_t kept = 0;
+    if (lumioPeerWuffsDecode(f->png.data(), f->png.size(), lumio::speed::nearestPeerForm(*f), &kept))
+      return fail("Wuffs", *f);
+  }
+  return true;
+}
+
+bool inflateWuffs(const Files& files, std::vector<uint8_t>& out) {
+  for (const CorpusFile* f : files) {
+    size_t written = 0;
+    if (lumioPeerWuffsInflate(f->zlib.data(), f->zlib.size(), out.data(), f->inflated, &written) ||
+        written != f->inflated)
+      return fail("Wuffs inflate", *f);
+  }
+  return true;
+}
+
+bool inflateLibdeflate(const Files& files, libdeflate_decompressor* d, std::vector<uint8_t>& out) {
+  for (const CorpusFile* f : files) {
+    size_t actual = 0;
+    if (f->zlib.size() < 6 || libdeflate_deflate_decompress(d, f->zlib.data() + 2, f->zlib.size() - 6, out.data(),
+                                                             f->inflated, &actual) != LIBDEFLATE_SUCCESS)
+      return fail("libdeflate", *f);
+  }
+  return true;
+}
+#endif
+
+double medianMs(int passes, const std::function<bool()>& run) {
   std::vector<double> times;
   for (int i = 0; i < passes; ++i) {
     const double start = nowMs();
@@ -79,24 +151,38 @@ double medianMs(int passes, Run run) {
   return times[times.size() / 2];
 }
 
+// The peak working set of this process after decoding one file, the DIB's pixels included.
+int memoryReport(const char* path) {
+  CorpusFile f;
+  f.name = path;
+  f.png = lumio::speed::readWholeFile(path);
+  PROCESS_MEMORY_COUNTERS before = {};
+  GetProcessMemoryInfo(GetCurrentProcess(), &before, sizeof before);
+  const bool ok = decodeOne(f, true);
+  PROCESS_MEMORY_COUNTERS after = {};
+  GetProcessMemoryInfo(GetCurrentProcess(), &after, sizeof after);
+  std::printf("%s: decode %s; peak working set %.1f MB (%.1f MB before the decode, file %.1f MB)\n", path,
+              ok ? "ok" : "FAILED", after.PeakWorkingSetSize / 1e6, before.PeakWorkingSetSize / 1e6,
+              f.png.size() / 1e6);
+  return ok ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 2 && std::strcmp(argv[1], "--memory") == 0) return memoryReport(argv[2]);
   const int passes = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
   std::vector<CorpusFile> files = lumio::speed::loadBenchCorpus();
   if (files.empty()) {
-    std::fprintf(stderr, "no pictures under %s/{photo,generated}\n", lumio::speed::benchCorpusDir().c_str());
+    std::fprintf(stderr, "no pictures under %s/{photo,generated} nor %s/screens\n",
+                 lumio::speed::benchCorpusDir().c_str(), lumio::speed::screensCorpusDir().c_str());
     return 1;
   }
-  size_t largest = 0, inflated = 0;
-  for (const CorpusFile& f : files) {
-    largest = std::max<size_t>(largest, f.inflated);
-    inflated += f.inflated;
-  }
-  std::vector<uint8_t> out(largest);
+  size_t largest = 0;
+  for (const CorpusFile& f : files) largest = std::max<size_t>(largest, f.inflated);
+  std::vector<uint8_t> out(largest), other(largest);
 
   // The two paths must agree before they are compared for speed.
-  std::vector<uint8_t> other(largest);
   for (const CorpusFile& f : files) {
     uint32_t a = 0, b = 0;
     if (!lumio::inflateIdat(f.png.data(), uint32_t(f.png.size()), f.firstIdat, out.data(), f.inflated, &a) ||
@@ -107,17 +193,56 @@ int main(int argc, char** argv) {
     }
   }
 
-  const double decodeRef = medianMs(passes, [&] { return decodeAll(files, false); });
-  const double decodeFast = medianMs(passes, [&] { return decodeAll(files, true); });
-  const double inflateRef = medianMs(passes, [&] { return inflateAll(files, false, out); });
-  const double inflateFast = medianMs(passes, [&] { return inflateAll(files, true, out); });
-  if (decodeRef < 0 || decodeFast < 0 || inflateRef < 0 || inflateFast < 0) return 1;
+#ifdef LUMIO_HAVE_PEERS
+  libdeflate_decompressor* inflater = libdeflate_alloc_decompressor();
+#endif
+  std::map<std::string, double> ms;
+  for (const char* group : lumio::speed::kCorpusGroups) {
+    Files g;
+    for (const CorpusFile& f : files)
+      if (f.group == group) g.push_back(&f);
+    if (g.empty()) continue;
+    const std::string s = std::string("/") + group;
+    ms["decode/ours_reference" + s] = medianMs(passes, [&] { return decodeOurs(g, false); });
+    ms["decode/ours_fast" + s] = medianMs(passes, [&] { return decodeOurs(g, true); });
+    ms["decode/stb_image" + s] = medianMs(passes, [&] { return decodeStb(g); });
+    ms["inflate/ours_reference" + s] = medianMs(passes, [&] { return inflateOurs(g, false, out); });
+    ms["inflate/ours_fast" + s] = medianMs(passes, [&] { return inflateOurs(g, true, out); });
+    ms["inflate/zlib" + s] = medianMs(passes, [&] { return inflateZlib(g, out); });
+#ifdef LUMIO_HAVE_PEERS
+    ms["decode/wuffs" + s] = medianMs(passes, [&] { return decodeWuffs(g); });
+    ms["inflate/wuffs" + s] = medianMs(passes, [&] { return inflateWuffs(g, out); });
+    ms["inflate/libdeflate" + s] = medianMs(passes, [&] { return inflateLibdeflate(g, inflater, out); });
+#endif
+  }
+#ifdef LUMIO_HAVE_PEERS
+  libdeflate_free_decompressor(inflater);
+#endif
+  for (const auto& m : ms)
+    if (m.second < 0) return 1;
 
-  std::printf("32-bit build (under Wine): %u files, %.1f MB inflated, median of %d passes\n",
-              unsigned(files.size()), inflated / 1e6, passes);
-  std::printf("ratio = reference time / fast time (above 1.00: the fast path is faster)\n\n");
-  std::printf("  %-14s %14s %14s %8s\n", "", "reference ms", "fast ms", "ratio");
-  std::printf("  %-14s %14.2f %14.2f %8.2f\n", "whole decode", decodeRef, decodeFast, decodeRef / decodeFast);
-  std::printf("  %-14s %14.2f %14.2f %8.2f\n", "inflate", inflateRef, inflateFast, inflateRef / inflateFast);
+  std::printf("32-bit build (under Wine), median of %d passes per group\n", passes);
+  lumio::speed::printSummary(files,
+                             {{"Whole decode (32-bit)", {"ours fast", "decode/ours_fast"},
+                               {
+#ifdef LUMIO_HAVE_PEERS
+                                   {"Wuffs", "decode/wuffs"},
+#endif
+                                   {"ours reference", "decode/ours_reference"}, {"stb_image", "decode/stb_image"}}},
+                              {"Inflate (32-bit)", {"ours fast", "inflate/ours_fast"},
+                               {
+#ifdef LUMIO_HAVE_PEERS
+                                   {"libdeflate 1.25", "inflate/libdeflate"}, {"Wuffs", "inflate/wuffs"},
+#endif
+                                   {"ours reference", "inflate/ours_reference"}, {"zlib", "inflate/zlib"}}}},
+                             [&](const std::string& key) {
+                               auto it = ms.find(key);
+                               return it == ms.end() ? -1.0 : it->second;
+                             });
+#ifndef LUMIO_HAVE_PEERS
+  std::printf("\nWuffs and libdeflate 1.25 were not built: put their sources in %s "
+              "(wuffs/wuffs-v0.4.c, libdeflate/lib/...) or configure with -DLUMIO_PEERS_SRC=DIR\n",
+              LUMIO_PEERS_SRC_TEXT);
+#endif
   return 0;
 }

@@ -1,9 +1,19 @@
 #!/usr/bin/env bash
-# Start-up benchmark of the player: one 96-question picture quiz built twice, once with JPEG
-# pictures (IMG resources, the platform's picture service) and once with the same pictures
-# as PNG (RCDATA resources, our decoder), each started several times under Wine on the
-# private display and timed from the process start to its main window being visible.
-# Prints the median of each and their ratio.
+# Start-up benchmark of the player, taken apart. Quizzes of 96 questions, each started
+# several times under Wine on the private display and timed from the process start to its
+# main window being visible (medians):
+#   text            a text quiz
+#   png320-kept     96 photos of 320 x 240 as PNG, built with --keep-originals: the player
+#                   decodes and fits each at start-up (its own path)
+#   png320          the same pictures built by default: fitted by the builder, stored as PNG
+#   png260          pictures made at 260 x 195 beforehand (already fitting: kept as given)
+#   jpeg320-kept    the photos as JPEG (the platform's picture service), kept
+#   jpeg320         the same JPEGs built by default (fitted, stored as PNG)
+#   big             96 photos of 1536 x 1024 as PNG, built by default
+# The player's start-up trace (LUMIO_STARTUP_TRACE) splits each start into Wine's own start
+# (process start to the player's first instruction of its own), loading the quiz, the main
+# window and header, the pane's controls, decoding and fitting of the pictures, and the
+# time until the window is visible; it also gives the peak working set.
 #   startup_bench.sh BUILD_ROOT [RUNS]
 # Needs the win32 tree built (lumio.exe, lumio-maker.exe) and a running Wine session
 # (scripts/bench starts one). Not a test: the times depend on the machine's load.
@@ -12,79 +22,143 @@ root=$(cd "$1" && pwd)
 runs=${2:-7}
 here=$(cd "$(dirname "$0")/../.." && pwd)
 corpus=${LUMIO_CORPUS_DIR:-$here/../shared/bench-corpus}
+pin=()
+[ -n "${LUMIO_BENCH_CPU:-}" ] && pin=(taskset -c "$LUMIO_BENCH_CPU")
 work=$root/startup-bench
 maker_exe=$root/win32/tools/maker/lumio-maker.exe
 player_exe=$root/win32/ui/lumio.exe
 for f in "$maker_exe" "$player_exe"; do
   [ -f "$f" ] || { echo "startup benchmark: $f is missing (build the win32 tree)" >&2; exit 1; }
 done
-mkdir -p "$work/jpeg" "$work/png"
+mkdir -p "$work/media"
 
-# 96 photographic pictures of 320 x 240: crops of the corpus's four photos.
+# 96 photographic pictures: crops of the corpus's four photos, at 320 x 240 (PNG and JPEG),
+# the same at 260 x 195, and 1536 x 1024 (the photo doubled).
 photos=(kodim02 kodim07 kodim17 kodim23)
-if [ ! -f "$work/png/p96.png" ]; then
+if [ ! -f "$work/media/big96.png" ]; then
   for i in $(seq 1 96); do
     k=$(( (i - 1) / 4 ))
     photo=${photos[$(( (i - 1) % 4 ))]}
     x=$(( (k % 6) * 32 )) y=$(( (k / 6) * 32 ))
     convert "$corpus/photo/$photo.png" -crop "320x240+$x+$y" +repage -strip \
-      \( +clone -quality 85 -write "$work/jpeg/p$i.jpg" +delete \) \
-      -define png:exclude-chunks=date,time "$work/png/p$i.png"
+      \( +clone -quality 85 -write "$work/media/p$i.jpg" +delete \) \
+      \( +clone -resize 260x195 -define png:exclude-chunks=date,time -write "$work/media/s$i.png" +delete \) \
+      -define png:exclude-chunks=date,time "$work/media/p$i.png"
+    convert "$corpus/photo/$photo.png" -resize 1536x1024! -roll "+$x+$y" -strip \
+      -define png:exclude-chunks=date,time "$work/media/big$i.png"
   done
 fi
 
-write_source() {  # write_source KIND EXT
-  local kind=$1 ext=$2 i
+write_source() {  # write_source NAME KIND PICTURE-PATTERN (a printf pattern of the number)
+  local name=$1 kind=$2 pattern=$3 i
+  mkdir -p "$work/$name"
   {
-    printf '[quiz]\ntitle = "Start-up %s"\nauthor = "bench"\n' "$kind"
-    printf 'description = "96 pictures"\nkind = "picture"\n'
+    printf '[quiz]\ntitle = "Start-up %s"\nauthor = "bench"\n' "$name"
+    printf 'description = "96 questions"\nkind = "%s"\n' "$kind"
     for i in $(seq 1 96); do
-      printf '\n[[question]]\nanswer = "P%d"\npicture = "p%d.%s"\n' "$i" "$i" "$ext"
+      if [ "$kind" = text ]; then
+        printf '\n[[question]]\nprompt = "Question %d : quelle est la capitale du pays %d ?"\nanswer = "R%d"\n' "$i" "$i" "$i"
+      else
+        printf '\n[[question]]\nanswer = "P%d"\npicture = "../media/%s"\n' "$i" "$(printf "$pattern" "$i")"
+      fi
     done
-  } > "$work/$kind/quiz.toml"
+  } > "$work/$name/quiz.toml"
 }
-write_source jpeg jpg
-write_source png png
-for kind in jpeg png; do
-  LUMIO_MAKER_EXE=$maker_exe "$here/tools/lumio-maker" build "$work/$kind/quiz.toml" \
-    -o "$work/$kind/startup-$kind.exe" --player "$player_exe" >/dev/null
+
+build() {  # build NAME [maker options]
+  local name=$1
+  shift
+  LUMIO_MAKER_EXE=$maker_exe "$here/tools/lumio-maker" build "$work/$name/quiz.toml" \
+    -o "$work/$name/startup-$name.exe" --player "$player_exe" "$@" >/dev/null
+}
+
+quizzes=(text png320-kept png320 png260 jpeg320-kept jpeg320 big)
+write_source text text ''
+write_source png320-kept picture 'p%d.png'
+write_source png320 picture 'p%d.png'
+write_source png260 picture 's%d.png'
+write_source jpeg320-kept picture 'p%d.jpg'
+write_source jpeg320 picture 'p%d.jpg'
+write_source big picture 'big%d.png'
+for q in "${quizzes[@]}"; do
+  case $q in *-kept) build "$q" --keep-originals ;; *) build "$q" ;; esac
 done
 
 now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
 
-# One start: the time until the main window (its title is the quiz title) is visible.
-start_once() {  # start_once KIND -> ms
-  local kind=$1 t0 t1 pid
-  cd "$work/$kind"
-  rm -f "startup-$kind.txt"
-  t0=$(now_ms)
-  wine "startup-$kind.exe" </dev/null >/dev/null 2>&1 &
+# One start: the start-up trace of the run, with two lines added: "t0" (before Wine is
+# started) and "visible" (the main window seen on the display), both in epoch ms.
+start_once() {  # start_once NAME -> prints the trace
+  local name=$1 t0 t1 pid trace
+  trace=$work/$name/trace.txt
+  cd "$work/$name"
+  rm -f "startup-$name.txt" "$trace"
+  t0=$(date +%s%N)
+  LUMIO_STARTUP_TRACE="$trace" "${pin[@]}" wine "startup-$name.exe" </dev/null >/dev/null 2>&1 &
   pid=$!
-  until xdotool search --onlyvisible --name "^Start-up $kind\$" >/dev/null 2>&1; do
-    if [ $(( $(now_ms) - t0 )) -gt 60000 ]; then
-      echo "startup benchmark: no window for $kind after 60 s" >&2
+  until xdotool search --onlyvisible --name "^Start-up $name\$" >/dev/null 2>&1; do
+    if [ $(( $(now_ms) - t0 / 1000000 )) -gt 120000 ]; then
+      echo "startup benchmark: no window for $name after 120 s" >&2
       return 1
     fi
     sleep 0.005
   done
-  t1=$(now_ms)
-  wine taskkill /F /IM "startup-$kind.exe" >/dev/null 2>&1 || true
+  t1=$(date +%s%N)
+  wine taskkill /F /IM "startup-$name.exe" >/dev/null 2>&1 || true
   wait "$pid" 2>/dev/null || true
-  echo $(( t1 - t0 ))
+  for _ in $(seq 1 100); do grep -q peak-working-set "$trace" 2>/dev/null && break; sleep 0.02; done
+  awk -v t0="$t0" -v t1="$t1" 'BEGIN { printf "t0 %.3f\nvisible %.3f\n", t0 / 1e6, t1 / 1e6 } { print }' "$trace"
 }
 
-median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+# One run's parts, in ms: total wine loading window+header pane-controls decode fit show peak-MB
+parts() {
+  awk '
+    $1 == "t0" { t0 = $2 } $1 == "visible" { vis = $2 }
+    $1 == "step" { s[$2] = $3 }
+    $1 == "span" { span[$2] = $3 }
+    $1 == "peak-working-set-mb" { peak = $2 }
+    END {
+      pane = s["pane"] - s["header"]
+      printf "%.0f %.0f %.0f %.0f %.0f %.0f %.0f %.0f %.1f\n", vis - t0, s["start"] - t0, s["media"] - s["start"],
+        s["header"] - s["media"], pane - span["decode"] - span["fit"], span["decode"], span["fit"],
+        vis - s["pane"], peak
+    }'
+}
 
-start_once jpeg >/dev/null  # warm the file cache and Wine's DLLs once
-start_once png >/dev/null
-jpeg_times=() png_times=()
+median_columns() {  # rows of numbers on stdin -> the median of each column
+  awk '{ for (i = 1; i <= NF; ++i) v[i, NR] = $i; n = NF } END {
+    for (i = 1; i <= n; ++i) {
+      delete c; for (r = 1; r <= NR; ++r) c[r] = v[i, r]
+      # insertion sort: NR is small
+      for (a = 2; a <= NR; ++a) { x = c[a]; b = a - 1; while (b >= 1 && c[b] > x) { c[b + 1] = c[b]; --b } c[b + 1] = x }
+      printf "%s%s", (i > 1 ? " " : ""), c[int((NR + 1) / 2)]
+    }
+    printf "\n" }'
+}
+
+for q in "${quizzes[@]}"; do start_once "$q" >/dev/null; done  # warm the file cache and Wine's DLLs once
+# Round robin over the quizzes, so that a busy moment of the machine falls on all of them.
+declare -A rows results
 for r in $(seq 1 "$runs"); do
-  jpeg_times+=("$(start_once jpeg)")
-  png_times+=("$(start_once png)")
+  for q in "${quizzes[@]}"; do rows[$q]+="$(start_once "$q" | parts)"$'\n'; done
 done
-jm=$(median "${jpeg_times[@]}")
-pm=$(median "${png_times[@]}")
-echo "Start-up to main window shown, 96-picture quiz, $runs runs each (ms): "
-echo "  JPEG under IMG (platform):  ${jpeg_times[*]}  median $jm"
-echo "  PNG under RCDATA (ours):    ${png_times[*]}  median $pm"
-awk -v j="$jm" -v p="$pm" 'BEGIN { printf "  ratio JPEG / PNG median: %.2f (above 1.00: the PNG route opens faster)\n", j / p }'
+for q in "${quizzes[@]}"; do
+  results[$q]=$(printf '%s' "${rows[$q]}" | median_columns)
+  totals=$(printf '%s' "${rows[$q]}" | awk '{ printf "%s ", $1 }')
+  echo "  $q: $totals(ms, $runs runs)"
+done
+
+quiz_kb() { echo $(( $(stat -c %s "$work/$1/startup-$1.exe") / 1024 )); }
+echo
+echo "Start-up, process start to main window visible, medians of $runs runs (ms)"
+printf '  %-13s %7s %6s %7s %8s %9s %7s %7s %6s %8s %9s %9s\n' quiz total wine loading "window" controls \
+  decode fit show "÷text" "peak MB" "quiz KB"
+read -r text_total _ <<<"${results[text]}"
+for q in "${quizzes[@]}"; do
+  read -r total wine loading window controls decode fit show peak <<<"${results[$q]}"
+  printf '  %-13s %7s %6s %7s %8s %9s %7s %7s %6s %8s %9s %9s\n' "$q" "$total" "$wine" "$loading" "$window" \
+    "$controls" "$decode" "$fit" "$show" "$(awk -v a="$total" -v b="$text_total" 'BEGIN { printf "%.2f", a / b }')" \
+    "$peak" "$(quiz_kb "$q")"
+done
+echo "  (wine: process start to the player's own code; window: main window and header; controls: the"
+echo "   pane without decoding and fitting; show: the window made visible until the display shows it)"

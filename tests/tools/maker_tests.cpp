@@ -19,6 +19,7 @@
 #include "content/quiz.h"
 #include "tools/maker/maker.h"
 #include "tools/maker/messages.h"
+#include "tools/maker/picture_fitting.h"
 #include "tools/maker/quiz_module.h"
 #include "tools/maker/quiz_resources.h"
 #include "tools/maker/quiz_source.h"
@@ -149,6 +150,13 @@ QuizSource sourceOf(const std::string& path) {
   return q;
 }
 
+// What the builder stores by default: the source with its pictures fitted ahead of time.
+QuizSource fittedSourceOf(const std::string& path) {
+  QuizSource q = sourceOf(path);
+  fitQuizPictures(&q);
+  return q;
+}
+
 const char* const kSamples[] = {"capitales", "formes", "sons", "couleurs"};
 
 std::string sampleSource(const std::string& name) { return kSampleDir + "/" + name + "/" + name + ".toml"; }
@@ -159,7 +167,7 @@ std::string sampleExe(const std::string& name) { return kSampleDir + "/" + name 
 TEST(MakerSamples, BuiltResourcesAreWhatTheSourceDescribes) {
   for (const char* name : kSamples) {
     SCOPED_TRACE(name);
-    QuizSource source = sourceOf(sampleSource(name));
+    QuizSource source = fittedSourceOf(sampleSource(name));
     std::vector<ResourceEntry> expected;
     std::string error;
     ASSERT_TRUE(makeQuizResources(source, &expected, &error)) << error;
@@ -181,7 +189,7 @@ TEST(MakerSamples, UnpackThenBuildGivesTheSameSourceAndResources) {
     RunResult u = run({"unpack", sampleExe(name), "-o", dir.file("out")});
     ASSERT_EQ(u.status, 0) << u.err;
     std::string unpacked = dir.file("out") + "/" + name + ".toml";
-    expectSameQuiz(sourceOf(sampleSource(name)), sourceOf(unpacked));
+    expectSameQuiz(fittedSourceOf(sampleSource(name)), sourceOf(unpacked));
 
     RunResult b = run({"build", unpacked, "-o", dir.file("again.exe"), "--player", kPlayer});
     ASSERT_EQ(b.status, 0) << b.err;

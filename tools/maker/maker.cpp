@@ -10,6 +10,7 @@
 #include "judge/verdict.h"
 #include "tools/maker/file_io.h"
 #include "tools/maker/messages.h"
+#include "tools/maker/picture_fitting.h"
 #include "tools/maker/quiz_check.h"
 #include "tools/maker/quiz_module.h"
 #include "tools/maker/quiz_resources.h"
@@ -17,16 +18,13 @@
 #include "tools/maker/source_writer.h"
 #include "tools/maker/text_encoding.h"
 #include "tools/resource_update.h"
-
-#define LUMIO_STR2(x) #x
-#define LUMIO_STR(x) LUMIO_STR2(x)
+#include "lumio_version.h"
 
 namespace lumio::maker {
 
 namespace {
 
-const char kVersion[] =
-    LUMIO_STR(LUMIO_VERSION_MAJOR) "." LUMIO_STR(LUMIO_VERSION_MINOR) "." LUMIO_STR(LUMIO_VERSION_PATCH);
+const char kVersion[] = LUMIO_VERSION_TEXT;
 
 const std::vector<std::string> kCommands = {"build", "preview", "unpack", "check", "try", "help", "version"};
 
@@ -35,6 +33,7 @@ struct Settings {
   bool quiet = false;
   bool force = false;
   std::string player;  // --player PATH, or empty for the player inside
+  bool keepOriginals = false;  // --keep-originals: pictures stored as given, not fitted
 };
 
 // A message about a whole file (no line): "q.exe: error: ...".
@@ -210,6 +209,8 @@ int buildQuiz(const std::string& source, const std::string& output, const std::s
     err << "lumio-maker: " << outcome << " (" << plural(errors.size(), "error") << ")\n";
     return 1;
   }
+  // Pictures fitted here open the quiz faster; the pupil sees the same pixels either way.
+  if (!s.keepOriginals) fitQuizPictures(quiz);
   std::vector<ResourceEntry> entries;
   std::string reason;
   if (!makeQuizResources(*quiz, &entries, &reason)) {
@@ -491,10 +492,14 @@ int runMaker(const std::vector<std::string>& args, std::ostream& out, std::ostre
   build->add_option("-o,--output", output, "the quiz executable to write (.exe)")->required();
   build->add_option("--player", s.player, "build on this player executable instead of the one inside");
   build->add_flag("-f,--force", s.force, "replace an existing file that is not a quiz executable");
+  build->add_flag("--keep-originals", s.keepOriginals,
+                  "store the pictures as given, not fitted to the question box ahead of time");
 
   CLI::App* preview = app.add_subcommand("preview", "build a quiz into a temporary folder and open it");
   preview->add_option("source", source, "the quiz source (.toml)")->required();
   preview->add_option("--player", s.player, "build on this player executable instead of the one inside");
+  preview->add_flag("--keep-originals", s.keepOriginals,
+                    "store the pictures as given, not fitted to the question box ahead of time");
 
   CLI::App* unpack = app.add_subcommand("unpack", "write the source and media of a quiz executable");
   unpack->add_option("executable", exe, "the quiz executable")->required();

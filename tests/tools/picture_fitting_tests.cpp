@@ -1,0 +1,351 @@
+// Pictures fitted by the builder ahead of time: the quiz built by default and the same quiz
+// built with --keep-originals must show the same pixels through the player's own loader,
+// whatever the picture's type and size; the fitted pictures are PNG of the fitted size, and
+// pictures that already fit (or that the player cannot show) are kept byte for byte.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "content/message.h"
+#include "pictures/fast_png.h"
+#include "pictures/fit.h"
+#include "pictures/picture_loader.h"
+#include "pictures/png_decoder.h"
+#include "pictures/png_resource.h"
+#include "tools/maker/maker.h"
+#include "tools/maker/picture_fitting.h"
+#include "tools/maker/png_writer.h"
+#include "tools/maker/quiz_module.h"
+#include "tools/maker/quiz_source.h"
+
+namespace fs = std::filesystem;
+using namespace lumio;
+using namespace lumio::maker;
+
+namespace {
+
+std::string hostPath(const std::string& p) { return !p.empty() && p[0] == '/' ? "Z:" + p : p; }
+const std::string kSampleDir = hostPath(LUMIO_SAMPLE_DIR);
+const std::string kPlayer = hostPath(LUMIO_PLAYER_EXE);
+
+// Smooth colours with some noise, like a photograph: a halftone stretch of it is not trivial.
+uint8_t sample(int x, int y, int channel) {
+  const uint32_t noise = (uint32_t(x) * 73856093u ^ uint32_t(y) * 19349663u ^ uint32_t(channel) * 83492791u) % 23;
+  return static_cast<uint8_t>((x * (channel + 1) * 3 + y * (3 - channel) * 2 + int(noise)) & 0xFF);
+}
+
+void putLe(std::vector<uint8_t>& v, uint32_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) v.push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+
+// A bottom-up BMP file: 24-bit, or 8-bit with a 256-entry palette of grey-blue ramps.
+std::vector<uint8_t> makeBmp(int width, int height, int bits) {
+  const uint32_t stride = (uint32_t(width) * uint32_t(bits / 8) + 3) & ~3u;
+  const uint32_t table = bits == 8 ? 1024 : 0;
+  const uint32_t offset = 14 + 40 + table;
+  std::vector<uint8_t> v = {'B', 'M'};
+  putLe(v, offset + stride * uint32_t(height), 4);
+  putLe(v, 0, 4);
+  putLe(v, offset, 4);
+  putLe(v, 40, 4);
+  putLe(v, uint32_t(width), 4);
+  putLe(v, uint32_t(height), 4);
+  putLe(v, 1, 2);
+  putLe(v, uint32_t(bits), 2);
+  for (int i = 0; i < 6; ++i) putLe(v, 0, 4);
+  for (uint32_t i = 0; i < table / 4; ++i) v.insert(v.end(), {uint8_t(i), uint8_t(255 - i), uint8_t(i / 2), 0});
+  for (int y = height - 1; y >= 0; --y) {
+    std::vector<uint8_t> row(stride);
+    for (int x = 0; x < width; ++x) {
+      if (bits == 8) row[size_t(x)] = sample(x, y, 1);
+      else
+        for (int c = 0; c < 3; ++c) row[size_t(x) * 3 + size_t(c)] = sample(x, y, c);
+    }
+    v.insert(v.end(), row.begin(), row.end());
+  }
+  return v;
+}
+
+std::vector<uint8_t> makePng(int width, int height) {
+  const uint32_t stride = (uint32_t(width) * 3 + 3) & ~3u;
+  std::vector<uint8_t> bgr(size_t{stride} * uint32_t(height));
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      for (int c = 0; c < 3; ++c) bgr[size_t(y) * stride + size_t(x) * 3 + size_t(c)] = sample(x, y, c);
+  return encodeRgbPng(width, height, bgr.data(), stride);
+}
+
+std::vector<uint8_t> readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+// A bitmap's size and its pixels read back as 24-bit top-down rows.
+struct Pixels {
+  int width = 0, height = 0;
+  std::vector<uint8_t> bytes;
+};
+
+Pixels pixelsOf(HBITMAP bitmap) {
+  Pixels p;
+  BITMAP info = {};
+  if (!bitmap || !GetObjectA(bitmap, sizeof info, &info)) return p;
+  p.width = info.bmWidth;
+  p.height = info.bmHeight;
+  BITMAPINFO bi = {};
+  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+  bi.bmiHeader.biWidth = p.width;
+  bi.bmiHeader.biHeight = -p.height;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 24;
+  p.bytes.resize(((size_t(p.width) * 3 + 3) & ~size_t{3}) * size_t(p.height));
+  HDC screen = GetDC(nullptr);
+  EXPECT_EQ(GetDIBits(screen, bitmap, 0, UINT(p.height), p.bytes.data(), &bi, DIB_RGB_COLORS), p.height);
+  ReleaseDC(nullptr, screen);
+  return p;
+}
+
+class TempDir {
+ public:
+  TempDir() {
+    path_ = fs::path(hostPath(LUMIO_TEST_BIN)) / ("fitting-" + std::to_string(GetCurrentProcessId()));
+    fs::remove_all(path_);
+    fs::create_directories(path_);
+  }
+  ~TempDir() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  std::string file(const std::string& name) const { return (path_ / name).string(); }
+  void write(const std::string& name, const std::vector<uint8_t>& bytes) const {
+    std::ofstream out(path_ / name, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  }
+
+ private:
+  fs::path path_;
+};
+
+int runQuiet(const std::vector<std::string>& args, std::string* err) {
+  std::ostringstream out, errors;
+  int status = runMaker(args, out, errors);
+  *err = errors.str();
+  return status;
+}
+
+struct PictureCase {
+  const char* name;
+  std::vector<uint8_t> bytes;
+  bool fitted;  // false: the quiz keeps the picture as given
+};
+
+std::vector<PictureCase> pictureCases() {
+  std::vector<PictureCase> cases = {
+      {"photo.bmp", makeBmp(320, 240, 24), true},       // shrunk, the start-up benchmark's case
+      {"small.bmp", makeBmp(100, 61, 24), true},        // enlarged, odd height
+      {"tall.bmp", makeBmp(151, 400, 8), true},         // palette, the height limits
+      {"wide.png", makePng(643, 480), true},            // PNG route, odd row length
+      {"exact.bmp", makeBmp(260, 195, 24), false},      // already the fitted size
+      {"line.bmp", makeBmp(2000, 3, 24), false},        // fits to 260 x 0: nothing shown
+      {"damaged.png", std::vector<uint8_t>(64, 0), false},  // neither route reads it
+  };
+  std::vector<uint8_t> jpeg = readFile(kSampleDir + "/formes/cercle.jpg");  // made by the sample's script
+  cases.push_back({"cercle.jpg", jpeg, true});
+  // Sound structure, damaged image data: the player says it cannot decode it, both ways.
+  std::vector<uint8_t> broken = makePng(300, 200);
+  broken[43] |= 0x06;  // the first block's type becomes 11, which no stream may use
+  cases.push_back({"broken.png", broken, false});
+  cases[6].bytes[0] = 0x89;  // PNG signature start, so it is typed PNG, then nothing valid
+  std::memcpy(cases[6].bytes.data() + 1, "PNG\r\n\x1a\n", 7);
+  return cases;
+}
+
+std::vector<std::string> gMessages;
+void recordMessage(WindowHandle, const char* text, const char*, unsigned) { gMessages.push_back(text); }
+
+// ---- the writer -----------------------------------------------------------------------------
+
+// Photograph-like rows go into stored blocks, unfiltered; flat ones are compressed. Either
+// way our decoder gives back the pixels exactly (padding bytes never leak in).
+TEST(PngWriter, DecodesToTheSamePixelsThroughOurDecoder) {
+  struct Case {
+    int width, height;
+    bool flat;
+  };
+  const Case cases[] = {{1, 7, false}, {2, 7, false}, {3, 5, false}, {17, 9, false}, {260, 195, false},
+                        {5, 40, true},  {260, 195, true}, {643, 480, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + (c.flat ? " flat" : " noisy"));
+    const uint32_t stride = (uint32_t(c.width) * 3 + 3) & ~3u;
+    std::vector<uint8_t> bgr(size_t{stride} * uint32_t(c.height), 0xEE);
+    uint32_t seed = 12345;
+    for (int y = 0; y < c.height; ++y)
+      for (int x = 0; x < c.width; ++x)
+        for (int ch = 0; ch < 3; ++ch) {
+          seed = seed * 1103515245u + 12345u;
+          bgr[size_t(y) * stride + size_t(x) * 3 + size_t(ch)] =
+              c.flat ? uint8_t(((x / 50 + y / 40) % 3) * 90 + ch) : uint8_t(sample(x, y, ch) + (seed >> 28));
+        }
+    std::vector<uint8_t> png = encodeRgbPng(c.width, c.height, bgr.data(), stride);
+    ASSERT_GT(png.size(), 45u);
+    // IDAT's data starts after the signature, IHDR and the chunk's own head; then 2 bytes of
+    // zlib header, then the first block's header: BTYPE 00 is a stored block.
+    EXPECT_EQ((png[43] >> 1 & 3) == 0, !c.flat);
+    PngDecoder d;
+    reset(d);
+    ASSERT_TRUE(loadFromBytes(d, png.data(), uint32_t(png.size())));
+    ASSERT_TRUE(decode(d));
+    BitmapInfo info;
+    uint32_t outStride = 0;
+    ASSERT_TRUE(bitmapInfoFor(d, &info, &outStride));
+    EXPECT_EQ(info.header.biBitCount, 24);
+    std::vector<uint8_t> out(size_t{outStride} * uint32_t(c.height));
+    ASSERT_TRUE(writePixels(d, out.data(), outStride));
+    release(d);
+    for (int y = 0; y < c.height; ++y)
+      EXPECT_EQ(0, std::memcmp(out.data() + size_t(y) * outStride, bgr.data() + size_t(y) * stride,
+                               size_t(c.width) * 3))
+          << "row " << y;
+  }
+  EXPECT_TRUE(encodeRgbPng(0, 5, nullptr, 0).empty());
+}
+
+// ---- one picture ------------------------------------------------------------------------------
+
+TEST(PictureFitting, OutcomeAndSizePerPicture) {
+  for (const PictureCase& c : pictureCases()) {
+    SCOPED_TRACE(c.name);
+    ASSERT_FALSE(c.bytes.empty());
+    MediaFile in;
+    in.name = c.name;
+    in.bytes = c.bytes;
+    in.type = detectMediaType(c.bytes);
+    MediaFile out;
+    const FitOutcome outcome = fitPicture(in, &out);
+    EXPECT_EQ(outcome == FitOutcome::Fitted, c.fitted);
+    if (!c.fitted) {
+      EXPECT_TRUE(out.bytes.empty());
+      continue;
+    }
+    EXPECT_EQ(out.type, MediaType::Png);
+    EXPECT_EQ(fs::path(out.name).extension().string(), ".png");
+    EXPECT_EQ(detectMediaType(out.bytes), MediaType::Png);
+    // The fitted picture is stored at the size the player's own fitting gives.
+    PngDecoder d;
+    reset(d);
+    ASSERT_TRUE(loadFromBytes(d, out.bytes.data(), uint32_t(out.bytes.size())));
+    MediaFile kept;
+    ASSERT_EQ(fitPicture(out, &kept), FitOutcome::AlreadyFits);  // fitting twice changes nothing
+    const uint32_t w = d.width, h = d.height;
+    release(d);
+    HBITMAP original = nullptr;
+    if (in.type == MediaType::Png) {
+      reset(d);
+      ASSERT_TRUE(loadFromBytes(d, in.bytes.data(), uint32_t(in.bytes.size())));
+      ASSERT_TRUE(fastDecode(d));
+      original = createBitmap(d);
+      release(d);
+    } else {
+      original = loadOlePicture(in.bytes.data(), in.bytes.size());
+    }
+    const SIZE size = pictureSize(original);
+    DeleteObject(original);
+    const PictureExtent e = fitExtent(size.cx, size.cy, kQuestionPictureBox, kQuestionPictureBox);
+    EXPECT_EQ(int32_t(w), e.width);
+    EXPECT_EQ(int32_t(h), e.height);
+  }
+}
+
+// ---- a whole quiz, through the player's loader ---------------------------------------------------
+
+TEST(PictureFitting, BuiltQuizShowsTheSamePixelsAsTheOriginals) {
+  TempDir dir;
+  std::vector<PictureCase> cases = pictureCases();
+  std::string toml =
+      "[quiz]\ntitle = \"Fitting\"\nauthor = \"tests\"\nkind = \"picture\"\n"
+      "reveal = \"show-text-and-swap-picture\"\n";
+  for (size_t i = 0; i < cases.size(); ++i) {
+    dir.write(cases[i].name, cases[i].bytes);
+    // Every picture is also the solved picture of the next question.
+    const PictureCase& solved = cases[(i + 1) % cases.size()];
+    toml += "\n[[question]]\nanswer = \"A" + std::to_string(i) + "\"\npicture = \"" + cases[i].name +
+            "\"\nsolved-picture = \"" + solved.name + "\"\n";
+  }
+  dir.write("quiz.toml", std::vector<uint8_t>(toml.begin(), toml.end()));
+  std::string err;
+  ASSERT_EQ(runQuiet({"build", dir.file("quiz.toml"), "-o", dir.file("fitted.exe"), "--player", kPlayer}, &err), 0)
+      << err;
+  ASSERT_EQ(runQuiet({"build", dir.file("quiz.toml"), "-o", dir.file("kept.exe"), "--player", kPlayer,
+                      "--keep-originals"},
+                     &err),
+            0)
+      << err;
+
+  std::vector<ModuleResource> fittedResources, keptResources;
+  ASSERT_TRUE(listQuizResources(dir.file("fitted.exe"), &fittedResources, &err)) << err;
+  ASSERT_TRUE(listQuizResources(dir.file("kept.exe"), &keptResources, &err)) << err;
+  auto find = [](const std::vector<ModuleResource>& list, int id) -> const ModuleResource* {
+    for (const ModuleResource& r : list)
+      if (r.id == id) return &r;
+    return nullptr;
+  };
+
+  const MessageHandler previous = setMessageHandler(recordMessage);
+  HMODULE fitted = LoadLibraryExA(dir.file("fitted.exe").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  HMODULE kept = LoadLibraryExA(dir.file("kept.exe").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  ASSERT_NE(fitted, nullptr);
+  ASSERT_NE(kept, nullptr);
+  for (size_t i = 0; i < cases.size(); ++i) {
+    for (int base : {400, 10400}) {
+      const PictureCase& c = cases[base == 400 ? i : (i + 1) % cases.size()];
+      const int id = base + int(i) + 1;
+      SCOPED_TRACE(std::string(c.name) + " as resource " + std::to_string(id));
+      const ModuleResource* f = find(fittedResources, id);
+      const ModuleResource* k = find(keptResources, id);
+      ASSERT_TRUE(f && k);
+      EXPECT_TRUE(k->bytes == c.bytes);  // --keep-originals stores the file as given
+      EXPECT_EQ(f->bytes == c.bytes, !c.fitted);
+      if (c.fitted) {
+        EXPECT_EQ(f->type, "#10");
+      }
+
+      gMessages.clear();
+      HBITMAP a = loadPicture(fitted, id, "IMG", kQuestionPictureBox, kQuestionPictureBox);
+      const std::vector<std::string> fittedMessages = gMessages;
+      gMessages.clear();
+      HBITMAP b = loadPicture(kept, id, "IMG", kQuestionPictureBox, kQuestionPictureBox);
+      EXPECT_EQ(fittedMessages, gMessages);
+      if (std::string(c.name) == "broken.png") {
+        EXPECT_FALSE(gMessages.empty());  // the case is the player's own message
+      }
+      EXPECT_EQ(a == nullptr, b == nullptr);
+      const Pixels pa = pixelsOf(a), pb = pixelsOf(b);
+      if (a) DeleteObject(a);
+      if (b) DeleteObject(b);
+      EXPECT_EQ(pa.width, pb.width);
+      EXPECT_EQ(pa.height, pb.height);
+      EXPECT_TRUE(pa.bytes == pb.bytes) << "the pupil would see other pixels";
+    }
+  }
+  FreeLibrary(fitted);
+  FreeLibrary(kept);
+  setMessageHandler(previous);
+
+  // unpack gives back what the quiz holds: the fitted pictures, as PNG files.
+  ASSERT_EQ(runQuiet({"unpack", dir.file("fitted.exe"), "-o", dir.file("out")}, &err), 0) << err;
+  const ModuleResource* first = find(fittedResources, 401);
+  ASSERT_NE(first, nullptr);
+  bool found = false;
+  for (const auto& e : fs::directory_iterator(dir.file("out")))
+    if (readFile(e.path().string()) == first->bytes) found = e.path().extension() == ".png";
+  EXPECT_TRUE(found);
+}
+
+}  // namespace
