@@ -8,6 +8,9 @@
 #   <name>_bench  -O2 without sanitizers, for benchmarks
 
 set(LUMIO_WARNINGS -Wall -Wextra -Wshadow)
+# A warning stops the build of our own targets, so a new one is seen the day it appears.
+# Third-party code (GoogleTest) keeps its own flags.
+option(LUMIO_WARNINGS_AS_ERRORS "Fail the build of the project's own targets on any warning" ON)
 set(LUMIO_SANITIZE -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
 set(LUMIO_TEST_TIMEOUT 300)
 
@@ -140,3 +143,34 @@ function(lumio_benchmark name)
   endforeach()
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
 endfunction()
+
+# Every C and C++ target defined in the project's own folders gets the warnings, as errors
+# when LUMIO_WARNINGS_AS_ERRORS is on: swept once all folders are read, so a target added
+# without one of the helpers above is not forgotten.
+function(lumio_collect_targets dir out)
+  get_property(_targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(_subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(_sub IN LISTS _subdirs)
+    cmake_path(IS_PREFIX PROJECT_SOURCE_DIR "${_sub}" NORMALIZE _ours)
+    if(_ours)
+      lumio_collect_targets(${_sub} _more)
+      list(APPEND _targets ${_more})
+    endif()
+  endforeach()
+  set(${out} ${_targets} PARENT_SCOPE)
+endfunction()
+
+function(lumio_apply_warnings)
+  lumio_collect_targets(${PROJECT_SOURCE_DIR} _targets)
+  set(_flags ${LUMIO_WARNINGS})
+  if(LUMIO_WARNINGS_AS_ERRORS)
+    list(APPEND _flags -Werror)
+  endif()
+  foreach(_t IN LISTS _targets)
+    get_target_property(_type ${_t} TYPE)
+    if(_type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$")
+      target_compile_options(${_t} PRIVATE "$<$<COMPILE_LANGUAGE:C,CXX>:${_flags}>")
+    endif()
+  endforeach()
+endfunction()
+cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL lumio_apply_warnings)
