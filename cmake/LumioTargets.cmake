@@ -16,6 +16,8 @@ set(LUMIO_TEST_TIMEOUT 300)
 
 # What the tests read lives in the repository: tests/data (the PngSuite, with its licence).
 set(LUMIO_TEST_DATA_DIR ${PROJECT_SOURCE_DIR}/tests/data)
+# and the larger pictures the build makes from tests/data/make-pictures.sh (lumio_test_pictures).
+set(LUMIO_TEST_PICTURES_DIR ${CMAKE_BINARY_DIR}/tests/data/pictures)
 # The large picture corpus feeds the benchmarks only, never a test.
 set(LUMIO_BENCH_CORPUS "${PROJECT_SOURCE_DIR}/../shared/bench-corpus" CACHE PATH
     "Folder of the benchmark picture corpus (photo/ and generated/ PNG files)")
@@ -78,7 +80,7 @@ function(lumio_test name)
   endif()
   add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
   set_tests_properties(${name} PROPERTIES TIMEOUT ${LUMIO_TEST_TIMEOUT}
-    ENVIRONMENT "LUMIO_SOURCE_DIR=${PROJECT_SOURCE_DIR};LUMIO_TEST_DATA_DIR=${LUMIO_TEST_DATA_DIR}")
+    ENVIRONMENT "LUMIO_SOURCE_DIR=${PROJECT_SOURCE_DIR};LUMIO_TEST_DATA_DIR=${LUMIO_TEST_DATA_DIR};LUMIO_TEST_PICTURES_DIR=${LUMIO_TEST_PICTURES_DIR}")
   if(ARG_LABELS)
     set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
   endif()
@@ -134,6 +136,7 @@ function(lumio_benchmark name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_compile_options(${name} PRIVATE -O2)
+  target_compile_definitions(${name} PRIVATE "LUMIO_BENCH_CORPUS_DIR=\"${LUMIO_BENCH_CORPUS}\"")
   foreach(_d IN LISTS ARG_DEPS)
     if(LUMIO_WIN32)
       target_link_libraries(${name} PRIVATE ${_d})

@@ -25,9 +25,17 @@ struct CorpusFile {
   uint32_t inflated = 0;      // bytes of filtered scanlines
 };
 
+// LUMIO_CORPUS_DIR, else the build's LUMIO_BENCH_CORPUS setting.
 inline std::string benchCorpusDir() {
   const char* dir = std::getenv("LUMIO_CORPUS_DIR");
-  return dir ? dir : "../shared/bench-corpus";
+  return dir ? dir : LUMIO_BENCH_CORPUS_DIR;
+}
+
+inline void explainMissingBenchCorpus(const char* program) {
+  std::fprintf(stderr,
+               "%s: no pictures under %s/{photo,generated}: put the benchmark corpus there, or name "
+               "its folder with cmake -DLUMIO_BENCH_CORPUS=DIR (or LUMIO_CORPUS_DIR=DIR)\n",
+               program, benchCorpusDir().c_str());
 }
 
 inline std::vector<uint8_t> readWholeFile(const std::string& path) {

@@ -295,8 +295,7 @@ void printSummary(const SummaryReporter& r) {
 
 int main(int argc, char** argv) {
   if (corpus().empty()) {
-    std::fprintf(stderr, "benchmark: no pictures under %s/{photo,generated}\n",
-                 lumio::speed::benchCorpusDir().c_str());
+    lumio::speed::explainMissingBenchCorpus("benchmark");
     return 1;
   }
   checkAgreement();
