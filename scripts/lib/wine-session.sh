@@ -33,7 +33,8 @@ wine_session_start() {
       >"$dir/xvfb.log" 2>&1 &
     _ws_xvfb_pid=$!
     for i in $(seq 1 200); do
-      n=$(tr -dc 0-9 <"$numfile")
+      # The number is whole once its line ends.
+      [ "$(wc -l <"$numfile")" -ge 1 ] && n=$(tr -dc 0-9 <"$numfile")
       [ -n "$n" ] && break
       kill -0 "$_ws_xvfb_pid" 2>/dev/null || break
       sleep 0.1
