@@ -65,12 +65,13 @@ wine_session_start() {
   mkdir -p "$WINEPREFIX"
   wineserver -f -p </dev/null >"$dir/wineserver.log" 2>&1 &
   _ws_server_pid=$!
-  # Ready once its socket exists (in /tmp/.wine-UID/server-DEV-INODE/).
-  local key sock i
+  # Ready once its socket exists: in /tmp/.wine-UID/server-DEV-INODE/, or, as this
+  # machine's Wine makes it, in a /tmp/wine-XXXXXX/ folder of its own.
+  local key i found
   key="server-$(printf '%x' "$(stat -c %d "$WINEPREFIX")")-$(printf '%x' "$(stat -c %i "$WINEPREFIX")")"
-  sock="/tmp/.wine-$(id -u)/$key/socket"
   for i in $(seq 1 100); do
-    [ -S "$sock" ] && break
+    found=$(compgen -G "/tmp/.wine-$(id -u)/$key/socket" || compgen -G "/tmp/wine-*/$key/socket" || true)
+    [ -n "$found" ] && break
     sleep 0.1
   done
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
