@@ -8,8 +8,19 @@
 #   <name>_bench  -O2 without sanitizers, for benchmarks
 
 set(LUMIO_WARNINGS -Wall -Wextra -Wshadow)
+# A warning stops the build of our own targets, so a new one is seen the day it appears.
+# Third-party code (GoogleTest) keeps its own flags.
+option(LUMIO_WARNINGS_AS_ERRORS "Fail the build of the project's own targets on any warning" ON)
 set(LUMIO_SANITIZE -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
 set(LUMIO_TEST_TIMEOUT 300)
+
+# What the tests read lives in the repository: tests/data (the PngSuite, with its licence).
+set(LUMIO_TEST_DATA_DIR ${PROJECT_SOURCE_DIR}/tests/data)
+# and the larger pictures the build makes from tests/data/make-pictures.sh (lumio_test_pictures).
+set(LUMIO_TEST_PICTURES_DIR ${CMAKE_BINARY_DIR}/tests/data/pictures)
+# The large picture corpus feeds the benchmarks only, never a test.
+set(LUMIO_BENCH_CORPUS "${PROJECT_SOURCE_DIR}/../shared/bench-corpus" CACHE PATH
+    "Folder of the benchmark picture corpus (photo/ and generated/ PNG files)")
 
 if(LUMIO_WIN32)
   # Static runtime: the player must run with nothing but Windows system DLLs beside it.
@@ -71,7 +82,7 @@ function(lumio_test name)
   endif()
   add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
   set_tests_properties(${name} PROPERTIES TIMEOUT ${LUMIO_TEST_TIMEOUT}
-    ENVIRONMENT "LUMIO_SOURCE_DIR=${PROJECT_SOURCE_DIR};LUMIO_CORPUS_DIR=${PROJECT_SOURCE_DIR}/../shared/bench-corpus")
+    ENVIRONMENT "LUMIO_SOURCE_DIR=${PROJECT_SOURCE_DIR};LUMIO_TEST_DATA_DIR=${LUMIO_TEST_DATA_DIR};LUMIO_TEST_PICTURES_DIR=${LUMIO_TEST_PICTURES_DIR}")
   if(ARG_LABELS)
     set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
   endif()
@@ -80,10 +91,14 @@ function(lumio_test name)
   endif()
 endfunction()
 
-# lumio_fuzzer(name SOURCES ... DEPS ... [SEEDS dir] [SECONDS n]) — native tree only.
+# lumio_fuzzer(name SOURCES ... DEPS ... [SEEDS dir...] [SECONDS n]) — native tree only.
 # The test runs the target for a bounded time on a copy of its seeds and fails on any finding.
+# Beside the hand-made seeds, each target has two folders of its own next to its sources:
+#   corpus/<name>/    the corpus kept (minimised) by scripts/fuzz-campaign, the next run's start
+#   crashers/<name>/  inputs that once failed; they are run again every time
+# Every target is listed in <build>/fuzz-targets.tsv for the campaign script.
 function(lumio_fuzzer name)
-  cmake_parse_arguments(ARG "" "SEEDS;SECONDS" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "SECONDS" "SOURCES;DEPS;SEEDS" ${ARGN})
   if(LUMIO_WIN32)
     return()
   endif()
@@ -97,22 +112,33 @@ function(lumio_fuzzer name)
     target_link_libraries(${name} PRIVATE ${_d}_fuzz)
   endforeach()
   set(_corpus ${CMAKE_CURRENT_BINARY_DIR}/${name}-corpus)
-  set(_seeds "")
-  if(ARG_SEEDS)
-    set(_seeds ${ARG_SEEDS})
-  endif()
+  set(_kept ${CMAKE_CURRENT_SOURCE_DIR}/corpus/${name})
+  set(_crashers ${CMAKE_CURRENT_SOURCE_DIR}/crashers/${name})
+  set(_seeds ${_crashers} ${_kept} ${ARG_SEEDS})
   add_test(NAME ${name}
     COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=1
             ${PROJECT_SOURCE_DIR}/scripts/run-fuzzer $<TARGET_FILE:${name}> ${_corpus} ${ARG_SECONDS} ${_seeds})
-  set_tests_properties(${name} PROPERTIES TIMEOUT 600 LABELS fuzz
-    ENVIRONMENT "LUMIO_CORPUS_DIR=${PROJECT_SOURCE_DIR}/../shared/bench-corpus")
+  set_tests_properties(${name} PROPERTIES TIMEOUT 600 LABELS fuzz)
+  list(JOIN ARG_SEEDS "\t" _seed_columns)
+  set_property(GLOBAL APPEND_STRING PROPERTY LUMIO_FUZZ_MANIFEST
+    "${name}\t$<TARGET_FILE:${name}>\t${_kept}\t${_crashers}\t${_seed_columns}\n")
 endfunction()
+
+# Written once every folder has added its targets: name, program, kept corpus, crashers, seeds.
+function(lumio_write_fuzz_manifest)
+  get_property(_manifest GLOBAL PROPERTY LUMIO_FUZZ_MANIFEST)
+  file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/fuzz-targets.tsv CONTENT "${_manifest}")
+endfunction()
+if(NOT LUMIO_WIN32)
+  cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL lumio_write_fuzz_manifest)
+endif()
 
 # lumio_benchmark(name SOURCES ... DEPS ...) — built with -O2, not run by ctest.
 function(lumio_benchmark name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_compile_options(${name} PRIVATE -O2)
+  target_compile_definitions(${name} PRIVATE "LUMIO_BENCH_CORPUS_DIR=\"${LUMIO_BENCH_CORPUS}\"")
   foreach(_d IN LISTS ARG_DEPS)
     if(LUMIO_WIN32)
       target_link_libraries(${name} PRIVATE ${_d})
@@ -122,3 +148,34 @@ function(lumio_benchmark name)
   endforeach()
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
 endfunction()
+
+# Every C and C++ target defined in the project's own folders gets the warnings, as errors
+# when LUMIO_WARNINGS_AS_ERRORS is on: swept once all folders are read, so a target added
+# without one of the helpers above is not forgotten.
+function(lumio_collect_targets dir out)
+  get_property(_targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(_subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(_sub IN LISTS _subdirs)
+    cmake_path(IS_PREFIX PROJECT_SOURCE_DIR "${_sub}" NORMALIZE _ours)
+    if(_ours)
+      lumio_collect_targets(${_sub} _more)
+      list(APPEND _targets ${_more})
+    endif()
+  endforeach()
+  set(${out} ${_targets} PARENT_SCOPE)
+endfunction()
+
+function(lumio_apply_warnings)
+  lumio_collect_targets(${PROJECT_SOURCE_DIR} _targets)
+  set(_flags ${LUMIO_WARNINGS})
+  if(LUMIO_WARNINGS_AS_ERRORS)
+    list(APPEND _flags -Werror)
+  endif()
+  foreach(_t IN LISTS _targets)
+    get_target_property(_type ${_t} TYPE)
+    if(_type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$")
+      target_compile_options(${_t} PRIVATE "$<$<COMPILE_LANGUAGE:C,CXX>:${_flags}>")
+    endif()
+  endforeach()
+endfunction()
+cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL lumio_apply_warnings)

@@ -2,14 +2,48 @@
 #
 #   wine_session_start DIR [need_display]   starts (when needed) a private Xvfb display and a
 #                                           persistent wineserver with WINEPREFIX=DIR/prefix
-#   wine_session_stop                       stops exactly what start started, by process id
+#   wine_session_second_display DIR VAR     one more private display, exported as VAR
+#   wine_session_stop                       stops exactly what these started, by process id
 #
 # The prefix and a private HOME (with an ALSA null output, so Wine's media player can
 # render without a sound card) live under DIR and are kept between runs: a cold prefix
 # costs about 10 s once, later Wine starts cost milliseconds.
 
-_ws_xvfb_pid=""
+_ws_xvfb_pids=()
 _ws_server_pid=""
+_ws_display=""
+
+# _ws_xvfb DIR NAME: starts one more private Xvfb; its display (":N") in _ws_display.
+# Xvfb picks a free display itself and writes its number to the descriptor it is given,
+# once it listens: guessing from lock files misses displays held by an X server in another
+# mount namespace on the same machine.
+_ws_xvfb() {
+  local dir=$1 name=$2 numfile="$1/$2.display" n="" i pid
+  : >"$numfile"
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$numfile" \
+    >"$dir/$name.log" 2>&1 &
+  pid=$!
+  _ws_xvfb_pids+=("$pid")
+  for i in $(seq 1 200); do
+    # The number is whole once its line ends.
+    [ "$(wc -l <"$numfile")" -ge 1 ] && n=$(tr -dc 0-9 <"$numfile")
+    [ -n "$n" ] && break
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if [ -z "$n" ]; then
+    echo "wine-session: Xvfb did not start (see $dir/$name.log)" >&2
+    return 1
+  fi
+  _ws_display=":$n"
+}
+
+# wine_session_second_display DIR VARIABLE: a further private display, named in VARIABLE,
+# for programs that must not share a screen with the other tests' windows.
+wine_session_second_display() {
+  _ws_xvfb "$1" "$2" || return 1
+  export "$2=$_ws_display"
+}
 
 wine_session_start() {
   local dir=$1 want_private=${2:-private}
@@ -24,36 +58,20 @@ wine_session_start() {
   printf 'pcm.!default { type null }\nctl.!default { type hw card 0 }\n' > "$HOME/.asoundrc"
 
   if [ "$want_private" = "private" ] || [ -z "${DISPLAY:-}" ]; then
-    # Xvfb picks a free display itself and writes its number to the descriptor it is
-    # given, once it listens: guessing from lock files misses displays held by an X
-    # server in another mount namespace on the same machine.
-    local numfile="$dir/xvfb.display" n="" i
-    : >"$numfile"
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$numfile" \
-      >"$dir/xvfb.log" 2>&1 &
-    _ws_xvfb_pid=$!
-    for i in $(seq 1 200); do
-      n=$(tr -dc 0-9 <"$numfile")
-      [ -n "$n" ] && break
-      kill -0 "$_ws_xvfb_pid" 2>/dev/null || break
-      sleep 0.1
-    done
-    if [ -z "$n" ]; then
-      echo "wine-session: Xvfb did not start (see $dir/xvfb.log)" >&2
-      return 1
-    fi
-    export DISPLAY=":$n"
+    _ws_xvfb "$dir" xvfb || return 1
+    export DISPLAY=$_ws_display
   fi
 
   mkdir -p "$WINEPREFIX"
   wineserver -f -p </dev/null >"$dir/wineserver.log" 2>&1 &
   _ws_server_pid=$!
-  # Ready once its socket exists (in /tmp/.wine-UID/server-DEV-INODE/).
-  local key sock i
+  # Ready once its socket exists: in /tmp/.wine-UID/server-DEV-INODE/, or, as this
+  # machine's Wine makes it, in a /tmp/wine-XXXXXX/ folder of its own.
+  local key i found
   key="server-$(printf '%x' "$(stat -c %d "$WINEPREFIX")")-$(printf '%x' "$(stat -c %i "$WINEPREFIX")")"
-  sock="/tmp/.wine-$(id -u)/$key/socket"
   for i in $(seq 1 100); do
-    [ -S "$sock" ] && break
+    found=$(compgen -G "/tmp/.wine-$(id -u)/$key/socket" || compgen -G "/tmp/wine-*/$key/socket" || true)
+    [ -n "$found" ] && break
     sleep 0.1
   done
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
@@ -83,9 +101,10 @@ wine_session_stop() {
     wait "$_ws_server_pid" 2>/dev/null || true
     _ws_server_pid=""
   fi
-  if [ -n "$_ws_xvfb_pid" ]; then
-    kill "$_ws_xvfb_pid" 2>/dev/null || true
-    wait "$_ws_xvfb_pid" 2>/dev/null || true
-    _ws_xvfb_pid=""
-  fi
+  local pid
+  for pid in "${_ws_xvfb_pids[@]}"; do
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
+  _ws_xvfb_pids=()
 }

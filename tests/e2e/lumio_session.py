@@ -25,6 +25,12 @@ import sys
 import tempfile
 import time
 
+# The test bench gives the end-to-end runs a display of their own (LUMIO_E2E_DISPLAY), so
+# that no other test's window covers the one being clicked; Wine, xdotool and import all
+# follow DISPLAY.
+if os.environ.get("LUMIO_E2E_DISPLAY"):
+    os.environ["DISPLAY"] = os.environ["LUMIO_E2E_DISPLAY"]
+
 WM_CLOSE = 0x0010
 WM_COMMAND = 0x0111
 IDOK = 1

@@ -1,6 +1,7 @@
-// Every picture of the corpus decoded through the computing path into memory and compared,
-// pixel by pixel and table entry by table entry, with libpng's decoding of the same file
-// (libpng is a test-only oracle). The corrupt PngSuite files must each fail at their step.
+// Every test picture (the PngSuite and the larger pictures the build makes) decoded through the
+// computing path into memory and compared, pixel by pixel and table entry by table entry, with
+// libpng's decoding of the same file (a test-only oracle). The corrupt PngSuite files must each
+// fail at their step.
 
 #include <png.h>
 
@@ -24,10 +25,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path corpusDir() {
-  const char* dir = std::getenv("LUMIO_CORPUS_DIR");
-  return dir ? fs::path(dir) : fs::path("/work/shared/bench-corpus");
+// Both folders are named by ctest: the PngSuite in the repository, the pictures in the build.
+fs::path folderFrom(const char* variable) {
+  const char* dir = std::getenv(variable);
+  return fs::path(dir ? dir : "(unset)");
 }
+fs::path pngSuiteDir() { return folderFrom("LUMIO_TEST_DATA_DIR") / "pngsuite"; }
+fs::path picturesDir() { return folderFrom("LUMIO_TEST_PICTURES_DIR"); }
 
 std::vector<uint8_t> readFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -201,8 +205,8 @@ void expectSameAsLibpng(const fs::path& path) {
 }
 
 TEST(PngCorpus, EveryPngSuiteImageMatchesLibpng) {
-  const auto files = pngsIn(corpusDir() / "pngsuite");
-  ASSERT_GT(files.size(), 150u) << "PngSuite missing under " << corpusDir();
+  const auto files = pngsIn(pngSuiteDir());
+  ASSERT_GE(files.size(), 175u) << "PngSuite missing under " << pngSuiteDir();
   for (const fs::path& path : files) {
     const std::string name = path.filename().string();
     if (name[0] == 'x') continue;  // the corrupt ones, below
@@ -211,13 +215,9 @@ TEST(PngCorpus, EveryPngSuiteImageMatchesLibpng) {
 }
 
 TEST(PngCorpus, LargerPicturesMatchLibpng) {
-  size_t seen = 0;
-  for (const char* folder : {"photo", "generated"})
-    for (const fs::path& path : pngsIn(corpusDir() / folder)) {
-      expectSameAsLibpng(path);
-      ++seen;
-    }
-  EXPECT_GE(seen, 20u);
+  const auto files = pngsIn(picturesDir());
+  ASSERT_GE(files.size(), 13u) << "test pictures missing under " << picturesDir();
+  for (const fs::path& path : files) expectSameAsLibpng(path);
 }
 
 // The corrupt files, each at the step that must refuse it. Two of them only have a wrong CRC,
@@ -245,7 +245,7 @@ TEST(PngCorpus, CorruptPngSuiteFilesFailAtTheirStep) {
       {"xs7n0g01.png", {FailedStep::StructureCheck, kDecoderBadData}},      // signature byte 7
   };
   size_t seen = 0;
-  for (const fs::path& path : pngsIn(corpusDir() / "pngsuite")) {
+  for (const fs::path& path : pngsIn(pngSuiteDir())) {
     const std::string name = path.filename().string();
     if (name[0] != 'x') continue;
     ++seen;

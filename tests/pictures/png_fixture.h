@@ -30,7 +30,10 @@ inline void putBigEndian32(Bytes& out, uint32_t v) {
 
 // A PNG file built chunk by chunk.
 struct PngBuilder {
-  Bytes bytes{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+  // From an array rather than a brace list: GCC 12 takes the brace list's backing store in a
+  // default member initialiser for uninitialised memory (-Wmaybe-uninitialized).
+  static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+  Bytes bytes = Bytes(kSignature, kSignature + sizeof kSignature);
 
   PngBuilder& chunk(const char* type, const Bytes& data, bool goodCrc = true) {
     putBigEndian32(bytes, static_cast<uint32_t>(data.size()));

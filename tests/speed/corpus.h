@@ -33,9 +33,17 @@ struct CorpusFile {
 
 constexpr const char* kCorpusGroups[] = {"photo", "generated", "screens"};
 
+// LUMIO_CORPUS_DIR, else the build's LUMIO_BENCH_CORPUS setting.
 inline std::string benchCorpusDir() {
   const char* dir = std::getenv("LUMIO_CORPUS_DIR");
-  return dir ? dir : "../shared/bench-corpus";
+  return dir ? dir : LUMIO_BENCH_CORPUS_DIR;
+}
+
+inline void explainMissingBenchCorpus(const char* program) {
+  std::fprintf(stderr,
+               "%s: no pictures under %s/{photo,generated}: put the benchmark corpus there, or name "
+               "its folder with cmake -DLUMIO_BENCH_CORPUS=DIR (or LUMIO_CORPUS_DIR=DIR)\n",
+               program, benchCorpusDir().c_str());
 }
 
 inline std::string screensCorpusDir() {

@@ -1,6 +1,6 @@
 // Differential tests: the fast inflater and decoder must give the reference's outcome, status
-// and bytes on every input. Inputs: every picture of the benchmark corpus (PngSuite,
-// including its corrupt files, the photos and the generated pictures), their IDAT streams
+// and bytes on every input. Inputs: the PngSuite (including its corrupt files) and the larger
+// pictures the build makes (tests/data/make-pictures.sh), their IDAT streams
 // re-cut over chunks and truncated, and hand-made dynamic blocks whose code lengths are
 // incomplete, over-subscribed or longer than the lookup tables. Hand-made headers and code
 // length runs that must be refused are checked on each inflater against the fixed outcome.
@@ -26,10 +26,13 @@
 namespace lumio::speed {
 namespace {
 
-std::string corpusDir() {
-  const char* dir = std::getenv("LUMIO_CORPUS_DIR");
-  return dir ? dir : "../shared/bench-corpus";
+// Both folders are named by ctest: the PngSuite in the repository, the pictures in the build.
+std::string folderFrom(const char* variable, const char* below) {
+  const char* dir = std::getenv(variable);
+  return std::string(dir ? dir : "(unset)") + below;
 }
+std::string pngSuiteDir() { return folderFrom("LUMIO_TEST_DATA_DIR", "/pngsuite"); }
+std::string picturesDir() { return folderFrom("LUMIO_TEST_PICTURES_DIR", ""); }
 
 std::vector<uint8_t> readFile(const std::string& path) {
   std::vector<uint8_t> bytes;
@@ -42,9 +45,8 @@ std::vector<uint8_t> readFile(const std::string& path) {
   return bytes;
 }
 
-std::vector<std::string> pngFiles(const std::string& sub) {
+std::vector<std::string> pngFiles(const std::string& dir) {
   std::vector<std::string> names;
-  std::string dir = corpusDir() + "/" + sub;
   if (DIR* d = opendir(dir.c_str())) {
     while (dirent* e = readdir(d)) {
       std::string name = e->d_name;
@@ -88,26 +90,27 @@ InflateOutcome runInflater(bool fast, const IdatLayout& layout, uint32_t outputS
 
 // ---- Whole files ------------------------------------------------------------------------------
 
-TEST(SpeedDiff, EveryCorpusFileDecodesTheSameBothWays) {
-  size_t files = 0;
-  for (const char* sub : {"pngsuite", "photo", "generated"}) {
-    std::vector<std::string> names = pngFiles(sub);
-    EXPECT_FALSE(names.empty()) << "no PNG files under " << corpusDir() << "/" << sub;
+TEST(SpeedDiff, EveryTestPictureDecodesTheSameBothWays) {
+  struct Folder {
+    std::string dir;
+    size_t atLeast;
+  };
+  for (const Folder& folder : {Folder{pngSuiteDir(), 175}, Folder{picturesDir(), 13}}) {
+    std::vector<std::string> names = pngFiles(folder.dir);
+    EXPECT_GE(names.size(), folder.atLeast) << "PNG files missing under " << folder.dir;
     for (const std::string& name : names) {
       std::vector<uint8_t> png = readFile(name);
       ASSERT_FALSE(png.empty()) << name;
       const char* difference = compareDecoders(png.data(), png.size(), 1u << 30);
       EXPECT_EQ(difference, nullptr) << name << ": " << difference;
-      ++files;
     }
   }
-  EXPECT_GE(files, 190u);
 }
 
 // The corrupt PngSuite files and every file cut short: the same failure at the same step, or
 // the same pixels.
 TEST(SpeedDiff, TruncatedFilesGiveTheSameOutcome) {
-  std::vector<std::string> names = pngFiles("pngsuite");
+  std::vector<std::string> names = pngFiles(pngSuiteDir());
   for (const std::string& name : names) {
     std::vector<uint8_t> png = readFile(name);
     for (size_t cut : {png.size() / 3, png.size() / 2, png.size() - 20, png.size() - 13, png.size() - 1}) {
@@ -129,7 +132,7 @@ void* failingAllocator(size_t size) {
 // fail at the same step with the same status (the fast path allocates exactly what the
 // reference does, in the same order).
 TEST(SpeedDiff, AllocationFailuresGiveTheSameOutcome) {
-  const std::string dir = corpusDir() + "/pngsuite/";
+  const std::string dir = pngSuiteDir() + "/";
   for (const char* name : {"basn2c08.png", "basi2c08.png", "basi0g01.png", "basn3p04.png", "basi6a16.png"}) {
     std::vector<uint8_t> png = readFile(dir + name);
     ASSERT_FALSE(png.empty()) << name;
@@ -185,8 +188,8 @@ TEST(SpeedDiff, AllocationFailuresGiveTheSameOutcome) {
 
 TEST(SpeedDiff, StreamsRecutOverChunksInflateTheSame) {
   std::mt19937 random(7);
-  std::vector<std::string> names = pngFiles("pngsuite");
-  for (const std::string& extra : pngFiles("photo")) names.push_back(extra);
+  std::vector<std::string> names = pngFiles(pngSuiteDir());
+  for (const std::string& extra : pngFiles(picturesDir())) names.push_back(extra);
   for (const std::string& name : names) {
     std::vector<uint8_t> png = readFile(name);
     std::vector<uint8_t> stream = joinedIdat(png);
@@ -219,7 +222,7 @@ TEST(SpeedDiff, StreamsRecutOverChunksInflateTheSame) {
 }
 
 TEST(SpeedDiff, StreamsEndingEarlyReadZeroBitsTheSameWay) {
-  std::vector<std::string> names = pngFiles("pngsuite");
+  std::vector<std::string> names = pngFiles(pngSuiteDir());
   for (const std::string& name : names) {
     std::vector<uint8_t> png = readFile(name);
     std::vector<uint8_t> stream = joinedIdat(png);

@@ -15,7 +15,7 @@ import sys
 import zlib
 
 here = os.path.dirname(os.path.abspath(__file__))
-suite = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, '..', '..', '..', 'shared', 'bench-corpus', 'pngsuite')
+suite = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, '..', 'data', 'pngsuite')
 out_dir = os.path.join(here, 'raw_seeds')
 os.makedirs(out_dir, exist_ok=True)
 random.seed(4)

@@ -327,8 +327,7 @@ class SummaryReporter : public benchmark::ConsoleReporter {
 
 int main(int argc, char** argv) {
   if (corpus().empty()) {
-    std::fprintf(stderr, "benchmark: no pictures under %s/{photo,generated} nor %s/screens\n",
-                 lumio::speed::benchCorpusDir().c_str(), lumio::speed::screensCorpusDir().c_str());
+    lumio::speed::explainMissingBenchCorpus("benchmark");
     return 1;
   }
   checkAgreement();

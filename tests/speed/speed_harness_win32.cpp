@@ -174,8 +174,7 @@ int main(int argc, char** argv) {
   const int passes = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
   std::vector<CorpusFile> files = lumio::speed::loadBenchCorpus();
   if (files.empty()) {
-    std::fprintf(stderr, "no pictures under %s/{photo,generated} nor %s/screens\n",
-                 lumio::speed::benchCorpusDir().c_str(), lumio::speed::screensCorpusDir().c_str());
+    lumio::speed::explainMissingBenchCorpus("speed_harness_win32");
     return 1;
   }
   size_t largest = 0;

@@ -21,7 +21,8 @@ set -euo pipefail
 root=$(cd "$1" && pwd)
 runs=${2:-7}
 here=$(cd "$(dirname "$0")/../.." && pwd)
-corpus=${LUMIO_CORPUS_DIR:-$here/../shared/bench-corpus}
+corpus=${LUMIO_CORPUS_DIR:-$(sed -n 's/^LUMIO_BENCH_CORPUS:PATH=//p' "$root/win32/CMakeCache.txt")}
+[ -d "$corpus/photo" ] || { echo "startup benchmark: no photo/ folder in the benchmark corpus '$corpus' (cmake -DLUMIO_BENCH_CORPUS=DIR)" >&2; exit 1; }
 pin=()
 [ -n "${LUMIO_BENCH_CPU:-}" ] && pin=(taskset -c "$LUMIO_BENCH_CPU")
 work=$root/startup-bench

@@ -18,7 +18,7 @@ constexpr size_t kHintMinLength = 4;  // shorter accepted answers never earn a h
 // Lower-case accented letters of Windows-1252 that have an upper-case partner: the judge
 // raises only a..z, so a player typing the capital gets a wrong answer.
 bool isLowerAccented(unsigned char c) {
-  return (c >= 0xE0 && c <= 0xFF && c != 0xF7) || c == 0x9A || c == 0x9C || c == 0x9E;
+  return (c >= 0xE0 && c != 0xF7) || c == 0x9A || c == 0x9C || c == 0x9E;
 }
 
 struct Answer {
