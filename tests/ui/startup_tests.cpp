@@ -21,6 +21,7 @@ struct Seen {
   std::string caption;
   RECT rect = {};
   bool paneShown = false;
+  std::string score;
   int closes = 0;
 };
 Seen seen;
@@ -57,12 +58,15 @@ void CALLBACK closeSoon(HWND, UINT, UINT_PTR timer, DWORD) {
   GetWindowRect(main, &seen.rect);
   Quiz* quiz = currentQuiz();
   seen.paneShown = quiz && quiz->paneWindow && IsWindowVisible(static_cast<HWND>(quiz->paneWindow));
+  if (quiz && quiz->headerWindow) seen.score = textOf(static_cast<HWND>(quiz->headerWindow), 32);
   ++seen.closes;
   PostMessageA(main, WM_CLOSE, 0, 0);
 }
 
 TEST(Player, StartsShowsTheFallbackQuizAndSavesOnClose) {
-  removeProgressFile();
+  // The fallback quiz's first answer is "test": restored and judged while the pane is built,
+  // it scores in the header only if the header exists by then.
+  writeProgressFile("test\r\n");
   recordedMessages().clear();
   setMessageHandler(noteMessage);
   SetTimer(nullptr, 0, 200, closeSoon);
@@ -76,10 +80,11 @@ TEST(Player, StartsShowsTheFallbackQuizAndSavesOnClose) {
   EXPECT_EQ(seen.rect.right - seen.rect.left, 544);
   EXPECT_EQ(seen.rect.bottom - seen.rect.top, 375);
   EXPECT_TRUE(seen.paneShown);
-  // The progress file was written on close, one line per box.
-  std::string saved = readProgressFile();
-  EXPECT_FALSE(saved.empty());
-  EXPECT_EQ(saved.find_first_not_of("\r\n"), std::string::npos) << "nothing was typed";
+  EXPECT_EQ(seen.score, " 1 / 7") << "the restored answer is scored at start";
+  // The progress file was written on close, one line per box of the 7 questions.
+  std::string lines;
+  for (int i = 1; i < 7; ++i) lines += "\r\n";
+  EXPECT_EQ(readProgressFile(), "test\r\n" + lines) << "nothing else was typed";
   EXPECT_EQ(currentQuiz(), nullptr) << "the quiz is released at shutdown";
   removeProgressFile();
 }
