@@ -26,23 +26,6 @@ struct Seen {
 };
 Seen seen;
 
-// The main window of this process (other programs of the bench may have theirs open).
-BOOL CALLBACK findOurs(HWND window, LPARAM found) {
-  DWORD pid = 0;
-  GetWindowThreadProcessId(window, &pid);
-  char cls[32] = {};
-  GetClassNameA(window, cls, sizeof cls);
-  if (pid != GetCurrentProcessId() || lstrcmpA(cls, "WindowsApp") != 0) return TRUE;
-  *reinterpret_cast<HWND*>(found) = window;
-  return FALSE;
-}
-
-HWND ourMainWindow() {
-  HWND found = nullptr;
-  EnumWindows(findOurs, reinterpret_cast<LPARAM>(&found));
-  return found;
-}
-
 void noteMessage(WindowHandle, const char* text, const char* caption, unsigned flags) {
   if (recordedMessages().empty()) seen.windowAtFirstMessage = ourMainWindow() != nullptr;
   recordedMessages().push_back({nullptr, text, caption, flags});
