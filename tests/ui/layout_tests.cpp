@@ -336,6 +336,8 @@ TEST_F(Windows, MainWindowAndVersionLabel) {
   GetClassNameA(w.main, className, sizeof className);
   EXPECT_STREQ(className, "WindowsApp");
   EXPECT_EQ(GetClassLongA(w.main, GCL_STYLE), static_cast<DWORD>(CS_DBLCLKS));
+  // Behind the version label: the system's scroll bar colour.
+  EXPECT_EQ(GetClassLongPtrA(w.main, GCLP_HBRBACKGROUND), static_cast<LONG_PTR>(COLOR_SCROLLBAR + 1));
   // The class keeps the application icon; the window's big icon is the question mark.
   HICON application = LoadIconA(nullptr, IDI_APPLICATION);
   HICON question = LoadIconA(nullptr, IDI_QUESTION);

@@ -320,6 +320,27 @@ TEST_F(Pane, F1CopiesIntoEveryUnsolvedBox) {
   EXPECT_EQ(textOf(w.header, 32), " 1 / 5");
 }
 
+// With two answers per question there are twice as many boxes as questions: F1 reaches
+// the second boxes too, up to the last question's.
+TEST_F(Pane, F1InATwoAnswerQuizReachesEveryBox) {
+  quiz = new TestQuiz(Picture, 2);
+  for (int i = 0; i < 4; ++i) quiz->add("Brel", "", "Amsterdam");
+  writeProgressFile("\r\nAmsterdam\r\n");
+  w = openPlayerWindows(**quiz, GetModuleHandleA(nullptr));
+  ASSERT_EQ(textOf(w.pane, 5002), "BRAVO");
+  SetForegroundWindow(w.main);
+  SetFocus(box(3));
+  typeInto(box(3), "Oslo");
+  SendMessageA(box(3), WM_KEYUP, VK_F1, 0xC0000001);
+  for (int b = 1; b <= 8; ++b) {
+    if (b == 2) continue;
+    EXPECT_EQ(textOf(w.pane, 4000 + b), "Oslo") << "box " << b;
+    EXPECT_EQ(textOf(w.pane, 5000 + b), "FAUX") << "judged " << b;
+  }
+  EXPECT_EQ(textOf(w.pane, 4002), "Amsterdam") << "a solved box keeps its answer";
+  EXPECT_EQ(GetFocus(), box(3));
+}
+
 TEST_F(Pane, TabBringsTheNewBoxIntoView) {
   open(40, 400);  // content 1005, boxes every 25 pixels
   SetForegroundWindow(w.main);

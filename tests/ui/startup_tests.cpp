@@ -22,6 +22,7 @@ struct Seen {
   RECT rect = {};
   bool paneShown = false;
   std::string score;
+  int focusAfterTab = 0;
   int closes = 0;
 };
 Seen seen;
@@ -33,13 +34,24 @@ void noteMessage(WindowHandle, const char* text, const char* caption, unsigned f
 
 void CALLBACK closeSoon(HWND, UINT, UINT_PTR timer, DWORD) {
   HWND main = ourMainWindow();
-  if (!main) return;
+  Quiz* quiz = currentQuiz();
+  if (!main || !quiz || !quiz->paneWindow) return;
+  // First a Tab pressed in the first box, as the keyboard delivers it: through the queue, so
+  // that the message loop's dialog navigation moves the focus. The close comes a tick later.
+  HWND pane = static_cast<HWND>(quiz->paneWindow);
+  if (!seen.focusAfterTab) {
+    SetForegroundWindow(main);
+    SetFocus(GetDlgItem(pane, 4001));
+    PostMessageA(GetDlgItem(pane, 4001), WM_KEYDOWN, VK_TAB, 0x000F0001);
+    seen.focusAfterTab = -1;
+    return;
+  }
+  seen.focusAfterTab = GetDlgCtrlID(GetFocus());
   KillTimer(nullptr, timer);
   char caption[128] = {};
   GetWindowTextA(main, caption, sizeof caption);
   seen.caption = caption;
   GetWindowRect(main, &seen.rect);
-  Quiz* quiz = currentQuiz();
   seen.paneShown = quiz && quiz->paneWindow && IsWindowVisible(static_cast<HWND>(quiz->paneWindow));
   if (quiz && quiz->headerWindow) seen.score = textOf(static_cast<HWND>(quiz->headerWindow), 32);
   ++seen.closes;
@@ -64,6 +76,7 @@ TEST(Player, StartsShowsTheFallbackQuizAndSavesOnClose) {
   EXPECT_EQ(seen.rect.bottom - seen.rect.top, 375);
   EXPECT_TRUE(seen.paneShown);
   EXPECT_EQ(seen.score, " 1 / 7") << "the restored answer is scored at start";
+  EXPECT_EQ(seen.focusAfterTab, 4002) << "Tab moves from the first box to the second";
   // The progress file was written on close, one line per box of the 7 questions.
   std::string lines;
   for (int i = 1; i < 7; ++i) lines += "\r\n";
