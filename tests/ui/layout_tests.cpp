@@ -8,6 +8,7 @@
 #include "judge/judge.h"
 #include "pictures/picture_loader.h"
 #include "tests/support/fixture_module.h"
+#include "tests/ui/gdi_ledger.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/control_ids.h"
 #include "ui/header_bar.h"
@@ -528,8 +529,11 @@ TEST_F(Windows, HeaderReleasesItsBrushAndLinkFont) {
   TestQuiz q(Text);
   q.add("Paris", "France");
   HWND host = CreateWindowExA(0, "Static", "", WS_POPUP, 0, 0, 900, 100, nullptr, nullptr, nullptr, nullptr);
+  GdiLedger ledger;
+  ASSERT_TRUE(ledger.installed());
   HWND header = createHeaderBar(*q, host, GetModuleHandleA(nullptr));
   ASSERT_NE(header, nullptr);
+  EXPECT_EQ(ledger.live(), 2u) << "the header's brush and link font";
   HDC dc = CreateCompatibleDC(nullptr);
   auto dialogBrush = reinterpret_cast<HGDIOBJ>(
       SendMessageA(header, WM_CTLCOLORDLG, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(header)));
@@ -549,6 +553,26 @@ TEST_F(Windows, HeaderReleasesItsBrushAndLinkFont) {
   for (const Held& h : held) ASSERT_EQ(GetObjectType(h.object), h.type) << h.what;
   DestroyWindow(header);
   for (const Held& h : held) EXPECT_EQ(GetObjectType(h.object), h.owned ? 0u : h.type) << h.what;
+  EXPECT_EQ(ledger.live(), 0u) << "GDI objects the header made and left behind";
+  DestroyWindow(host);
+}
+
+// The pane's whole life on a picture quiz: its brush and every picture it loaded, shown or
+// only measured, are given back when it ends (the question font stays with the quiz).
+TEST_F(Windows, PaneGivesBackEveryGdiObjectItMade) {
+  FixtureModule pictures(pictureResources());
+  ASSERT_NE(pictures.handle(), nullptr) << pictures.error();
+  TestQuiz q(Picture);
+  for (int i = 0; i < 4; ++i) q.add("Lyon");
+  createQuestionFont(*q);
+  HWND host = CreateWindowExA(0, "Static", "", WS_POPUP, 0, 0, 900, 400, nullptr, nullptr, nullptr, nullptr);
+  GdiLedger ledger;
+  ASSERT_TRUE(ledger.installed());
+  HWND pane = createQuestionPane(*q, host, GetModuleHandleA(nullptr), pictures.handle());
+  ASSERT_NE(pane, nullptr);
+  EXPECT_EQ(ledger.live(), 6u) << "the brush, the new question font and four pictures";
+  DestroyWindow(pane);
+  EXPECT_EQ(ledger.live(), 1u) << "only the question font, which the quiz owns, is left";
   DestroyWindow(host);
 }
 
