@@ -9,6 +9,7 @@
 #include "lumio_version.h"
 #include "pictures/picture_loader.h"
 #include "tests/support/fixture_module.h"
+#include "tests/ui/gdi_ledger.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/control_ids.h"
 #include "ui/header_bar.h"
@@ -269,6 +270,23 @@ TEST_F(Windows, AudioQuizWithTwoAnswers) {
             GetStockObject(DEFAULT_GUI_FONT));
   EXPECT_EQ(q->contentWidth, 970);
   EXPECT_EQ(q->contentHeight, 125);
+
+  // Tab goes question by question: its two boxes, then its play and stop buttons, and from
+  // the last stop button back round to the first box.
+  std::vector<int> order;
+  HWND first = GetDlgItem(w.pane, 4001);
+  HWND stop = first;
+  do {
+    order.push_back(GetDlgCtrlID(stop));
+    stop = GetNextDlgTabItem(w.pane, stop, FALSE);
+  } while (stop && stop != first && order.size() < 40);
+  std::vector<int> expected;
+  for (int n = 1; n <= 4; ++n) {
+    for (int k = 1; k <= 2; ++k) expected.push_back(answerBoxId(n, k, 2));
+    expected.push_back(kPlayButtonBase + n);
+    expected.push_back(kStopButtonBase + n);
+  }
+  EXPECT_EQ(order, expected);
 }
 
 TEST_F(Windows, LargestQuizAndLongestTextsBuild) {
@@ -320,6 +338,15 @@ TEST_F(Windows, MainWindowAndVersionLabel) {
   GetClassNameA(w.main, className, sizeof className);
   EXPECT_STREQ(className, "WindowsApp");
   EXPECT_EQ(GetClassLongA(w.main, GCL_STYLE), static_cast<DWORD>(CS_DBLCLKS));
+  // Behind the version label: the system's scroll bar colour.
+  EXPECT_EQ(GetClassLongPtrA(w.main, GCLP_HBRBACKGROUND), static_cast<LONG_PTR>(COLOR_SCROLLBAR + 1));
+  // The class keeps the application icon; the window's big icon is the question mark.
+  HICON application = LoadIconA(nullptr, IDI_APPLICATION);
+  HICON question = LoadIconA(nullptr, IDI_QUESTION);
+  ASSERT_NE(application, question);
+  EXPECT_EQ(reinterpret_cast<HICON>(GetClassLongPtrA(w.main, GCLP_HICON)), application);
+  EXPECT_EQ(reinterpret_cast<HICON>(SendMessageA(w.main, WM_GETICON, ICON_BIG, 0)), question);
+  EXPECT_EQ(SendMessageA(w.main, WM_GETICON, ICON_SMALL, 0), 0) << "no small icon of its own";
   GetWindowTextA(w.main, caption, sizeof caption);
   EXPECT_STREQ(caption, "Capitales");
   RECT r, d;
@@ -498,6 +525,58 @@ TEST_F(Windows, HeaderColours) {
   }
 }
 
+// What the header hands out is its own and ends with it; the quiz's fonts stay.
+TEST_F(Windows, HeaderReleasesItsBrushAndLinkFont) {
+  TestQuiz q(Text);
+  q.add("Paris", "France");
+  HWND host = CreateWindowExA(0, "Static", "", WS_POPUP, 0, 0, 900, 100, nullptr, nullptr, nullptr, nullptr);
+  GdiLedger ledger;
+  ASSERT_TRUE(ledger.installed());
+  HWND header = createHeaderBar(*q, host, GetModuleHandleA(nullptr));
+  ASSERT_NE(header, nullptr);
+  EXPECT_EQ(ledger.live(), 2u) << "the header's brush and link font";
+  HDC dc = CreateCompatibleDC(nullptr);
+  auto dialogBrush = reinterpret_cast<HGDIOBJ>(
+      SendMessageA(header, WM_CTLCOLORDLG, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(header)));
+  DeleteDC(dc);
+  struct Held {
+    const char* what;
+    HGDIOBJ object;
+    DWORD type;
+    bool owned;  // by the header: released with it
+  };
+  const Held held[] = {
+      {"header brush", dialogBrush, OBJ_BRUSH, true},
+      {"link font", reinterpret_cast<HGDIOBJ>(SendDlgItemMessageA(header, 24, WM_GETFONT, 0, 0)), OBJ_FONT, true},
+      {"title font", reinterpret_cast<HGDIOBJ>(SendDlgItemMessageA(header, 29, WM_GETFONT, 0, 0)), OBJ_FONT, false},
+      {"score font", reinterpret_cast<HGDIOBJ>(SendDlgItemMessageA(header, 32, WM_GETFONT, 0, 0)), OBJ_FONT, false},
+  };
+  for (const Held& h : held) ASSERT_EQ(GetObjectType(h.object), h.type) << h.what;
+  DestroyWindow(header);
+  for (const Held& h : held) EXPECT_EQ(GetObjectType(h.object), h.owned ? 0u : h.type) << h.what;
+  EXPECT_EQ(ledger.live(), 0u) << "GDI objects the header made and left behind";
+  DestroyWindow(host);
+}
+
+// The pane's whole life on a picture quiz: its brush and every picture it loaded, shown or
+// only measured, are given back when it ends (the question font stays with the quiz).
+TEST_F(Windows, PaneGivesBackEveryGdiObjectItMade) {
+  FixtureModule pictures(pictureResources());
+  ASSERT_NE(pictures.handle(), nullptr) << pictures.error();
+  TestQuiz q(Picture);
+  for (int i = 0; i < 4; ++i) q.add("Lyon");
+  createQuestionFont(*q);
+  HWND host = CreateWindowExA(0, "Static", "", WS_POPUP, 0, 0, 900, 400, nullptr, nullptr, nullptr, nullptr);
+  GdiLedger ledger;
+  ASSERT_TRUE(ledger.installed());
+  HWND pane = createQuestionPane(*q, host, GetModuleHandleA(nullptr), pictures.handle());
+  ASSERT_NE(pane, nullptr);
+  EXPECT_EQ(ledger.live(), 6u) << "the brush, the new question font and four pictures";
+  DestroyWindow(pane);
+  EXPECT_EQ(ledger.live(), 1u) << "only the question font, which the quiz owns, is left";
+  DestroyWindow(host);
+}
+
 std::vector<std::string> openedLinks;
 void recordLink(const char* address) { openedLinks.push_back(address); }
 
@@ -587,6 +666,42 @@ TEST_F(Windows, PaneColours) {
   }
 }
 
+// The grid kinds number their labels per question, so every id up to the last question's
+// must get the caption colours, and every verdict label up to the last box its verdict's.
+TEST_F(Windows, GridLabelColoursReachTheLastQuestion) {
+  TestQuiz q(Audio, 2);
+  q->revealMode = ShowText;
+  q->backgroundRed = 20;
+  q->backgroundGreen = 30;
+  for (int i = 0; i < 4; ++i) q.add("Brel", "", "Amsterdam");
+  open(q);
+  struct Case {
+    int id;
+    int index;  // of the children with this id
+    bool verdict;
+  };
+  const Case cases[] = {
+      {2001, 0, false}, {2004, 0, false}, {8001, 0, false}, {8004, 0, false},
+      {kCaptionLabels, 0, false}, {kCaptionLabels, 3, false},
+      {5001, 0, true}, {5002, 0, true}, {5007, 0, true}, {5008, 0, true},
+  };
+  for (const Case& c : cases) {
+    std::vector<HWND> found = childrenWithId(w.pane, c.id);
+    ASSERT_GT(found.size(), static_cast<size_t>(c.index)) << c.id;
+    HWND label = found[c.index];
+    if (c.verdict) SetWindowTextA(label, "FAUX");
+    ColourAnswer a = askColour(w.pane, label);
+    if (c.verdict) {
+      EXPECT_EQ(a.brush, static_cast<HBRUSH>(q->wrongBrush)) << c.id;
+      EXPECT_EQ(a.bk, RGB(255, 0, 0)) << c.id;
+    } else {
+      EXPECT_EQ(a.brush, static_cast<HBRUSH>(q->backgroundBrush)) << c.id;
+      EXPECT_EQ(a.bkMode, TRANSPARENT) << c.id;
+      EXPECT_EQ(a.text, RGB(255, 255, 255)) << c.id;
+    }
+  }
+}
+
 TEST_F(Windows, RestoredAnswersAreJudgedAtOnce) {
   writeProgressFile("Paris\r\nRoma\r\n\r\n");
   TestQuiz q(Text);
@@ -641,8 +756,13 @@ TEST_F(Windows, PicturesAreReleasedWithThePane) {
   for (int n = 1; n <= 4; ++n)
     held.push_back(reinterpret_cast<HBITMAP>(SendDlgItemMessageA(w.pane, 9900 + n, STM_GETIMAGE, IMAGE_BITMAP, 0)));
   for (HBITMAP b : held) ASSERT_EQ(GetObjectType(b), static_cast<DWORD>(OBJ_BITMAP));
+  // The brush of a "BRAVO" label is the pane's own too.
+  SetDlgItemTextA(w.pane, 5001, "BRAVO");
+  HBRUSH correct = askColour(w.pane, GetDlgItem(w.pane, 5001)).brush;
+  ASSERT_EQ(GetObjectType(correct), static_cast<DWORD>(OBJ_BRUSH));
   DestroyWindow(w.pane);
   for (HBITMAP b : held) EXPECT_EQ(GetObjectType(b), 0u) << "released with the pane";
+  EXPECT_EQ(GetObjectType(correct), 0u) << "the correct brush is released with the pane";
 }
 
 }  // namespace

@@ -101,6 +101,60 @@ TEST_F(Pane, RangesPagesAndPositions) {
   EXPECT_EQ(firstBox().x, x0 - 399);
 }
 
+// Every vertical scroll request the pane handled, with the bar's tracking position and the
+// pane's position right after it.
+struct Handled {
+  int code, trackPos, pos;
+};
+HWND watchedPane = nullptr;
+std::vector<Handled> handled;
+LRESULT CALLBACK watchScrolls(int code, WPARAM wParam, LPARAM lParam) {
+  auto* m = reinterpret_cast<CWPRETSTRUCT*>(lParam);
+  if (code == HC_ACTION && m->hwnd == watchedPane && m->message == WM_VSCROLL) {
+    SCROLLINFO si = scrollInfo(watchedPane);
+    handled.push_back({LOWORD(m->wParam), si.nTrackPos, si.nPos});
+  }
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+TEST_F(Pane, DraggingTheThumbScrollsWhileItMoves) {
+  open(40, 400);  // content 1005
+  SCROLLBARINFO sbi = {};
+  sbi.cbSize = sizeof(sbi);
+  ASSERT_TRUE(GetScrollBarInfo(w.pane, OBJID_VSCROLL, &sbi));
+  POINT grab = {(sbi.rcScrollBar.left + sbi.rcScrollBar.right) / 2,
+                sbi.rcScrollBar.top + (sbi.xyThumbTop + sbi.xyThumbBottom) / 2};
+  // A real drag: the press on the thumb starts the bar's own tracking loop, which then reads
+  // the mouse moves and the release (in the pane's client coordinates, as under capture).
+  POINT at = grab;
+  ScreenToClient(w.pane, &at);
+  for (int dy : {100, 160, 130})
+    PostMessageA(w.pane, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(at.x, at.y + dy));
+  PostMessageA(w.pane, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y + 130));
+  watchedPane = w.pane;
+  handled.clear();
+  HHOOK hook = SetWindowsHookExA(WH_CALLWNDPROCRET, watchScrolls, nullptr, GetCurrentThreadId());
+  SendMessageA(w.pane, WM_NCLBUTTONDOWN, HTVSCROLL, MAKELPARAM(grab.x, grab.y));
+  UnhookWindowsHookEx(hook);
+
+  std::vector<int> tracked;
+  for (const Handled& h : handled) {
+    if (h.code != SB_THUMBTRACK) continue;
+    EXPECT_EQ(h.pos, h.trackPos) << "the content follows the thumb while it is dragged";
+    if (tracked.empty() || tracked.back() != h.pos) tracked.push_back(h.pos);
+  }
+  ASSERT_EQ(tracked.size(), 4u) << "the press, then three moves";
+  EXPECT_EQ(tracked[0], 0);
+  EXPECT_GT(tracked[1], 0);
+  EXPECT_GT(tracked[2], tracked[1]);
+  EXPECT_LT(tracked[3], tracked[2]);
+  EXPECT_GT(tracked[3], tracked[1]);
+  ASSERT_FALSE(handled.empty());
+  EXPECT_EQ(handled.back().code, SB_ENDSCROLL);
+  EXPECT_EQ(scrollPos(w.pane), tracked[3]) << "the release keeps where the thumb was left";
+  EXPECT_EQ(firstBox().y, 5 - tracked[3]);
+}
+
 TEST_F(Pane, ContentThatFitsDisablesTheBarAndSnapsBack) {
   open(11, 200);  // content 5 + 11 * 25 = 280
   ASSERT_EQ((*quiz)->contentHeight, 280);
@@ -264,6 +318,27 @@ TEST_F(Pane, F1CopiesIntoEveryUnsolvedBox) {
   EXPECT_EQ(textOf(w.pane, 5003), "BRAVO");
   EXPECT_EQ(GetFocus(), box(1));
   EXPECT_EQ(textOf(w.header, 32), " 1 / 5");
+}
+
+// With two answers per question there are twice as many boxes as questions: F1 reaches
+// the second boxes too, up to the last question's.
+TEST_F(Pane, F1InATwoAnswerQuizReachesEveryBox) {
+  quiz = new TestQuiz(Picture, 2);
+  for (int i = 0; i < 4; ++i) quiz->add("Brel", "", "Amsterdam");
+  writeProgressFile("\r\nAmsterdam\r\n");
+  w = openPlayerWindows(**quiz, GetModuleHandleA(nullptr));
+  ASSERT_EQ(textOf(w.pane, 5002), "BRAVO");
+  SetForegroundWindow(w.main);
+  SetFocus(box(3));
+  typeInto(box(3), "Oslo");
+  SendMessageA(box(3), WM_KEYUP, VK_F1, 0xC0000001);
+  for (int b = 1; b <= 8; ++b) {
+    if (b == 2) continue;
+    EXPECT_EQ(textOf(w.pane, 4000 + b), "Oslo") << "box " << b;
+    EXPECT_EQ(textOf(w.pane, 5000 + b), "FAUX") << "judged " << b;
+  }
+  EXPECT_EQ(textOf(w.pane, 4002), "Amsterdam") << "a solved box keeps its answer";
+  EXPECT_EQ(GetFocus(), box(3));
 }
 
 TEST_F(Pane, TabBringsTheNewBoxIntoView) {

@@ -21,26 +21,11 @@ struct Seen {
   std::string caption;
   RECT rect = {};
   bool paneShown = false;
+  std::string score;
+  int focusAfterTab = 0;
   int closes = 0;
 };
 Seen seen;
-
-// The main window of this process (other programs of the bench may have theirs open).
-BOOL CALLBACK findOurs(HWND window, LPARAM found) {
-  DWORD pid = 0;
-  GetWindowThreadProcessId(window, &pid);
-  char cls[32] = {};
-  GetClassNameA(window, cls, sizeof cls);
-  if (pid != GetCurrentProcessId() || lstrcmpA(cls, "WindowsApp") != 0) return TRUE;
-  *reinterpret_cast<HWND*>(found) = window;
-  return FALSE;
-}
-
-HWND ourMainWindow() {
-  HWND found = nullptr;
-  EnumWindows(findOurs, reinterpret_cast<LPARAM>(&found));
-  return found;
-}
 
 void noteMessage(WindowHandle, const char* text, const char* caption, unsigned flags) {
   if (recordedMessages().empty()) seen.windowAtFirstMessage = ourMainWindow() != nullptr;
@@ -49,20 +34,34 @@ void noteMessage(WindowHandle, const char* text, const char* caption, unsigned f
 
 void CALLBACK closeSoon(HWND, UINT, UINT_PTR timer, DWORD) {
   HWND main = ourMainWindow();
-  if (!main) return;
+  Quiz* quiz = currentQuiz();
+  if (!main || !quiz || !quiz->paneWindow) return;
+  // First a Tab pressed in the first box, as the keyboard delivers it: through the queue, so
+  // that the message loop's dialog navigation moves the focus. The close comes a tick later.
+  HWND pane = static_cast<HWND>(quiz->paneWindow);
+  if (!seen.focusAfterTab) {
+    SetForegroundWindow(main);
+    SetFocus(GetDlgItem(pane, 4001));
+    PostMessageA(GetDlgItem(pane, 4001), WM_KEYDOWN, VK_TAB, 0x000F0001);
+    seen.focusAfterTab = -1;
+    return;
+  }
+  seen.focusAfterTab = GetDlgCtrlID(GetFocus());
   KillTimer(nullptr, timer);
   char caption[128] = {};
   GetWindowTextA(main, caption, sizeof caption);
   seen.caption = caption;
   GetWindowRect(main, &seen.rect);
-  Quiz* quiz = currentQuiz();
   seen.paneShown = quiz && quiz->paneWindow && IsWindowVisible(static_cast<HWND>(quiz->paneWindow));
+  if (quiz && quiz->headerWindow) seen.score = textOf(static_cast<HWND>(quiz->headerWindow), 32);
   ++seen.closes;
   PostMessageA(main, WM_CLOSE, 0, 0);
 }
 
 TEST(Player, StartsShowsTheFallbackQuizAndSavesOnClose) {
-  removeProgressFile();
+  // The fallback quiz's first answer is "test": restored and judged while the pane is built,
+  // it scores in the header only if the header exists by then.
+  writeProgressFile("test\r\n");
   recordedMessages().clear();
   setMessageHandler(noteMessage);
   SetTimer(nullptr, 0, 200, closeSoon);
@@ -76,10 +75,12 @@ TEST(Player, StartsShowsTheFallbackQuizAndSavesOnClose) {
   EXPECT_EQ(seen.rect.right - seen.rect.left, 544);
   EXPECT_EQ(seen.rect.bottom - seen.rect.top, 375);
   EXPECT_TRUE(seen.paneShown);
-  // The progress file was written on close, one line per box.
-  std::string saved = readProgressFile();
-  EXPECT_FALSE(saved.empty());
-  EXPECT_EQ(saved.find_first_not_of("\r\n"), std::string::npos) << "nothing was typed";
+  EXPECT_EQ(seen.score, " 1 / 7") << "the restored answer is scored at start";
+  EXPECT_EQ(seen.focusAfterTab, 4002) << "Tab moves from the first box to the second";
+  // The progress file was written on close, one line per box of the 7 questions.
+  std::string lines;
+  for (int i = 1; i < 7; ++i) lines += "\r\n";
+  EXPECT_EQ(readProgressFile(), "test\r\n" + lines) << "nothing else was typed";
   EXPECT_EQ(currentQuiz(), nullptr) << "the quiz is released at shutdown";
   removeProgressFile();
 }

@@ -71,6 +71,24 @@ void closePlayerWindows(Quiz& quiz, PlayerWindows& w) {
   pump();
 }
 
+namespace {
+BOOL CALLBACK findOurs(HWND window, LPARAM found) {
+  DWORD pid = 0;
+  GetWindowThreadProcessId(window, &pid);
+  char cls[32] = {};
+  GetClassNameA(window, cls, sizeof cls);
+  if (pid != GetCurrentProcessId() || lstrcmpA(cls, kMainWindowClass) != 0) return TRUE;
+  *reinterpret_cast<HWND*>(found) = window;
+  return FALSE;
+}
+}  // namespace
+
+HWND ourMainWindow() {
+  HWND found = nullptr;
+  EnumWindows(findOurs, reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
 void pump() {
   MSG msg;
   while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {

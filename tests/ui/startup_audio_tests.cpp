@@ -1,0 +1,67 @@
+// The whole player in this process on an audio quiz: the quiz builder wrote the quiz of
+// startup_audio.toml into a copy of this program, which is what runs. A timer presses the
+// first play button as a user would, then closes the main window; shutdown must let go of
+// the clips and of the main window.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "content/message.h"
+#include "tests/ui/ui_fixture.h"
+#include "ui/control_ids.h"
+#include "ui/startup.h"
+
+namespace lumio::testing {
+namespace {
+
+struct Seen {
+  HWND main = nullptr;
+  int kind = -1;
+  bool clipWritten = false;
+  int ticks = 0;
+};
+Seen seen;
+
+bool fileExists(const char* name) { return GetFileAttributesA(name) != INVALID_FILE_ATTRIBUTES; }
+
+void CALLBACK playThenClose(HWND, UINT, UINT_PTR timer, DWORD) {
+  HWND main = ourMainWindow();
+  Quiz* quiz = currentQuiz();
+  if (!main || !quiz || !quiz->paneWindow) return;
+  if (seen.ticks++ == 0) {
+    seen.main = main;
+    seen.kind = quiz->kind;
+    SendDlgItemMessageA(static_cast<HWND>(quiz->paneWindow), kPlayButtonBase + 1, BM_CLICK, 0, 0);
+    seen.clipWritten = fileExists("lumio1.mp3");
+    return;
+  }
+  KillTimer(nullptr, timer);
+  PostMessageA(main, WM_CLOSE, 0, 0);
+}
+
+TEST(AudioPlayer, ShutdownDeletesTheClipFilesAndTheMainWindow) {
+  removeProgressFile();
+  recordMessages();
+  DeleteFileA("lumio1.mp3");
+  ASSERT_FALSE(fileExists("lumio1.mp3"));
+  // A clip name this run never writes, left behind by an earlier one: every name goes.
+  std::ofstream("lumio2.mp3", std::ios::binary) << "old";
+  ASSERT_TRUE(fileExists("lumio2.mp3"));
+  SetTimer(nullptr, 0, 300, playThenClose);
+  EXPECT_EQ(runPlayer(GetModuleHandleA(nullptr)), 0);
+  setMessageHandler(nullptr);
+
+  ASSERT_EQ(seen.kind, Audio) << "the program runs without the quiz the builder writes into its copy";
+  EXPECT_TRUE(recordedMessages().empty()) << "Wine provides a player: no message";
+  EXPECT_TRUE(seen.clipWritten) << "the play button wrote clip 1";
+  EXPECT_FALSE(fileExists("lumio1.mp3")) << "clip file left after closing: lumio1.mp3";
+  EXPECT_FALSE(fileExists("lumio2.mp3")) << "clip file left after closing: lumio2.mp3";
+  EXPECT_FALSE(IsWindow(seen.main)) << "an audio quiz's shutdown ends the main window";
+  EXPECT_EQ(currentQuiz(), nullptr);
+  removeProgressFile();
+}
+
+}  // namespace
+}  // namespace lumio::testing
