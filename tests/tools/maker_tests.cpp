@@ -495,7 +495,7 @@ std::vector<Mistake> mistakes() {
                   "question's picture instead; remove this line")},
       {"prompt in an audio quiz", "[quiz]\ntitle = \"T\"\nkind = \"audio\"\n[[question]]\nanswer = \"x\"\n"
                                   "clip = \"c.mp3\"\nprompt = \"Premier mot\"\n", none,
-       notWritten("q.toml:7:10: error: question 1 prompt: only a text quiz shows prompts; a audio quiz shows play "
+       notWritten("q.toml:7:10: error: question 1 prompt: only a text quiz shows prompts; an audio quiz shows play "
                   "and stop buttons instead; remove this line")},
       {"captions with one answer", pictureQuiz("captions = [\"Forme\", \"Couleur\"]", "picture = \"p.jpg\"\n"), none,
        notWritten("q.toml:4:12: error: quiz captions: captions are shown only beside two answer boxes (answers = 2); "

@@ -335,7 +335,7 @@ void SourceReader::readQuestion(const toml::table& q, int number) {
     text(q, "prompt", where + " prompt", &content.prompt, true, questionPos_);
   else
     refuseUnshown(q, "prompt", where + " prompt",
-                  std::string("only a text quiz shows prompts; a ") + kindName(c.kind) +
+                  std::string("only a text quiz shows prompts; ") + (c.kind == Audio ? "an " : "a ") + kindName(c.kind) +
                       " quiz shows " + (c.kind == Picture ? "the question's picture" : "play and stop buttons") +
                       " instead");
 
