@@ -36,6 +36,22 @@ _ws_xvfb() {
     return 1
   fi
   _ws_display=":$n"
+  _ws_map_accents "$_ws_display"
+}
+
+# Gives the accented letters typed by the end-to-end runs keys of their own. Without them
+# xdotool maps a spare key for each such letter, presses it and maps it back at once; a
+# program busy at that moment reads the key after the change back and gets no letter.
+_ws_map_accents() {
+  local display=$1 keysym code
+  local -a spare
+  mapfile -t spare < <(DISPLAY=$display xmodmap -pke | awk '$1 == "keycode" && $2 > 8 && NF == 3 { print $2 }')
+  for keysym in eacute egrave agrave ccedilla ugrave ecircumflex; do
+    [ ${#spare[@]} -gt 0 ] || return 0
+    code=${spare[0]}
+    spare=("${spare[@]:1}")
+    DISPLAY=$display xmodmap -e "keycode $code = $keysym ${keysym^}" || return 0
+  done
 }
 
 # wine_session_second_display DIR VARIABLE: a further private display, named in VARIABLE,

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -268,6 +269,14 @@ TEST(PictureFitting, OutcomeAndSizePerPicture) {
 TEST(PictureFitting, BuiltQuizShowsTheSamePixelsAsTheOriginals) {
   TempDir dir;
   std::vector<PictureCase> cases = pictureCases();
+  // The builder refuses a PNG the player cannot decode; what fitting does with one is
+  // checked picture by picture above.
+  cases.erase(std::remove_if(cases.begin(), cases.end(),
+                             [](const PictureCase& c) {
+                               return std::string(c.name) == "damaged.png" || std::string(c.name) == "broken.png";
+                             }),
+              cases.end());
+  ASSERT_GE(cases.size(), 5u);
   std::string toml =
       "[quiz]\ntitle = \"Fitting\"\nauthor = \"tests\"\nkind = \"picture\"\n"
       "reveal = \"show-text-and-swap-picture\"\n";
@@ -322,9 +331,6 @@ TEST(PictureFitting, BuiltQuizShowsTheSamePixelsAsTheOriginals) {
       gMessages.clear();
       HBITMAP b = loadPicture(kept, id, "IMG", kQuestionPictureBox, kQuestionPictureBox);
       EXPECT_EQ(fittedMessages, gMessages);
-      if (std::string(c.name) == "broken.png") {
-        EXPECT_FALSE(gMessages.empty());  // the case is the player's own message
-      }
       EXPECT_EQ(a == nullptr, b == nullptr);
       const Pixels pa = pixelsOf(a), pb = pixelsOf(b);
       if (a) DeleteObject(a);
