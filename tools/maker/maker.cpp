@@ -4,6 +4,7 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <memory>
 #include <set>
 #include <utility>
 
@@ -113,7 +114,9 @@ int buildCommand(const std::string& source, const std::string& output, const std
     err << "error: " << output << ": " << reason << "\n";
     return 1;
   }
-  for (const Diagnostic& d : quiz.warnings) err << "warning: " << formatDiagnostic(d) << "\n";
+  std::unique_ptr<TextMeasure> measure = makeScreenMeasure();
+  printAll(err, quizWarnings(quiz, measure.get()), "warning: ");
+  printAll(err, quizNotes(quiz), "note: ");
   out << "lumio-maker: wrote " << output << " (" << quiz.content.questions.size() << " questions)\n";
   return 0;
 }
@@ -173,8 +176,10 @@ int checkCommand(const std::string& path, std::ostream& out, std::ostream& err) 
   out << quizSummary(quiz);
   out << "content:     " << entries[0].bytes.size() << " bytes packed, codes " << entries[1].bytes.size()
       << " bytes packed\n";
-  std::vector<Diagnostic> warnings = quizWarnings(quiz);
+  std::unique_ptr<TextMeasure> measure = makeScreenMeasure();
+  std::vector<Diagnostic> warnings = quizWarnings(quiz, measure.get());
   printAll(out, warnings, "warning: ");
+  printAll(out, quizNotes(quiz), "note: ");
   out << (warnings.empty() ? "ok: no warnings\n" : "ok: " + std::to_string(warnings.size()) + " warning(s)\n");
   return 0;
 }

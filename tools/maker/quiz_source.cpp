@@ -119,6 +119,7 @@ bool SourceReader::text(const toml::table& table, const std::string& key, const 
     fail(lineOf(node), field, "must be a text in double quotes");
     return false;
   }
+  quiz_->fieldLines[field] = lineOf(node);
   return convertText(std::string(node->as_string()->get()), lineOf(node), field, out, false);
 }
 
@@ -198,6 +199,7 @@ void SourceReader::readQuizTable(const toml::table& q) {
     if (!a || a->size() != 2 || !(*a)[0].is_string() || !(*a)[1].is_string()) {
       fail(lineOf(n), "quiz captions", "must be two texts: [\"first box\", \"second box\"]");
     } else {
+      quiz_->fieldLines["quiz captions"] = lineOf(n);
       convertText(std::string((*a)[0].as_string()->get()), lineOf(n), "quiz captions", &c.firstAnswerLabel, false);
       convertText(std::string((*a)[1].as_string()->get()), lineOf(n), "quiz captions", &c.secondAnswerLabel, false);
     }

@@ -1,0 +1,167 @@
+// Measures quiz texts as the player's static labels draw them: the same fonts (made from
+// the specs the player uses), DrawText with the flags a static control of that style uses,
+// in the label's client area. The builder runs on the same system as the player it carries
+// (Windows, or Wine here), so the fonts it finds are the ones the pupils' screens use.
+#include <windows.h>
+
+#include <vector>
+
+#include "tools/maker/text_fit.h"
+
+namespace lumio::maker {
+
+namespace {
+
+// Puts the DC's previous font back on every path.
+class FontSelection {
+ public:
+  FontSelection(HDC dc, HGDIOBJ font) : dc_(dc), previous_(SelectObject(dc, font)) {}
+  ~FontSelection() { SelectObject(dc_, previous_); }
+  FontSelection(const FontSelection&) = delete;
+  FontSelection& operator=(const FontSelection&) = delete;
+
+ private:
+  HDC dc_;
+  HGDIOBJ previous_;
+};
+
+// What a static control passes to DrawText for each layout: a plain static wraps words and
+// expands tabs; SS_CENTER centres each line; SS_CENTERIMAGE makes one line, centred
+// vertically. None of the player's labels has SS_NOPREFIX, so '&' prefixes are processed.
+UINT drawFlags(LabelLayout layout) {
+  switch (layout) {
+    case LabelLayout::Wrapped: return DT_LEFT | DT_WORDBREAK | DT_EXPANDTABS;
+    case LabelLayout::CentredWrapped: return DT_CENTER | DT_WORDBREAK | DT_EXPANDTABS;
+    case LabelLayout::CentredOneLine: return DT_CENTER | DT_VCENTER | DT_SINGLELINE;
+  }
+  return DT_LEFT | DT_WORDBREAK;
+}
+
+std::string trimmed(const std::string& s) {
+  size_t b = s.find_first_not_of(' ');
+  if (b == std::string::npos) return std::string();
+  size_t e = s.find_last_not_of(' ');
+  return s.substr(b, e - b + 1);
+}
+
+class ScreenMeasure : public TextMeasure {
+ public:
+  ScreenMeasure(HDC dc, HFONT title, HFONT question) : dc_(dc), title_(title), question_(question) {}
+  ~ScreenMeasure() override {
+    DeleteDC(dc_);
+    DeleteObject(title_);
+    DeleteObject(question_);
+  }
+  ScreenMeasure(const ScreenMeasure&) = delete;
+  ScreenMeasure& operator=(const ScreenMeasure&) = delete;
+
+  VisibleText visible(const std::string& text, const TextLabelSize& label) const override {
+    FontSelection selected(dc_, fontOf(label.font));
+    const int inset = label.border ? 2 : 0;
+    const int width = label.width - inset, height = label.height - inset;
+    VisibleText v;
+    if (text.empty()) return v;
+    if (width <= 0 || height <= 0) {
+      v.whole = false;
+      return v;
+    }
+    if (label.layout == LabelLayout::CentredOneLine) return oneLine(text, width);
+    return wrapped(text, width, height, drawFlags(label.layout));
+  }
+
+  // The main window opens at kMainWindowWidth outer; the header bar takes the client width
+  // less kPaneMargin, and its own thin border takes one pixel on each side.
+  int openingHeaderWidth() const override {
+    RECT frame = {0, 0, 0, 0};
+    AdjustWindowRectEx(&frame, WS_OVERLAPPEDWINDOW, FALSE, 0);
+    const int client = kMainWindowWidth - (frame.right - frame.left);
+    return client - kPaneMargin - 2 * GetSystemMetrics(SM_CXBORDER);
+  }
+
+ private:
+  HGDIOBJ fontOf(LabelFont font) const {
+    switch (font) {
+      case LabelFont::Title: return title_;
+      case LabelFont::Question: return question_;
+      case LabelFont::Gui: break;
+    }
+    return GetStockObject(DEFAULT_GUI_FONT);
+  }
+
+  SIZE extentOf(const std::string& text, int width, UINT flags) const {
+    RECT r = {0, 0, width, 0};
+    DrawTextA(dc_, text.c_str(), static_cast<int>(text.size()), &r, flags | DT_CALCRECT);
+    return {r.right - r.left, r.bottom - r.top};
+  }
+
+  // Words wrap greedily, so the lines of a prefix that ends between words are the first
+  // lines of the whole text: the longest such prefix that stays inside the label is what
+  // shows. A label lower than one line still shows its first line, cut.
+  VisibleText wrapped(const std::string& text, int width, int height, UINT flags) const {
+    VisibleText v;
+    const SIZE all = extentOf(text, width, flags);
+    const int lineHeight = extentOf("X", width, flags).cy;
+    const int room = height < lineHeight ? lineHeight : height;
+    if (all.cx <= width && all.cy <= room) return v;
+    v.whole = false;
+    auto fits = [&](size_t n) {
+      SIZE s = extentOf(text.substr(0, n), width, flags);
+      return s.cx <= width && s.cy <= room;
+    };
+    for (size_t n = text.size(); n > 0; --n) {
+      if (text[n - 1] == ' ' || (n < text.size() && text[n] != ' ')) continue;  // ends between words
+      if (fits(n)) {
+        v.shown = trimmed(text.substr(0, n));
+        return v;
+      }
+    }
+    // Not even the first word fits the width: it is cut at the right edge.
+    for (size_t n = text.size(); n > 0; --n)
+      if (fits(n)) {
+        v.shown = trimmed(text.substr(0, n));
+        break;
+      }
+    return v;
+  }
+
+  // One centred line wider than the label: the label's width, centred on the text, shows;
+  // the characters wholly inside it are what stays readable.
+  VisibleText oneLine(const std::string& text, int width) const {
+    VisibleText v;
+    const int n = static_cast<int>(text.size());
+    std::vector<int> ends(n);
+    SIZE total = {};
+    if (!GetTextExtentExPointA(dc_, text.c_str(), n, 0, nullptr, ends.data(), &total)) return v;
+    if (total.cx <= width) return v;
+    v.whole = false;
+    v.cutBothEnds = true;
+    const int left = (total.cx - width) / 2, right = left + width;
+    std::string shown;
+    for (int i = 0; i < n; ++i) {
+      const int start = i == 0 ? 0 : ends[i - 1];
+      if (start >= left && ends[i] <= right) shown += text[i];
+    }
+    v.shown = trimmed(shown);
+    return v;
+  }
+
+  HDC dc_;
+  HFONT title_, question_;
+};
+
+}  // namespace
+
+std::unique_ptr<TextMeasure> makeScreenMeasure() {
+  HDC dc = CreateCompatibleDC(nullptr);
+  HFONT title = static_cast<HFONT>(createFontFromSpec(kTitleFontSpec));
+  HFONT question = static_cast<HFONT>(createFontFromSpec(kQuestionFontSpec));
+  if (!dc || !title || !question) {
+    if (dc) DeleteDC(dc);
+    if (title) DeleteObject(title);
+    if (question) DeleteObject(question);
+    return nullptr;
+  }
+  return std::make_unique<ScreenMeasure>(dc, title, question);
+}
+
+}  // namespace lumio::maker
