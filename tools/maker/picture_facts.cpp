@@ -77,12 +77,12 @@ PictureFacts gif(const std::vector<uint8_t>& b) {
 }
 
 // BITMAPINFOHEADER and its successors: width and height as signed 32-bit numbers (a
-// negative height is a top-down bitmap); the old BITMAPCOREHEADER has 16-bit sizes.
+// negative height is a top-down bitmap, a negative width is damage); the old
+// BITMAPCOREHEADER has 16-bit sizes.
 PictureFacts bmp(const std::vector<uint8_t>& b) {
   PictureFacts f;
   if (b.size() < 26) return f;
   const int32_t header = le32(b, 14);
-  f.sized = true;
   if (header == 12) {
     f.width = le16(b, 18);
     f.height = le16(b, 20);
@@ -91,6 +91,8 @@ PictureFacts bmp(const std::vector<uint8_t>& b) {
     const int64_t h = le32(b, 22);
     f.height = h < 0 ? -h : h;
   }
+  f.sized = f.width >= 0;  // a negative width is no bitmap at all
+  if (!f.sized) f.width = f.height = 0;
   return f;
 }
 
