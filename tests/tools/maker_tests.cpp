@@ -452,7 +452,7 @@ TEST(MakerCheck, WarnsOfAnswersTheJudgeTreatsSurprisingly) {
        "q.toml:6: question 1 answer: 'Paris ' starts or ends with a space"},
       {"lower-case accent", "[[question]]\nprompt = \"P\"\nanswer = \"\xC3\x89" "cole normale\"\n"
                             "[[question]]\nprompt = \"P\"\nanswer = \"Molli\xC3\xA8re\"\n",
-       "q.toml:9: question 2 answer: 'Molli\xC3\xA8re' has the lower-case accented letter '\xC3\xA8'"},
+       "note: q.toml:9: question 2 answer: 'Molli\xC3\xA8re' has the lower-case accented letter '\xC3\xA8'"},
       {"three characters", "[[question]]\nprompt = \"P\"\nanswer = \"Nil\"\n",
        "note: q.toml:6: question 1 answer: 'Nil' has 3 characters or fewer"},
       {"accented capital", "[[question]]\nprompt = \"P\"\nanswer = \"Cha\xC3\xAEne\"\n"
@@ -570,6 +570,9 @@ std::vector<SeenCase> seenCases() {
        {"warning: q.toml:3: quiz author: only \"Madame\" fits",
         "warning: q.toml:4: quiz description: only \"mot0 mot1 mot2 mot3 mot4 mot5 mot6 mot7 mot8 mot9 mot10 mot11 mot12\" "
         "fits in the window as it opens (a wider window shows more)"}, {}},
+      {"an ampersand in a label", "[quiz]\ntitle = \"Tom & Co\"\nauthor = \"A && B\"\ncodes = [\"c\"]\n" + kOneQuestion, {},
+       {"warning: q.toml:2: quiz title: \"Tom & Co\" shows without its '&', which underlines the character after it "
+        "instead: write \"&&\" for one '&'"}, {"quiz author"}},
       {"a long prompt loses both ends", "[quiz]\ntitle = \"T\"\ncodes = [\"c\"]\n[[question]]\nprompt = \"" + longPrompt +
                                         "\"\nanswer = \"Paris\"\n", {},
        {"warning: q.toml:5: question 1 prompt: only \"t12 mot13 mot14 mot15 mot16 mot17 mot18 mot19 mot20 mot21 mot22 "

@@ -84,19 +84,20 @@ int lineOfField(const QuizSource& quiz, const std::string& field) {
   return found == quiz.fieldLines.end() ? 0 : found->second;
 }
 
-// Every text the player shows in a label of fixed size, measured as the player draws it.
-void addFitWarnings(const QuizSource& quiz, const TextMeasure& measure, std::vector<Diagnostic>& w) {
-  const QuizContent& c = quiz.content;
-  struct Shown {
-    std::string field;
-    const std::string* text;
-    TextLabelSize box;
-    const char* when;  // what the measure depends on, or empty
-  };
+struct Shown {
+  std::string field;
+  const std::string* text;
+  TextLabelSize box;
+  const char* when;  // what the measure depends on, or empty
+};
+
+// Every text the player shows in a static label, with the label; the description's width
+// follows the header's.
+std::vector<Shown> labelTexts(const QuizContent& c, int headerWidth) {
   std::vector<Shown> shown = {
       {"quiz title", &c.title, kTitleBox, ""},
       {"quiz author", &c.author, kAuthorBox, ""},
-      {"quiz description", &c.description, descriptionBox(measure.openingHeaderWidth()),
+      {"quiz description", &c.description, descriptionBox(headerWidth),
        " in the window as it opens (a wider window shows more)"},
   };
   if (c.kind != Text && c.answersPerQuestion == 2) {
@@ -109,7 +110,31 @@ void addFitWarnings(const QuizSource& quiz, const TextMeasure& measure, std::vec
     if (c.kind != Text && c.revealMode >= ShowText)
       shown.push_back({where + " reveal", &c.questions[i].revealText, kRevealBox, ""});
   }
-  for (const Shown& s : shown) {
+  return shown;
+}
+
+// A static label without SS_NOPREFIX (none of the player's has it) takes '&' as the mark of
+// an underlined letter: the '&' vanishes and the next character is underlined.
+void addAmpersandWarnings(const QuizSource& quiz, std::vector<Diagnostic>& w) {
+  for (const Shown& s : labelTexts(quiz.content, 0)) {
+    const std::string& t = *s.text;
+    for (size_t i = 0; i < t.size(); ++i) {
+      if (t[i] != '&') continue;
+      if (i + 1 < t.size() && t[i + 1] == '&') {
+        ++i;  // "&&" shows one '&'
+        continue;
+      }
+      w.push_back({quiz.path, lineOfField(quiz, s.field), s.field,
+                   doubleQuoted(t) + " shows without its '&', which underlines the character after it "
+                                     "instead: write \"&&\" for one '&'"});
+      break;
+    }
+  }
+}
+
+// Every text the player shows in a label of fixed size, measured as the player draws it.
+void addFitWarnings(const QuizSource& quiz, const TextMeasure& measure, std::vector<Diagnostic>& w) {
+  for (const Shown& s : labelTexts(quiz.content, measure.openingHeaderWidth())) {
     if (s.text->empty()) continue;
     VisibleText v = measure.visible(*s.text, s.box);
     if (v.whole) continue;
@@ -184,14 +209,6 @@ std::vector<Diagnostic> quizWarnings(const QuizSource& quiz, const TextMeasure* 
       add(a.line, fieldOf(a), quoted(t) + " starts or ends with a space: the judge trims the typed "
                                           "answer but not this one, so it can never be BRAVO");
     for (unsigned char ch : t)
-      if (isLowerAccented(ch)) {
-        add(a.line, fieldOf(a), quoted(t) + " has the lower-case accented letter '" +
-                                    windows1252ToUtf8(std::string(1, static_cast<char>(ch))) +
-                                    "': the judge raises only a to z, so a player who types it "
-                                    "in capitals is judged wrong");
-        break;
-      }
-    for (unsigned char ch : t)
       if (unsigned char lower = lowerPartner(ch)) {
         add(a.line, fieldOf(a), quoted(t) + " has the accented capital '" +
                                     windows1252ToUtf8(std::string(1, static_cast<char>(ch))) +
@@ -237,17 +254,29 @@ std::vector<Diagnostic> quizWarnings(const QuizSource& quiz, const TextMeasure* 
   if (c.kind != Picture && swaps)
     add(0, "quiz reveal", "swaps pictures, but only a picture quiz has pictures");
   if (!quiz.codesGiven) add(0, "quiz codes", "are missing: the code box stays blank");
+  addAmpersandWarnings(quiz, w);
   if (measure) addFitWarnings(quiz, *measure, w);
   addPictureWarnings(quiz, w);
   return w;
 }
 
+// A lower-case accent is a note only: it is what a pupil typing normally matches, while an
+// accented capital (a warning) is matched by nobody typing in lower case.
 std::vector<Diagnostic> quizNotes(const QuizSource& quiz) {
   std::vector<Diagnostic> notes;
-  for (const Answer& a : answersOf(quiz))
+  for (const Answer& a : answersOf(quiz)) {
+    auto note = [&](const std::string& message) {
+      notes.push_back({quiz.path, a.line, fieldOf(quiz.content, a), quoted(a.text) + message});
+    };
+    for (unsigned char ch : a.text)
+      if (isLowerAccented(ch)) {
+        note(" has the lower-case accented letter '" + windows1252ToUtf8(std::string(1, static_cast<char>(ch))) +
+             "': the judge raises only a to z, so a player who types it in capitals is judged wrong");
+        break;
+      }
     if (!a.text.empty() && acceptedForm(a.text.c_str()).size() < kHintMinLength)
-      notes.push_back({quiz.path, a.line, fieldOf(quiz.content, a),
-                       quoted(a.text) + " has 3 characters or fewer: the player gets BRAVO or FAUX, never a hint"});
+      note(" has 3 characters or fewer: the player gets BRAVO or FAUX, never a hint");
+  }
   return notes;
 }
 
