@@ -663,8 +663,10 @@ TEST(MakerTry, PrintsThePlayersVerdict) {
   // Two answers: each box against its own answer, from the executable as well.
   EXPECT_EQ(run({"try", sampleExe("formes"), "1", "rouge", "--box", "2"}).out, "BRAVO\n");
   EXPECT_EQ(run({"try", sampleExe("formes"), "1", "rouge"}).out, "FAUX\n");
-  // The judge does not raise accented letters.
-  EXPECT_EQ(run({"try", sampleExe("formes"), "2", "carr\xC3\xA9"}).out, "Quasiment\n");
+  // The judge does not raise accented letters: a pupil typing the sample's answer in lower
+  // case matches it, one typing it in capitals is one letter off.
+  EXPECT_EQ(run({"try", sampleExe("formes"), "2", "carr\xC3\xA9"}).out, "BRAVO\n");
+  EXPECT_EQ(run({"try", sampleExe("formes"), "2", "CARR\xC3\x89"}).out, "Quasiment\n");
   EXPECT_EQ(run({"try", sampleSource("capitales"), "21", "x"}).status, 2);
 }
 
