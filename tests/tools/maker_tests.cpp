@@ -561,13 +561,13 @@ std::vector<SeenCase> seenCases() {
       {"a title cut after two words", "[quiz]\ntitle = \"Devinettes en images\"\ncodes = [\"c\"]\n" + kOneQuestion, {},
        {"warning: q.toml:2: quiz title: only \"Devinettes en\" fits"}, {}},
       {"a title cut before its class", "[quiz]\ntitle = \"Quiz de fran\xC3\xA7" "ais \xE2\x80\x94 5e B\"\ncodes = [\"c\"]\n" + kOneQuestion, {},
-       {"warning: q.toml:2: quiz title: only \"Quiz de fran\xC3\xA7" "ais \xE2\x80\x94\" fits"}, {}},
+       {"warning: q.toml:2: quiz title: only \"Quiz de fran\xC3\xA7" "ais\" fits"}, {}},
       {"texts that fit", "[quiz]\ntitle = \"Capitales\"\nauthor = \"M. Durand\"\ndescription = \"Vingt villes\"\n"
                          "codes = [\"c\"]\n" + kOneQuestion, {},
        {"ok: no warnings"}, {"quiz title", "quiz author", "quiz description", "prompt"}},
       {"an author and a description", "[quiz]\ntitle = \"T\"\nauthor = \"Madame Marie-Christine Delacroix\"\n"
                                       "description = \"" + longPrompt + "\"\ncodes = [\"c\"]\n" + kOneQuestion, {},
-       {"warning: q.toml:3: quiz author: only \"Madame\" fits",
+       {"warning: q.toml:3: quiz author: only \"Madame Marie-\" fits",
         "warning: q.toml:4: quiz description: only \"mot0 mot1 mot2 mot3 mot4 mot5 mot6 mot7 mot8 mot9 mot10 mot11 mot12\" "
         "fits in the window as it opens (a wider window shows more)"}, {}},
       {"an ampersand in a label", "[quiz]\ntitle = \"Tom & Co\"\nauthor = \"A && B\"\ncodes = [\"c\"]\n" + kOneQuestion, {},

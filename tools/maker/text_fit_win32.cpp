@@ -1,6 +1,6 @@
 // Measures quiz texts as the player's static labels draw them: the same fonts (made from
 // the specs the player uses), DrawText with the flags a static control of that style uses,
-// in the label's client area. The builder runs on the same system as the player it carries
+// in the label's client area, compared as drawn pixels. The builder runs on the same system as the player it carries
 // (Windows, or Wine here), so the fonts it finds are the ones the pupils' screens use.
 #include <windows.h>
 
@@ -94,34 +94,60 @@ class ScreenMeasure : public TextMeasure {
     return {r.right - r.left, r.bottom - r.top};
   }
 
-  // Words wrap greedily, so the lines of a prefix that ends between words are the first
-  // lines of the whole text: the longest such prefix that stays inside the label is what
-  // shows. A label lower than one line still shows its first line, cut.
+  // The label's wrapping is the platform's own (it breaks after hyphens and around dashes,
+  // not only at spaces), so it is not imitated: the text is drawn as the label draws it, and
+  // the shortest beginning of it that draws the same lines is what shows. Only whole lines
+  // count; a line whose top peeps in below them is a sliver nobody reads. A label lower
+  // than one line still shows its first line, cut.
   VisibleText wrapped(const std::string& text, int width, int height, UINT flags) const {
     VisibleText v;
     const SIZE all = extentOf(text, width, flags);
-    const int lineHeight = extentOf("X", width, flags).cy;
-    const int room = height < lineHeight ? lineHeight : height;
-    if (all.cx <= width && all.cy <= room) return v;
+    if (all.cx <= width && all.cy <= height) return v;
     v.whole = false;
-    auto fits = [&](size_t n) {
-      SIZE s = extentOf(text.substr(0, n), width, flags);
-      return s.cx <= width && s.cy <= room;
-    };
-    for (size_t n = text.size(); n > 0; --n) {
-      if (text[n - 1] == ' ' || (n < text.size() && text[n] != ' ')) continue;  // ends between words
-      if (fits(n)) {
-        v.shown = trimmed(text.substr(0, n));
-        return v;
-      }
-    }
-    // Not even the first word fits the width: it is cut at the right edge.
-    for (size_t n = text.size(); n > 0; --n)
-      if (fits(n)) {
-        v.shown = trimmed(text.substr(0, n));
+    TEXTMETRICA metrics = {};
+    GetTextMetricsA(dc_, &metrics);
+    const int lines = metrics.tmHeight > 0 && metrics.tmHeight < height ? height / metrics.tmHeight : 1;
+    const int rows = metrics.tmHeight > 0 && metrics.tmHeight < height ? lines * metrics.tmHeight : height;
+    const std::vector<uint32_t> target = drawn(text, width, height, rows, flags);
+    if (target.empty()) return v;
+    for (size_t n = 1; n <= text.size(); ++n) {
+      if (text[n - 1] == ' ') continue;
+      if (drawn(text.substr(0, n), width, height, rows, flags) == target) {
+        v.shown = text.substr(0, n);
         break;
       }
+    }
     return v;
+  }
+
+  // The text drawn into a white width x height picture as a static label draws it; the
+  // first `rows` rows of it. Empty when no picture can be made.
+  std::vector<uint32_t> drawn(const std::string& text, int width, int height, int rows, UINT flags) const {
+    std::vector<uint32_t> pixels;
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!bitmap || !bits) {
+      if (bitmap) DeleteObject(bitmap);
+      return pixels;
+    }
+    HGDIOBJ previous = SelectObject(dc_, bitmap);
+    RECT r = {0, 0, width, height};
+    FillRect(dc_, &r, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    SetBkMode(dc_, TRANSPARENT);
+    SetTextColor(dc_, RGB(0, 0, 0));
+    DrawTextA(dc_, text.c_str(), static_cast<int>(text.size()), &r, flags);
+    GdiFlush();
+    const uint32_t* p = static_cast<const uint32_t*>(bits);
+    pixels.assign(p, p + static_cast<size_t>(width) * rows);
+    SelectObject(dc_, previous);
+    DeleteObject(bitmap);
+    return pixels;
   }
 
   // One centred line wider than the label: the label's width, centred on the text, shows;
