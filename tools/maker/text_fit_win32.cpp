@@ -1,7 +1,8 @@
 // Measures quiz texts as the player's static labels draw them: the same fonts (made from
 // the specs the player uses), DrawText with the flags a static control of that style uses,
-// in the label's client area, compared as drawn pixels. The builder runs on the same system as the player it carries
-// (Windows, or Wine here), so the fonts it finds are the ones the pupils' screens use.
+// in the label's client area, compared as drawn pixels. The builder runs on the same system
+// as the player it carries (Windows, or Wine here), so the fonts it finds are the ones the
+// pupils' screens use; another machine's fonts may cut a little differently.
 #include <windows.h>
 
 #include <vector>
@@ -43,6 +44,49 @@ std::string trimmed(const std::string& s) {
   size_t e = s.find_last_not_of(' ');
   return s.substr(b, e - b + 1);
 }
+
+// A white picture of one label's size, selected into the measuring DC while it lives, on
+// which texts are drawn as a static label draws them.
+class Canvas {
+ public:
+  Canvas(HDC dc, int width, int height) : dc_(dc), width_(width), height_(height) {
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    bitmap_ = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits_, nullptr, 0);
+    if (bitmap_ && bits_) previous_ = SelectObject(dc, bitmap_);
+  }
+  ~Canvas() {
+    if (previous_) SelectObject(dc_, previous_);
+    if (bitmap_) DeleteObject(bitmap_);
+  }
+  Canvas(const Canvas&) = delete;
+  Canvas& operator=(const Canvas&) = delete;
+
+  bool ready() const { return previous_ != nullptr; }
+
+  // The first `rows` rows of the picture with `text` drawn on it.
+  std::vector<uint32_t> draw(const std::string& text, int rows, UINT flags) {
+    RECT r = {0, 0, width_, height_};
+    FillRect(dc_, &r, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    SetBkMode(dc_, TRANSPARENT);
+    SetTextColor(dc_, RGB(0, 0, 0));
+    DrawTextA(dc_, text.c_str(), static_cast<int>(text.size()), &r, flags);
+    GdiFlush();
+    const uint32_t* p = static_cast<const uint32_t*>(bits_);
+    return std::vector<uint32_t>(p, p + static_cast<size_t>(width_) * rows);
+  }
+
+ private:
+  HDC dc_;
+  int width_, height_;
+  void* bits_ = nullptr;
+  HBITMAP bitmap_ = nullptr;
+  HGDIOBJ previous_ = nullptr;
+};
 
 class ScreenMeasure : public TextMeasure {
  public:
@@ -106,48 +150,19 @@ class ScreenMeasure : public TextMeasure {
     v.whole = false;
     TEXTMETRICA metrics = {};
     GetTextMetricsA(dc_, &metrics);
-    const int lines = metrics.tmHeight > 0 && metrics.tmHeight < height ? height / metrics.tmHeight : 1;
-    const int rows = metrics.tmHeight > 0 && metrics.tmHeight < height ? lines * metrics.tmHeight : height;
-    const std::vector<uint32_t> target = drawn(text, width, height, rows, flags);
-    if (target.empty()) return v;
+    const bool severalLines = metrics.tmHeight > 0 && metrics.tmHeight < height;
+    const int rows = severalLines ? height / metrics.tmHeight * metrics.tmHeight : height;
+    Canvas canvas(dc_, width, height);
+    if (!canvas.ready()) return v;
+    const std::vector<uint32_t> target = canvas.draw(text, rows, flags);
     for (size_t n = 1; n <= text.size(); ++n) {
       if (text[n - 1] == ' ') continue;
-      if (drawn(text.substr(0, n), width, height, rows, flags) == target) {
+      if (canvas.draw(text.substr(0, n), rows, flags) == target) {
         v.shown = text.substr(0, n);
         break;
       }
     }
     return v;
-  }
-
-  // The text drawn into a white width x height picture as a static label draws it; the
-  // first `rows` rows of it. Empty when no picture can be made.
-  std::vector<uint32_t> drawn(const std::string& text, int width, int height, int rows, UINT flags) const {
-    std::vector<uint32_t> pixels;
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (!bitmap || !bits) {
-      if (bitmap) DeleteObject(bitmap);
-      return pixels;
-    }
-    HGDIOBJ previous = SelectObject(dc_, bitmap);
-    RECT r = {0, 0, width, height};
-    FillRect(dc_, &r, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-    SetBkMode(dc_, TRANSPARENT);
-    SetTextColor(dc_, RGB(0, 0, 0));
-    DrawTextA(dc_, text.c_str(), static_cast<int>(text.size()), &r, flags);
-    GdiFlush();
-    const uint32_t* p = static_cast<const uint32_t*>(bits);
-    pixels.assign(p, p + static_cast<size_t>(width) * rows);
-    SelectObject(dc_, previous);
-    DeleteObject(bitmap);
-    return pixels;
   }
 
   // One centred line wider than the label: the label's width, centred on the text, shows;
