@@ -1,15 +1,12 @@
 // The quiz record's platform part: the fonts and brushes it owns.
 #include <windows.h>
 
+#include "content/fonts.h"
 #include "content/quiz.h"
 
 namespace lumio {
 
 namespace {
-
-HFONT makeFont(int height, int weight, BOOL italic, const char* face) {
-  return CreateFontA(height, 0, 0, 0, weight, italic, FALSE, FALSE, 0, 0, 0, 0, 0, face);
-}
 
 void deleteHandle(void*& handle) {
   if (handle) DeleteObject(static_cast<HGDIOBJ>(handle));
@@ -18,11 +15,16 @@ void deleteHandle(void*& handle) {
 
 }  // namespace
 
+void* createFontFromSpec(const FontSpec& spec) {
+  return CreateFontA(spec.height, 0, 0, 0, spec.weight, spec.italic, spec.underline, FALSE, 0, 0, 0, 0, 0,
+                     spec.face);
+}
+
 void initQuiz(Quiz& quiz) {
   quiz.firstQuestion = nullptr;
   quiz.lastQuestion = nullptr;
-  quiz.scoreFont = makeFont(25, FW_NORMAL, FALSE, "Arial");
-  quiz.titleFont = makeFont(-15, FW_BOLD, TRUE, "");
+  quiz.scoreFont = createFontFromSpec(kScoreFontSpec);
+  quiz.titleFont = createFontFromSpec(kTitleFontSpec);
   setQuizDefaults(quiz);
   quiz.backgroundBrush = CreateSolidBrush(RGB(quiz.backgroundRed, quiz.backgroundGreen, quiz.backgroundBlue));
   quiz.wrongBrush = CreateSolidBrush(RGB(255, 0, 0));

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "judge/verdict.h"
+#include "pictures/fit.h"
 #include "pictures/picture_loader.h"
 #include "ui/control_ids.h"
 #include "ui/pane_scroll.h"
@@ -19,7 +20,7 @@ namespace lumio {
 namespace {
 
 constexpr int kSolvedPictureBase = 10400;
-constexpr int kPictureBox = 260;         // the solved picture is fitted into 260 x 260
+constexpr int kPictureBox = kQuestionPictureBox;  // the solved picture, like the question picture
 constexpr int kLabelTextSize = 255;      // a label is read up to 254 characters
 const char kNoCode[] = "      ";         // the code box at a score of 0: six spaces
 

@@ -3,6 +3,8 @@
 // progress_format.cpp; this file only moves bytes between the controls and the file.
 #include "judge/progress.h"
 
+#include <shlobj.h>
+
 #include <vector>
 
 #include "content/message.h"
@@ -53,38 +55,90 @@ bool writeAll(HANDLE file, const std::string& bytes) {
 
 std::string progressFileName() { return progressFileNameFor(modulePath()); }
 
-// The new file is written completely under a temporary name in the same (current)
-// directory, opened without sharing, and only then put in place of the old one. A save
-// that fails midway (disk full, the name taken by a directory or a read-only file) thus
-// leaves the previous progress file as it was, and the temporary file is removed.
+namespace {
+
+// The per-user folder that takes the progress file when the current folder cannot (a CD, a
+// write-protected share or stick): %APPDATA%\Lumio. The variable is read first, as every
+// user's session sets it; the shell's answer covers a process started without it.
+std::string perUserFolder() {
+  char folder[MAX_PATH] = {};
+  DWORD n = GetEnvironmentVariableA("APPDATA", folder, MAX_PATH);
+  if (n == 0 || n >= MAX_PATH) {
+    folder[0] = '\0';
+    if (FAILED(SHGetFolderPathA(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, folder)) || !folder[0])
+      return std::string();
+  }
+  return std::string(folder) + "\\Lumio";
+}
+
+// True when the current folder has nothing of that name: only then does a start look in the
+// per-user folder, so only then may a save go there (a file that stays here would shadow it).
+bool currentFolderHoldsNone(const std::string& name) {
+  if (GetFileAttributesA(name.c_str()) != INVALID_FILE_ATTRIBUTES) return false;
+  const DWORD error = GetLastError();
+  return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+}
+
+// A file of that name that the save must leave alone: creating it in place would fail on a
+// read-only file or a directory, and the replacement must refuse them too (some platforms
+// let a rename replace a read-only file).
+bool refusesReplacement(const std::string& path) {
+  const DWORD existing = GetFileAttributesA(path.c_str());
+  return existing != INVALID_FILE_ATTRIBUTES && (existing & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY));
+}
+
+// Writes `bytes` completely under a temporary name beside `path`, opened without sharing,
+// and only then puts it in place of the old file, so a save that fails midway (disk full)
+// leaves the previous file as it was. The temporary name is the file's own name plus
+// ".tmp": a crash between the write and the replace leaves a file that the next save of
+// the same quiz overwrites and moves, instead of a new stray name each time; ending in
+// ".tmp", it is never another quiz's progress file (those end in "txt").
+// On failure *error is the system's reason.
+bool writeReplacing(const std::string& path, const std::string& bytes, DWORD* error) {
+  const std::string temporary = path + ".tmp";
+  HANDLE file = CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    *error = GetLastError();
+    return false;
+  }
+  bool done = writeAll(file, bytes);
+  if (!done) *error = GetLastError();
+  CloseHandle(file);
+  if (done && !MoveFileExA(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+    *error = GetLastError();
+    done = false;
+  }
+  if (!done) DeleteFileA(temporary.c_str());
+  return done;
+}
+
+}  // namespace
+
+// The progress file goes to the current folder. When it cannot be written there and the
+// folder holds no progress file, it goes to the per-user folder under the same name, with
+// the same bytes, so that closing from a read-only place loses nothing; the next start reads
+// it back from there (openProgressReader). A sharing violation means another save of this
+// quiz is writing here at this moment: the folder is writable, nothing moves elsewhere.
 //
 // Without a pane there are no boxes to read: saving would replace the progress with empty
 // lines, so nothing is written and the save reports failure.
 bool saveProgress(const Quiz& quiz) {
   if (!quiz.paneWindow) return false;
   const std::string name = progressFileName();
-  // Creating the file in place would fail on a read-only file or a directory of that name;
-  // the replacement must refuse them too (some platforms let a rename replace a read-only
-  // file).
-  const DWORD existing = GetFileAttributesA(name.c_str());
-  if (existing != INVALID_FILE_ATTRIBUTES && (existing & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
-    return false;
+  if (refusesReplacement(name)) return false;
+  const bool holdsNone = currentFolderHoldsNone(name);
   const std::string bytes = progressBytes(quiz);
 
-  char temporary[MAX_PATH] = {};
-  if (!GetTempFileNameA(".", "lmo", 0, temporary)) return false;  // creates the file, empty
-  HANDLE file = CreateFileA(temporary, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) {
-    DeleteFileA(temporary);
-    return false;
-  }
-  const bool written = writeAll(file, bytes);
-  CloseHandle(file);
-  if (!written || !MoveFileExA(temporary, name.c_str(), MOVEFILE_REPLACE_EXISTING)) {
-    DeleteFileA(temporary);
-    return false;
-  }
-  return true;
+  DWORD error = ERROR_SUCCESS;
+  if (writeReplacing(name, bytes, &error)) return true;
+  if (!holdsNone || error == ERROR_SHARING_VIOLATION) return false;
+
+  const std::string folder = perUserFolder();
+  if (folder.empty()) return false;
+  if (!CreateDirectoryA(folder.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) return false;
+  const std::string fallback = folder + "\\" + name;
+  if (refusesReplacement(fallback)) return false;
+  return writeReplacing(fallback, bytes, &error);
 }
 
 // An explicit save ("Sauver", F2) that cannot write says so; the save on close stays
@@ -95,9 +149,15 @@ void saveProgressOnRequest(const Quiz& quiz, HWND owner) {
 
 // The mapping handle is kept in reader.platform; the file handle is closed at once, the
 // mapping holds the file until closeProgressReader. Every failure reads as an empty file.
+// The current folder's file is read; when there is none, the per-user folder's.
 ProgressReader openProgressReader() {
   ProgressReader reader;
-  const std::string name = progressFileName();
+  std::string name = progressFileName();
+  // A current folder without the file: the save may have gone to the per-user folder.
+  if (currentFolderHoldsNone(name)) {
+    const std::string folder = perUserFolder();
+    if (!folder.empty()) name = folder + "\\" + name;
+  }
   HANDLE file = CreateFileA(name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return reader;

@@ -11,6 +11,7 @@
 #include "judge/progress.h"
 #include "ui/control_ids.h"
 #include "ui/dialog_template.h"
+#include "ui/label_sizes.h"
 
 #ifndef LUMIO_MAKER_URL
 #define LUMIO_MAKER_URL "http://lumio.test"
@@ -45,10 +46,10 @@ struct ControlRow {
 const ControlRow kControls[] = {
     {kLinkLabel, "Static", SS_NOTIFY, 736, 5, 115, 18, FontKind::Link},
     {kByLabel, "Static", 0, 736, 25, 27, 18, FontKind::Gui},
-    {kAuthorLabel, "Static", 0, 763, 25, 85, 18, FontKind::Gui},
+    {kAuthorLabel, "Static", 0, 763, 25, 85, kAuthorBox.height, FontKind::Gui},
     {kSaveButton, "button", BS_PUSHBUTTON, 666, 25, 55, 18, FontKind::Gui},
     {kDescriptionLabel, "Static", 0, 110, 19, 490, 27, FontKind::Gui},
-    {kTitleLabel, "Static", 0, 110, 3, 160, 18, FontKind::Title},
+    {kTitleLabel, "Static", 0, 110, 3, kTitleBox.width, kTitleBox.height, FontKind::Title},
     {kCodeCaption, "Static", 0, 7, 29, 36, 15, FontKind::Gui},
     {kScoreLabel, "Static", SS_CENTER, 10, 1, 80, 20, FontKind::Score},
     {kCodeBox, "edit", ES_READONLY, 44, 29, 53, 16, FontKind::Gui},
@@ -190,15 +191,14 @@ LinkOpener setLinkOpener(LinkOpener opener) {
 void layoutHeaderBar(HWND header, int w) {
   // Title, score, code box and the left rules keep their creation places. A header 324
   // pixels wide or less leaves the description no width at all (0, not negative).
-  int descriptionWidth = w - 324 > 0 ? w - 324 : 0;
   const Placement placements[] = {
       // The link and "Par :" are repainted too: without it, Wine paints them at their new
       // place before the header erases its own background over them, and they vanish.
       {kLinkLabel, w - 134, 0, 115, 18, true},
       {kByLabel, w - 134, 25, 26, 18, true},
-      {kAuthorLabel, w - 107, 25, 105, 18, true},
+      {kAuthorLabel, w - 107, 25, kAuthorBox.width, kAuthorBox.height, true},
       {kSaveButton, w - 204, 25, 55, 18, true},
-      {kDescriptionLabel, 110, 19, descriptionWidth, 28, true},
+      {kDescriptionLabel, 110, 19, descriptionWidth(w), kDescriptionHeight, true},
       {kAuthorBlockRule, w - 145, 0, 1, 50, true},
   };
   for (const Placement& p : placements) {

@@ -3,6 +3,7 @@
 #include "judge/progress.h"
 #include "lumio_version.h"
 #include "ui/control_ids.h"
+#include "ui/label_sizes.h"
 #include "ui/pane_scroll.h"
 
 namespace lumio {
@@ -104,7 +105,7 @@ HBRUSH labelBrush() { return versionLabelBrush; }
 
 HWND createMainWindow(Quiz& quiz, HINSTANCE instance) {
   return CreateWindowExA(0, kMainWindowClass, quiz.title, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
-                         544, 375, nullptr, nullptr, instance, &quiz);
+                         kMainWindowWidth, kMainWindowHeight, nullptr, nullptr, instance, &quiz);
 }
 
 void centreOnDesktop(HWND window) {
@@ -119,10 +120,10 @@ void centreOnDesktop(HWND window) {
 void layoutMainWindow(HWND window, int w, int h) {
   Quiz* quiz = windowQuiz(window);
   if (quiz && quiz->paneWindow)
-    SetWindowPos(static_cast<HWND>(quiz->paneWindow), nullptr, 5, 50, atLeastZero(w - 11), atLeastZero(h - 68),
+    SetWindowPos(static_cast<HWND>(quiz->paneWindow), nullptr, 5, 50, atLeastZero(w - kPaneMargin), atLeastZero(h - 68),
                  SWP_NOZORDER | SWP_NOACTIVATE);
   if (quiz && quiz->headerWindow)
-    SetWindowPos(static_cast<HWND>(quiz->headerWindow), nullptr, 5, 2, atLeastZero(w - 11), 49,
+    SetWindowPos(static_cast<HWND>(quiz->headerWindow), nullptr, 5, 2, atLeastZero(w - kPaneMargin), 49,
                  SWP_NOZORDER | SWP_NOACTIVATE);
   if (HWND label = GetDlgItem(window, kVersionLabel)) {
     SetWindowPos(label, HWND_TOP, w - 145, h - 16, 150, 15, SWP_NOACTIVATE);

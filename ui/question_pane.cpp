@@ -12,12 +12,14 @@
 #include <cstring>
 #include <new>
 
+#include "content/fonts.h"
 #include "judge/judge.h"
 #include "judge/progress.h"
 #include "pictures/fit.h"
 #include "pictures/picture_loader.h"
 #include "ui/control_ids.h"
 #include "ui/dialog_template.h"
+#include "ui/label_sizes.h"
 #include "ui/media.h"
 #include "ui/pane_scroll.h"
 #include "ui/pane_state.h"
@@ -68,7 +70,7 @@ void buildTextRow(Builder& b, int n, int& y) {
   const Question* q = questionAt(b.quiz, n);
   makeNumberLabel(b, kNumberLabelBase, n, 26, y + 2, 19);
   HWND prompt = makeControl(b, "Static", q ? q->prompt : "", WS_BORDER | SS_CENTER | SS_CENTERIMAGE,
-                            kQuestionTextLabel, 50, y, 550, 20);
+                            kQuestionTextLabel, 50, y, kPromptBox.width, kPromptBox.height);
   setFont(prompt, b.quiz.questionFont, FALSE);
   int boxId = kAnswerBoxBase + n;
   HWND box = makeAnswerBox(b, boxId, 610, y, 170);
@@ -139,14 +141,16 @@ void buildGridQuestion(Builder& b, int n, int& rowTop, RowPictures& pictures) {
                 x + (260 - w) / 2, rowTop + (h - ph) / 2, w, ph);
   }
   if (two && c == 0) {
-    setGuiFont(makeControl(b, "Static", quiz.firstAnswerLabel, 0, kCaptionLabels, 4, a + 2, 95, 20));
-    setGuiFont(makeControl(b, "Static", quiz.secondAnswerLabel, 0, kCaptionLabels, 3, a + 22, 95, 20));
+    setGuiFont(makeControl(b, "Static", quiz.firstAnswerLabel, 0, kCaptionLabels, 4, a + 2, kCaptionBox.width,
+                           kCaptionBox.height));
+    setGuiFont(makeControl(b, "Static", quiz.secondAnswerLabel, 0, kCaptionLabels, 3, a + 22, kCaptionBox.width,
+                           kCaptionBox.height));
   }
   makeNumberLabel(b, kNumberLabelBase + n, n, x - 28, a + 2, 27);
   if (reveals) {
     const Question* q = questionAt(quiz, n);
     HWND reveal = makeControl(b, "Static", q ? q->revealText : "", SS_CENTER, kRevealLabelBase + n,
-                              x, a + 46, 260, 65);
+                              x, a + 46, kRevealBox.width, kRevealBox.height);
     setGuiFont(reveal);
     if (reveal) ShowWindow(reveal, SW_HIDE);
   }
@@ -325,7 +329,7 @@ INT_PTR CALLBACK paneProc(HWND pane, UINT message, WPARAM wParam, LPARAM lParam)
 
 void createQuestionFont(Quiz& quiz) {
   if (quiz.questionFont) DeleteObject(static_cast<HGDIOBJ>(quiz.questionFont));
-  quiz.questionFont = CreateFontA(15, 0, 0, 0, 100, FALSE, FALSE, FALSE, 0, 0, 0, 0, 0, "");
+  quiz.questionFont = createFontFromSpec(kQuestionFontSpec);
 }
 
 HWND createQuestionPane(Quiz& quiz, HWND parent, HINSTANCE module, HMODULE pictures) {

@@ -9,15 +9,20 @@ a near one to question 3 (its last letter replaced by an accented one), moving o
 (verdict labels, the score " 1 / N", the code box, where the focus went); closes the window
 with Alt+F4 and checks the progress file byte for byte; starts the quiz again and checks that
 the answers, verdicts, score and code came back; closes it with WM_CLOSE and checks that the
-file was written again the same; scrolls two pages down, maximises and checks that every
-question label in view is painted. Screenshots and window listings of both runs are kept in
-DIR. Must run inside the Wine session of scripts/test-bench.
+file was written again the same, scrolls two pages down, maximises and checks that every
+question label in view is painted. Then the same from a folder that cannot be written (made
+unwritable with chmod and, for root, whom chmod does not stop, chattr +i): the progress file
+must go to %APPDATA%\\Lumio of the session's prefix, nothing into the folder, and come back
+from there. Screenshots and window listings of the runs are kept in DIR (the second play in
+DIR/read-only). Must run inside the Wine session of scripts/test-bench.
 """
 
 import argparse
+import getpass
 import json
 import os
 import shutil
+import signal
 import sys
 import re
 import subprocess
@@ -197,7 +202,36 @@ def check_repaint_after_scroll_and_maximise(desktop, main, shot, background):
     c.finish("after two pages down and maximising (see %s)" % os.path.basename(shot))
 
 
-def play(args, workdir):
+def per_user_progress(name):
+    """Where the player keeps its progress file when its folder cannot take it: %APPDATA%\\Lumio
+    of the prefix (Wine sets APPDATA itself, from the Unix user's name)."""
+    roaming = os.path.join(os.environ["WINEPREFIX"], "drive_c", "users", getpass.getuser(),
+                           "AppData", "Roaming")
+    if not os.path.isdir(roaming):
+        raise Failure(f"no per-user folder {roaming} in the prefix")
+    return os.path.join(roaming, "Lumio", name)
+
+
+def set_folder_locked(path, locked):
+    """chmod stops an ordinary user; root needs the immutable attribute as well."""
+    if not locked:
+        if os.geteuid() == 0:
+            subprocess.run(["chattr", "-i", path], stderr=subprocess.DEVNULL, check=False)
+        os.chmod(path, 0o755)
+        return
+    os.chmod(path, 0o555)
+    if os.geteuid() == 0:
+        subprocess.run(["chattr", "+i", path], stderr=subprocess.DEVNULL, check=False)
+    try:
+        open(os.path.join(path, "probe"), "x").close()
+    except OSError:
+        return
+    os.remove(os.path.join(path, "probe"))
+    raise Failure(f"cannot make {path} unwritable here (chattr missing or not permitted?)")
+
+
+def play(args, workdir, locked=False):
+    artefacts = os.path.join(args.artefacts, "read-only") if locked else args.artefacts
     with open(args.source, "rb") as f:
         quiz = tomllib.load(f)
     questions = quiz["question"]
@@ -213,12 +247,18 @@ def play(args, workdir):
     exe = os.path.join(workdir, os.path.basename(args.quiz))
     shutil.copyfile(args.quiz, exe)
     progress = os.path.join(workdir, os.path.splitext(os.path.basename(exe))[0] + ".txt")
+    if locked:
+        progress = per_user_progress(os.path.basename(progress))
+        if os.path.exists(progress):
+            os.remove(progress)
+        set_folder_locked(workdir, True)
     want_file = b"".join(t.encode("cp1252") + b"\r\n" for t in typed) + b"\r\n" * (count - 3)
-    shutil.rmtree(args.artefacts, ignore_errors=True)  # only this run's pictures stay
-    os.makedirs(args.artefacts)
+    shutil.rmtree(artefacts, ignore_errors=True)  # only this run's pictures stay
+    os.makedirs(artefacts)
+    log = os.path.join(artefacts, "wine.log") if locked else None  # the folder takes no log
 
     # ---- first run: type three answers
-    desktop = ls.Desktop(exe, args.probe, workdir, "lumio-e2e-%d" % os.getpid())
+    desktop = ls.Desktop(exe, args.probe, workdir, "lumio-e2e-%d" % os.getpid(), log=log)
     try:
         desktop.start()
         main = desktop.main_window(timeout=args.timeout)
@@ -230,8 +270,8 @@ def play(args, workdir):
             ls.press("Tab")
         time.sleep(1)
         windows, main, pane, header = read_state(desktop, count)
-        save_listing(windows, os.path.join(args.artefacts, "run1-windows.jsonl"))
-        shot = os.path.join(args.artefacts, "run1.png")
+        save_listing(windows, os.path.join(artefacts, "run1-windows.jsonl"))
+        shot = os.path.join(artefacts, "run1.png")
         desktop.screenshot(shot)
         origin = desktop.desktop_origin()
         c = Checks()
@@ -267,17 +307,19 @@ def play(args, workdir):
         got_file = f.read()
     if got_file != want_file:
         raise Failure(f"progress file after Alt+F4:\n  got  {got_file!r}\n  want {want_file!r}")
-    shutil.copyfile(progress, os.path.join(args.artefacts, "progress-run1.txt"))
+    shutil.copyfile(progress, os.path.join(artefacts, "progress-run1.txt"))
+    if locked and sorted(os.listdir(workdir)) != [os.path.basename(exe)]:
+        raise Failure(f"the unwritable folder holds {sorted(os.listdir(workdir))}")
 
     # ---- second run: everything comes back
-    desktop = ls.Desktop(exe, args.probe, workdir, "lumio-e2e2-%d" % os.getpid())
+    desktop = ls.Desktop(exe, args.probe, workdir, "lumio-e2e2-%d" % os.getpid(), log=log)
     try:
         desktop.start()
         main = desktop.main_window(timeout=args.timeout)
         time.sleep(1)
         windows, main, pane, header = read_state(desktop, count)
-        save_listing(windows, os.path.join(args.artefacts, "run2-windows.jsonl"))
-        desktop.screenshot(os.path.join(args.artefacts, "run2.png"))
+        save_listing(windows, os.path.join(artefacts, "run2-windows.jsonl"))
+        desktop.screenshot(os.path.join(artefacts, "run2.png"))
         c = Checks()
         for n, (text, verdict) in enumerate(zip(typed, verdicts), start=1):
             c.equal(f"restored answer box {answer_box(n)}", ls.text_bytes(pane[answer_box(n)]),
@@ -289,7 +331,7 @@ def play(args, workdir):
         c.finish("after restarting (see run2.png)")
         colour = quiz["quiz"]["background"].lstrip("#")
         check_repaint_after_scroll_and_maximise(
-            desktop, main, os.path.join(args.artefacts, "run2-maximised.png"),
+            desktop, main, os.path.join(artefacts, "run2-maximised.png"),
             tuple(int(colour[i:i + 2], 16) for i in (0, 2, 4)))
         desktop.post(main["hwnd"], ls.WM_CLOSE)
         if not desktop.wait_exit(30):
@@ -313,9 +355,14 @@ def main(argv):
     parser.add_argument("--timeout", type=float, default=60,
                         help="seconds to wait for the main window")
     args = parser.parse_args(argv[1:])
+    # A stop from outside still unlocks and removes the folders (the finally below).
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
     workdir = tempfile.mkdtemp(prefix="lumio-e2e-")
+    locked = tempfile.mkdtemp(prefix="lumio-e2e-ro-")
     try:
         play(args, workdir)
+        workdir = locked
+        play(args, locked, locked=True)
     except (Failure, ls.SessionError) as e:
         print("FAILED " + str(e), file=sys.stderr)
         print("artefacts in " + args.artefacts, file=sys.stderr)
@@ -324,7 +371,15 @@ def main(argv):
         shutil.copytree(workdir, keep)
         return 1
     finally:
+        set_folder_locked(locked, False)
         shutil.rmtree(workdir, ignore_errors=True)
+        shutil.rmtree(locked, ignore_errors=True)
+        try:
+            kept = per_user_progress(os.path.splitext(os.path.basename(args.quiz))[0] + ".txt")
+            if os.path.exists(kept):  # no later start of the same quiz may find it
+                os.remove(kept)
+        except Failure:
+            pass
     print("passed; screenshots in " + args.artefacts)
     return 0
 

@@ -468,14 +468,33 @@ class ProgressFile : public JudgeWindows {
     directory_ = previous_ + "\\progress-" + std::to_string(GetCurrentProcessId());
     CreateDirectoryA(directory_.c_str(), nullptr);
     ASSERT_TRUE(SetCurrentDirectoryA(directory_.c_str()));
+    // The per-user folder of these tests: beside the test folder (not inside it, where it
+    // would count as a stray file), and never the session's own.
+    char appData[MAX_PATH] = {};
+    if (GetEnvironmentVariableA("APPDATA", appData, MAX_PATH) < MAX_PATH) previousAppData_ = appData;
+    appData_ = previous_ + "\\appdata-" + std::to_string(GetCurrentProcessId());
+    CreateDirectoryA(appData_.c_str(), nullptr);
+    SetEnvironmentVariableA("APPDATA", appData_.c_str());
   }
   void TearDown() override {
     JudgeWindows::TearDown();
     SetFileAttributesA(kName, FILE_ATTRIBUTE_NORMAL);
     DeleteFileA(kName);
     RemoveDirectoryA(kName);
+    RemoveDirectoryA(kTemporaryName);
     SetCurrentDirectoryA(previous_.c_str());
     RemoveDirectoryA(directory_.c_str());
+    DeleteFileA(perUserFile().c_str());
+    DeleteFileA((perUserFile() + ".tmp").c_str());
+    RemoveDirectoryA((appData_ + "\\Lumio").c_str());
+    RemoveDirectoryA(appData_.c_str());
+    SetEnvironmentVariableA("APPDATA", previousAppData_.empty() ? nullptr : previousAppData_.c_str());
+  }
+
+  std::string perUserFile() const { return appData_ + "\\Lumio\\" + kName; }
+  static std::string readFileAt(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
 
   static void writeFile(const std::string& bytes) {
@@ -516,8 +535,24 @@ class ProgressFile : public JudgeWindows {
   }
 
   static constexpr const char* kName = "judge_wine_tests.txt";
-  std::string previous_, directory_;
+  static constexpr const char* kTemporaryName = "judge_wine_tests.txt.tmp";
+  std::string previous_, directory_, appData_, previousAppData_;
 };
+
+// A folder where no file can be created, whoever the test runs as: Wine maps drive Z: to
+// the Unix root, and the kernel's /proc refuses new files even to root (a folder made
+// read-only with chmod or the read-only attribute would not stop a root user under Wine).
+// It stands for a CD, a write-protected share or a locked stick.
+const char kUnwritableFolder[] = "Z:\\proc";
+
+bool canCreateFileIn(const std::string& folder) {
+  const std::string probe = folder + "\\lumio-probe.tmp";
+  HANDLE file = CreateFileA(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  CloseHandle(file);
+  DeleteFileA(probe.c_str());
+  return true;
+}
 
 TEST_F(ProgressFile, NamedAfterTheTestExecutable) { EXPECT_EQ(kName, progressFileName()); }
 
@@ -614,6 +649,103 @@ TEST_F(ProgressFile, AFailedSaveLeavesThePreviousFileAlone) {
   EXPECT_FALSE(saveProgress(*quiz_));
   EXPECT_TRUE(strayFiles().empty());
   EXPECT_EQ(FILE_ATTRIBUTE_DIRECTORY, GetFileAttributesA(kName) & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+TEST_F(ProgressFile, ALeftoverOfACrashedSaveIsTakenByTheNextSave) {
+  // A crash between writing the temporary file and the replace leaves it behind, with
+  // whatever it held.
+  std::ofstream(kTemporaryName, std::ios::binary) << "half-written\r\nli";
+  QuizSetup setup;
+  setup.answers = {{"Paris", ""}, {"Rome", ""}};
+  build(setup);
+  quiz_->paneWindow = pane_;
+  SetDlgItemTextA(pane_, 4002, "Rome");
+  ASSERT_TRUE(saveProgress(*quiz_));
+  EXPECT_EQ("\r\nRome\r\n", readFile());
+  EXPECT_EQ((std::vector<std::string>{}), strayFiles());
+}
+
+// Closing from a folder that cannot be written keeps the answers in the per-user folder,
+// and the next start finds them there: answer, close, reopen, answers back.
+TEST_F(ProgressFile, AnUnwritableFolderKeepsTheAnswersPerUser) {
+  ASSERT_TRUE(SetCurrentDirectoryA(kUnwritableFolder));
+  ASSERT_FALSE(canCreateFileIn(".")) << kUnwritableFolder << " takes new files here";
+  QuizSetup setup;
+  setup.answers = {{"Paris", ""}, {"Rome", ""}, {"Bern", ""}};
+  build(setup);
+  quiz_->paneWindow = pane_;
+  answerQuestion(1, "  paris ");
+  answerQuestion(3, "Ber");
+  ASSERT_TRUE(saveProgress(*quiz_));  // the close's save
+  EXPECT_EQ("  paris \r\n\r\nBer\r\n", readFileAt(perUserFile()));
+  EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA((perUserFile() + ".tmp").c_str()));
+
+  destroyWindows();
+  freeQuestions(*quiz_);
+  quiz_->paneWindow = nullptr;
+  build(setup);
+  restore();
+  EXPECT_EQ((std::vector<std::string>{"  paris ", "", "Ber"}), boxTexts());
+  EXPECT_EQ("BRAVO", verdict(4001));
+  EXPECT_EQ("Quasiment", verdict(4003));
+  EXPECT_EQ(" 1 / 3", textOf(header_, kScoreLabel));
+
+  // The explicit save there succeeds too, silently.
+  quiz_->paneWindow = pane_;
+  SetDlgItemTextA(pane_, 4002, "Rome");
+  saveProgressOnRequest(*quiz_, header_);
+  EXPECT_TRUE(messages.empty());
+  EXPECT_EQ("  paris \r\nRome\r\nBer\r\n", readFileAt(perUserFile()));
+}
+
+TEST_F(ProgressFile, AWritableFolderKeepsItsOwnFile) {
+  QuizSetup setup;
+  setup.answers = {{"Paris", ""}, {"Rome", ""}};
+  build(setup);
+  quiz_->paneWindow = pane_;
+  SetDlgItemTextA(pane_, 4001, "Paris");
+  ASSERT_TRUE(saveProgress(*quiz_));
+  EXPECT_EQ("Paris\r\n\r\n", readFile());
+  EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA((appData_ + "\\Lumio").c_str()))
+      << "nothing goes to the per-user folder";
+
+  // A file here is read, not the per-user one; with none here, the per-user one is.
+  ASSERT_TRUE(CreateDirectoryA((appData_ + "\\Lumio").c_str(), nullptr));
+  std::ofstream(perUserFile(), std::ios::binary) << "Lyon\r\nRome\r\n";
+  restore();
+  EXPECT_EQ((std::vector<std::string>{"Paris", ""}), boxTexts());
+  DeleteFileA(kName);
+  restore();
+  EXPECT_EQ((std::vector<std::string>{"Lyon", "Rome"}), boxTexts());
+
+  // A read-only file here is refused, and the answers do not go where no start would look.
+  writeFile("old\r\n");
+  ASSERT_TRUE(SetFileAttributesA(kName, FILE_ATTRIBUTE_READONLY));
+  SetDlgItemTextA(pane_, 4001, "new");
+  EXPECT_FALSE(saveProgress(*quiz_));
+  EXPECT_EQ("old\r\n", readFile());
+  EXPECT_EQ("Lyon\r\nRome\r\n", readFileAt(perUserFile()));
+
+  // The same for a file here that cannot be replaced for another reason (its temporary
+  // name taken by a folder).
+  ASSERT_TRUE(SetFileAttributesA(kName, FILE_ATTRIBUTE_NORMAL));
+  ASSERT_TRUE(CreateDirectoryA(kTemporaryName, nullptr));
+  EXPECT_FALSE(saveProgress(*quiz_));
+  EXPECT_EQ("old\r\n", readFile());
+  EXPECT_EQ("Lyon\r\nRome\r\n", readFileAt(perUserFile()));
+}
+
+TEST_F(ProgressFile, AnExplicitSaveThatFailsInBothPlacesSaysSo) {
+  ASSERT_TRUE(SetCurrentDirectoryA(kUnwritableFolder));
+  SetEnvironmentVariableA("APPDATA", kUnwritableFolder);
+  QuizSetup setup;
+  setup.answers = {{"Paris", ""}};
+  build(setup);
+  quiz_->paneWindow = pane_;
+  SetDlgItemTextA(pane_, 4001, "Paris");
+  saveProgressOnRequest(*quiz_, header_);
+  ASSERT_EQ(1u, messages.size());
+  EXPECT_EQ("Impossible d'enregistrer les r\xE9ponses.", messages[0].text);
 }
 
 TEST_F(ProgressFile, AnExplicitSaveThatFailsSaysSo) {

@@ -25,8 +25,8 @@ expect_output() {  # expect_output WANTED-STATUS WANTED-TEXT ARGS...
 
 # The judge's verdicts, accented typed answers arriving whole.
 expect_output 0 "BRAVO" try "$samples/capitales.exe" 1 "canberra"
-expect_output 0 "Quasiment" try "$samples/formes.exe" 2 "carré"
-expect_output 0 "BRAVO" try "$samples/sons/sons.toml" 4 "CHÂTEAU"
+expect_output 0 "Quasiment" try "$samples/formes.exe" 2 "CARRÉ"
+expect_output 0 "BRAVO" try "$samples/sons/sons.toml" 4 "château"
 expect_output 0 "y a de l'idée" try "$samples/capitales/capitales.toml" 6 "Leonart di Vinchi"
 expect_output 2 "does not exist" try "$samples/capitales.exe" 99 "x"
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <fstream>
@@ -883,9 +884,13 @@ TEST(MakerCheck, WarnsOfAnswersTheJudgeTreatsSurprisingly) {
        "q.toml:6: warning: question 1 answer: 'Paris ' starts or ends with a space"},
       {"lower-case accent", "[[question]]\nprompt = \"P\"\nanswer = \"\xC3\x89" "cole normale\"\n"
                             "[[question]]\nprompt = \"P\"\nanswer = \"Molli\xC3\xA8re\"\n",
-       "q.toml:9: warning: question 2 answer: 'Molli\xC3\xA8re' has the lower-case accented letter '\xC3\xA8'"},
+       "q.toml:9: note: question 2 answer: 'Molli\xC3\xA8re' has the lower-case accented letter '\xC3\xA8'"},
       {"three characters", "[[question]]\nprompt = \"P\"\nanswer = \"Nil\"\n",
-       "'Nil' has 3 characters or fewer"},
+       "q.toml:6: note: question 1 answer: 'Nil' has 3 characters or fewer"},
+      {"accented capital", "[[question]]\nprompt = \"P\"\nanswer = \"Cha\xC3\xAEne\"\n"
+                           "[[question]]\nprompt = \"P\"\nanswer = \"N\xC3\x89\"\n",
+       "q.toml:9: warning: question 2 answer: 'N\xC3\x89' has the accented capital '\xC3\x89': the judge "
+       "raises only a to z, so a player who types it in lower case ('\xC3\xA9') is judged wrong\n"},
       {"hint pair", "[[question]]\nprompt = \"P\"\nanswer = \"Napoleon\"\n"
                     "[[question]]\nprompt = \"P\"\nanswer = \"Napoleon Bonaparte\"\n",
        "would earn each other a hint (Trop long)"},
@@ -919,6 +924,156 @@ TEST(MakerCheck, WarnsOfAnswersTheJudgeTreatsSurprisingly) {
   EXPECT_NE(exe.out.find("questions:   6"), std::string::npos) << exe.out;
 }
 
+// ---- what the pupils will see --------------------------------------------------------------
+
+uint32_t crc32Of(const std::string& bytes) {
+  uint32_t crc = 0xFFFFFFFFu;
+  for (unsigned char b : bytes) {
+    crc ^= b;
+    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  return ~crc;
+}
+
+std::string be32Bytes(uint32_t v) {
+  return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8), static_cast<char>(v)};
+}
+
+std::string pngChunk(const std::string& type, const std::string& data) {
+  return be32Bytes(static_cast<uint32_t>(data.size())) + type + data + be32Bytes(crc32Of(type + data));
+}
+
+// A whole, decodable 1 x 1 PNG of the given colour type (2 RGB, 6 RGBA), with a tRNS chunk
+// when asked: its pixel data in one stored deflate block.
+std::string tinyPng(uint8_t colourType, bool trns) {
+  const std::string ihdr = be32Bytes(1) + be32Bytes(1) + std::string{8, static_cast<char>(colourType), 0, 0, 0};
+  const std::string row = std::string(1, '\0') + std::string(colourType == 6 ? 4 : 3, '\0');
+  uint32_t a = 1, b = 0;
+  for (unsigned char c : row) {
+    a = (a + c) % 65521;
+    b = (b + a) % 65521;
+  }
+  const std::string zlib = std::string{0x78, 0x01, 0x01, static_cast<char>(row.size()), 0,
+                                       static_cast<char>(~row.size()), static_cast<char>(0xFF)} +
+                           row + be32Bytes(b << 16 | a);
+  return "\x89PNG\r\n\x1A\n" + pngChunk("IHDR", ihdr) + (trns ? pngChunk("tRNS", std::string(6, '\0')) : "") +
+         pngChunk("IDAT", zlib) + pngChunk("IEND", "");
+}
+
+// The header segments of a JPEG of the given size (start of image, a frame header), then
+// comment segments up to `bytes`: what the builder reads of a picture is its header.
+std::string jpegOfSize(int width, int height, size_t bytes) {
+  std::string j = "\xFF\xD8";
+  auto segment = [&](char marker, const std::string& data) {
+    size_t length = data.size() + 2;
+    j += std::string{static_cast<char>(0xFF), marker, static_cast<char>(length >> 8), static_cast<char>(length)} + data;
+  };
+  segment(static_cast<char>(0xC0), std::string{8, static_cast<char>(height >> 8), static_cast<char>(height),
+                                               static_cast<char>(width >> 8), static_cast<char>(width), 1, 1, 0x11, 0});
+  while (j.size() + 4 < bytes) segment(static_cast<char>(0xFE), std::string(std::min<size_t>(bytes - j.size() - 4, 60000), 'x'));
+  return j + "\xFF\xD9";
+}
+
+struct SeenCase {
+  const char* name;
+  std::string source;
+  std::vector<std::pair<std::string, std::string>> files;
+  std::vector<std::string> lines;  // exact lines of the output
+  std::vector<std::string> absent; // fields that must get no warning
+};
+
+std::vector<SeenCase> seenCases() {
+  const std::string pictureQuiz = "[quiz]\ntitle = \"T\"\nkind = \"picture\"\n";
+  std::string longPrompt;
+  for (int i = 0; longPrompt.size() < 200; ++i) longPrompt += "mot" + std::to_string(i) + " ";
+  longPrompt.resize(200);
+  std::string wideWords;  // 23 words of ten M: two to a line of the reveal label, five lines
+  for (int i = 0; i < 23; ++i) wideWords += i ? " MMMMMMMMMM" : "MMMMMMMMMM";
+  return {
+      {"a title cut after two words", "[quiz]\ntitle = \"Devinettes en images\"\ncodes = [\"c\"]\n" + kOneQuestion, {},
+       {"q.toml:2: warning: quiz title: only \"Devinettes en\" fits"}, {}},
+      {"a title cut before its class", "[quiz]\ntitle = \"Quiz de fran\xC3\xA7" "ais \xE2\x80\x94 5e B\"\ncodes = [\"c\"]\n" + kOneQuestion, {},
+       {"q.toml:2: warning: quiz title: only \"Quiz de fran\xC3\xA7" "ais\" fits"}, {}},
+      {"texts that fit", "[quiz]\ntitle = \"Capitales\"\nauthor = \"M. Durand\"\ndescription = \"Vingt villes\"\n"
+                         "codes = [\"c\"]\n" + kOneQuestion, {},
+       {"ok: no warnings"}, {"quiz title", "quiz author", "quiz description", "prompt"}},
+      {"an author and a description", "[quiz]\ntitle = \"T\"\nauthor = \"Madame Marie-Christine Delacroix\"\n"
+                                      "description = \"" + longPrompt + "\"\ncodes = [\"c\"]\n" + kOneQuestion, {},
+       {"q.toml:3: warning: quiz author: only \"Madame Marie-\" fits",
+        "q.toml:4: warning: quiz description: only \"mot0 mot1 mot2 mot3 mot4 mot5 mot6 mot7 mot8 mot9 mot10 mot11 mot12\" "
+        "fits in the window as it opens (a wider window shows more)"}, {}},
+      {"an ampersand in a label", "[quiz]\ntitle = \"Tom & Co\"\nauthor = \"A && B\"\ncodes = [\"c\"]\n" + kOneQuestion, {},
+       {"q.toml:2: warning: quiz title: \"Tom & Co\" shows without its '&', which underlines the character after it "
+        "instead: write \"&&\" for one '&'"}, {"quiz author"}},
+      {"a long prompt loses both ends", "[quiz]\ntitle = \"T\"\ncodes = [\"c\"]\n[[question]]\nprompt = \"" + longPrompt +
+                                        "\"\nanswer = \"Paris\"\n", {},
+       {"q.toml:5: warning: question 1 prompt: only \"t12 mot13 mot14 mot15 mot16 mot17 mot18 mot19 mot20 mot21 mot22 "
+        "mot23 m\" fits, cut at both ends"}, {}},
+      {"reveal texts and captions of a picture quiz",
+       "[quiz]\ntitle = \"T\"\nkind = \"picture\"\nanswers = 2\nreveal = \"show-text\"\n"
+       "captions = [\"Le nom de la ville en entier\", \"Pays\"]\ncodes = [\"c\"]\n"
+       "[[question]]\nanswers = [\"Paris\", \"France\"]\npicture = \"p.png\"\nreveal = \"" + wideWords + "\"\n",
+       {{"p.png", tinyPng(2, false)}},
+       {"q.toml:6: warning: quiz captions: only \"Le nom de la ville\" fits",
+        "q.toml:11: warning: question 1 reveal: only \"" + wideWords.substr(0, 109) + "\" fits"}, {}},
+      {"a picture far larger than shown", pictureQuiz + "codes = [\"c\"]\n[[question]]\nanswer = \"Paris\"\npicture = \"big.jpg\"\n",
+       {{"big.jpg", jpegOfSize(6000, 4000, 400 * 1024)}},
+       {"q.toml:7: warning: question 1 picture: 'big.jpg' is 6000 x 4000 pixels and 400 KB in the quiz, but the "
+        "player shows it at 260 x 173: at that size it would take about 767 bytes, and the quiz would be about "
+        "399 KB smaller"}, {}},
+      {"large pictures not worth a word", pictureQuiz + "codes = [\"c\", \"d\"]\n[[question]]\nanswer = \"Paris\"\npicture = \"a.jpg\"\n"
+                                          "[[question]]\nanswer = \"Rome\"\npicture = \"b.jpg\"\n",
+       {{"a.jpg", jpegOfSize(500, 500, 400 * 1024)}, {"b.jpg", jpegOfSize(6000, 4000, 90 * 1024)}},
+       {"ok: no warnings"}, {"picture"}},
+      {"transparent pictures", pictureQuiz + "codes = [\"c\", \"d\"]\n[[question]]\nanswer = \"Paris\"\npicture = \"alpha.png\"\n"
+                                             "solved-picture = \"keyed.png\"\n[[question]]\nanswer = \"Rome\"\n"
+                                             "picture = \"opaque.png\"\n",
+       {{"alpha.png", tinyPng(6, false)}, {"keyed.png", tinyPng(2, true)}, {"opaque.png", tinyPng(2, false)}},
+       {"q.toml:7: warning: question 1 picture: 'alpha.png' has transparent parts: the player ignores transparency "
+        "and shows them in the colour stored beneath, usually black; flatten the picture onto a background",
+        "q.toml:8: warning: question 1 solved-picture: 'keyed.png' has transparent parts: the player ignores "
+        "transparency and shows them in the colour stored beneath, usually black; flatten the picture onto a background"},
+       {"question 2 picture"}},
+  };
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// check measures every text with the player's own fonts and labels and says what stays
+// visible; build prints the same warnings.
+TEST(MakerCheck, TellsWhatThePupilsWillSee) {
+  for (const SeenCase& c : seenCases()) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    dir.write("q.toml", c.source);
+    for (const auto& [name, bytes] : c.files) dir.write(name, bytes);
+    std::string cwd = fs::current_path().string();
+    fs::current_path(dir.file(""));
+    RunResult checked = run({"check", "q.toml"});
+    RunResult built = run({"build", "q.toml", "-o", "q.exe", "--player", kPlayer});
+    fs::current_path(cwd);
+    ASSERT_EQ(checked.status, 0) << checked.err;
+    ASSERT_EQ(built.status, 0) << built.err;
+    const std::vector<std::string> lines = linesOf(checked.out);
+    for (const std::string& want : c.lines)
+      EXPECT_NE(std::find(lines.begin(), lines.end(), want), lines.end()) << "want: " << want << "\n" << checked.out;
+    for (const std::string& field : c.absent)
+      for (const std::string& line : lines)
+        EXPECT_FALSE(line.rfind("warning:", 0) == 0 && line.find(field) != std::string::npos) << line;
+    std::vector<std::string> checkWarnings, buildWarnings;
+    for (const std::string& line : lines)
+      if (line.rfind("warning:", 0) == 0 || line.rfind("note:", 0) == 0) checkWarnings.push_back(line);
+    for (const std::string& line : linesOf(built.err))
+      if (line.rfind("warning:", 0) == 0 || line.rfind("note:", 0) == 0) buildWarnings.push_back(line);
+    EXPECT_EQ(checkWarnings, buildWarnings);
+  }
+}
+
 TEST(MakerTry, PrintsThePlayersVerdict) {
   struct Case { std::vector<std::string> args; std::string verdict; } cases[] = {
       {{"1", "  canberra "}, "BRAVO\n"},
@@ -940,8 +1095,10 @@ TEST(MakerTry, PrintsThePlayersVerdict) {
   // Two answers: each box against its own answer, from the executable as well.
   EXPECT_EQ(run({"try", sampleExe("formes"), "1", "rouge", "--box", "2"}).out, "BRAVO\n");
   EXPECT_EQ(run({"try", sampleExe("formes"), "1", "rouge"}).out, "FAUX\n");
-  // The judge does not raise accented letters.
-  EXPECT_EQ(run({"try", sampleExe("formes"), "2", "carr\xC3\xA9"}).out, "Quasiment\n");
+  // The judge does not raise accented letters: a pupil typing the sample's answer in lower
+  // case matches it, one typing it in capitals is one letter off.
+  EXPECT_EQ(run({"try", sampleExe("formes"), "2", "carr\xC3\xA9"}).out, "BRAVO\n");
+  EXPECT_EQ(run({"try", sampleExe("formes"), "2", "CARR\xC3\x89"}).out, "Quasiment\n");
   EXPECT_EQ(run({"try", sampleSource("capitales"), "21", "x"}).status, 2);
 }
 

@@ -4,6 +4,7 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <memory>
 #include <set>
 #include <utility>
 
@@ -264,7 +265,11 @@ int buildQuiz(const std::string& source, const std::string& output, const std::s
     fileError(err, output, reason);
     return 1;
   }
-  printDiagnostics(err, quiz->warnings, Severity::Warning);
+  // The same warnings and notes as `check`: the teacher hears of what the pupils will see
+  // whichever command was used.
+  std::unique_ptr<TextMeasure> measure = makeScreenMeasure();
+  printDiagnostics(err, quizWarnings(*quiz, measure.get()), Severity::Warning);
+  printDiagnostics(err, quizNotes(*quiz), Severity::Note);
   return 0;
 }
 
@@ -416,14 +421,14 @@ int checkCommand(const std::string& path, const Settings& s, std::ostream& out, 
     out << "content:     " << plural(entries[0].bytes.size(), "byte") << " packed, codes "
         << plural(entries[1].bytes.size(), "byte") << " packed\n";
   }
-  std::vector<Diagnostic> warnings = quizWarnings(quiz);
+  std::unique_ptr<TextMeasure> measure = makeScreenMeasure();
+  const std::vector<Diagnostic> warnings = quizWarnings(quiz, measure.get());
+  const std::vector<Diagnostic> notes = quizNotes(quiz);
   printDiagnostics(out, warnings, Severity::Warning);
-  size_t notes = static_cast<size_t>(std::count_if(warnings.begin(), warnings.end(),
-                                                   [](const Diagnostic& d) { return d.note; }));
+  printDiagnostics(out, notes, Severity::Note);
   if (!s.quiet) {
-    size_t real = warnings.size() - notes;
-    out << "ok: " << (real ? plural(real, "warning") : std::string("no warnings"));
-    if (notes) out << ", " << plural(notes, "note");
+    out << "ok: " << (warnings.empty() ? std::string("no warnings") : plural(warnings.size(), "warning"));
+    if (!notes.empty()) out << ", " << plural(notes.size(), "note");
     out << "\n";
   }
   return 0;

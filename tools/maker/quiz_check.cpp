@@ -7,7 +7,10 @@
 
 #include "content/quiz.h"
 #include "judge/verdict.h"
+#include "pictures/fit.h"
+#include "tools/maker/picture_facts.h"
 #include "tools/maker/text_encoding.h"
+#include "ui/label_sizes.h"
 
 namespace lumio::maker {
 
@@ -21,6 +24,34 @@ bool isLowerAccented(unsigned char c) {
   return (c >= 0xE0 && c != 0xF7) || c == 0x9A || c == 0x9C || c == 0x9E;
 }
 
+// Capitals of Windows-1252 with a lower-case partner, and that partner: the judge raises only
+// a..z, so a player typing the lower-case letter never matches the capital.
+unsigned char lowerPartner(unsigned char c) {
+  if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return static_cast<unsigned char>(c + 0x20);
+  switch (c) {
+    case 0x8A: return 0x9A;  // S caron
+    case 0x8C: return 0x9C;  // OE
+    case 0x8E: return 0x9E;  // Z caron
+    case 0x9F: return 0xFF;  // Y diaeresis
+    default: return 0;
+  }
+}
+
+// A picture is far larger than shown when it has at least this many times the pixels the
+// player shows and weighs more than kFarLargerBytes; smaller files are not worth a word.
+constexpr int64_t kFarLargerPixels = 4;
+constexpr size_t kFarLargerBytes = 100 * 1024;
+
+std::string byteSize(uint64_t n) {
+  char text[32];
+  if (n < 1024) std::snprintf(text, sizeof text, "%u bytes", static_cast<unsigned>(n));
+  else if (n < 1024 * 1024) std::snprintf(text, sizeof text, "%u KB", static_cast<unsigned>((n + 512) / 1024));
+  else std::snprintf(text, sizeof text, "%.1f MB", static_cast<double>(n) / (1024.0 * 1024.0));
+  return text;
+}
+
+std::string pixelSize(int64_t w, int64_t h) { return std::to_string(w) + " x " + std::to_string(h); }
+
 struct Answer {
   int question;     // 1-based
   int box;          // 1 or 2
@@ -29,6 +60,128 @@ struct Answer {
 };
 
 std::string quoted(const std::string& cp1252) { return "'" + windows1252ToUtf8(cp1252) + "'"; }
+std::string doubleQuoted(const std::string& cp1252) { return "\"" + windows1252ToUtf8(cp1252) + "\""; }
+
+std::vector<Answer> answersOf(const QuizSource& quiz) {
+  const QuizContent& c = quiz.content;
+  std::vector<Answer> answers;
+  for (size_t i = 0; i < c.questions.size(); ++i) {
+    int line = i < quiz.media.size() ? quiz.media[i].answerLine : 0;
+    answers.push_back({static_cast<int>(i + 1), 1, line, c.questions[i].firstAnswer});
+    if (c.answersPerQuestion == 2) answers.push_back({static_cast<int>(i + 1), 2, line, c.questions[i].secondAnswer});
+  }
+  return answers;
+}
+
+std::string fieldOf(const QuizContent& c, const Answer& a) {
+  std::string f = "question " + std::to_string(a.question) + " ";
+  if (c.answersPerQuestion == 2) return f + (a.box == 1 ? "first answer" : "second answer");
+  return f + "answer";
+}
+
+int lineOfField(const QuizSource& quiz, const std::string& field) {
+  auto found = quiz.fieldLines.find(field);
+  return found == quiz.fieldLines.end() ? 0 : found->second;
+}
+
+struct Shown {
+  std::string field;
+  const std::string* text;
+  TextLabelSize box;
+  const char* when;  // what the measure depends on, or empty
+};
+
+// Every text the player shows in a static label, with the label; the description's width
+// follows the header's.
+std::vector<Shown> labelTexts(const QuizContent& c, int headerWidth) {
+  std::vector<Shown> shown = {
+      {"quiz title", &c.title, kTitleBox, ""},
+      {"quiz author", &c.author, kAuthorBox, ""},
+      {"quiz description", &c.description, descriptionBox(headerWidth),
+       " in the window as it opens (a wider window shows more)"},
+  };
+  if (c.kind != Text && c.answersPerQuestion == 2) {
+    shown.push_back({"quiz captions", &c.firstAnswerLabel, kCaptionBox, ""});
+    shown.push_back({"quiz captions", &c.secondAnswerLabel, kCaptionBox, ""});
+  }
+  for (size_t i = 0; i < c.questions.size(); ++i) {
+    const std::string where = "question " + std::to_string(i + 1);
+    if (c.kind == Text) shown.push_back({where + " prompt", &c.questions[i].prompt, kPromptBox, ""});
+    if (c.kind != Text && c.revealMode >= ShowText)
+      shown.push_back({where + " reveal", &c.questions[i].revealText, kRevealBox, ""});
+  }
+  return shown;
+}
+
+// A static label without SS_NOPREFIX (none of the player's has it) takes '&' as the mark of
+// an underlined letter: the '&' vanishes and the next character is underlined.
+void addAmpersandWarnings(const QuizSource& quiz, std::vector<Diagnostic>& w) {
+  for (const Shown& s : labelTexts(quiz.content, 0)) {
+    const std::string& t = *s.text;
+    for (size_t i = 0; i < t.size(); ++i) {
+      if (t[i] != '&') continue;
+      if (i + 1 < t.size() && t[i + 1] == '&') {
+        ++i;  // "&&" shows one '&'
+        continue;
+      }
+      w.push_back({quiz.path, lineOfField(quiz, s.field), s.field,
+                   doubleQuoted(t) + " shows without its '&', which underlines the character after it "
+                                     "instead: write \"&&\" for one '&'"});
+      break;
+    }
+  }
+}
+
+// Every text the player shows in a label of fixed size, measured as the player draws it.
+void addFitWarnings(const QuizSource& quiz, const TextMeasure& measure, std::vector<Diagnostic>& w) {
+  for (const Shown& s : labelTexts(quiz.content, measure.openingHeaderWidth())) {
+    if (s.text->empty()) continue;
+    VisibleText v = measure.visible(*s.text, s.box);
+    if (v.whole) continue;
+    std::string message = v.shown.empty() ? "nothing of " + doubleQuoted(*s.text) + " fits"
+                                          : "only " + doubleQuoted(v.shown) + " fits";
+    if (v.cutBothEnds) message += ", cut at both ends";
+    w.push_back({quiz.path, lineOfField(quiz, s.field), s.field, message + s.when});
+  }
+}
+
+// Pictures as the quiz holds them against what the player shows of them.
+void addPictureWarnings(const QuizSource& quiz, std::vector<Diagnostic>& w) {
+  if (quiz.content.kind != Picture) return;
+  for (size_t i = 0; i < quiz.media.size(); ++i) {
+    const QuestionMedia& m = quiz.media[i];
+    const std::string where = "question " + std::to_string(i + 1);
+    const std::pair<const MediaFile*, const char*> files[] = {{&m.picture, " picture"},
+                                                              {&m.solvedPicture, " solved-picture"}};
+    for (const auto& [file, what] : files) {
+      if (!file->present()) continue;
+      const PictureFacts facts = readPictureFacts(file->type, file->bytes);
+      const std::string field = where + what;
+      const std::string name = "'" + file->name + "'";
+      if (facts.sized && facts.width > 0 && facts.height > 0 && facts.width <= INT32_MAX && facts.height <= INT32_MAX) {
+        const PictureExtent fitted = fitExtent(static_cast<int32_t>(facts.width), static_cast<int32_t>(facts.height),
+                                               kQuestionPictureBox, kQuestionPictureBox);
+        const int64_t held = facts.width * facts.height;
+        const int64_t showing = int64_t(fitted.width) * fitted.height;
+        if (showing > 0 && held >= kFarLargerPixels * showing && file->bytes.size() > kFarLargerBytes) {
+          const uint64_t estimate =
+              static_cast<uint64_t>(static_cast<double>(file->bytes.size()) * static_cast<double>(showing) /
+                                    static_cast<double>(held));
+          w.push_back({quiz.path, file->line, field,
+                       name + " is " + pixelSize(facts.width, facts.height) + " pixels and " +
+                           byteSize(file->bytes.size()) + " in the quiz, but the player shows it at " +
+                           pixelSize(fitted.width, fitted.height) + ": at that size it would take about " +
+                           byteSize(estimate) + ", and the quiz would be about " +
+                           byteSize(file->bytes.size() - estimate) + " smaller"});
+        }
+      }
+      if (facts.transparency)
+        w.push_back({quiz.path, file->line, field,
+                     name + " has transparent parts: the player ignores transparency and shows them in "
+                            "the colour stored beneath, usually black; flatten the picture onto a background"});
+    }
+  }
+}
 
 bool isHint(const char* verdict) {
   return std::strcmp(verdict, kVerdictWrong) != 0 && std::strcmp(verdict, kVerdictRight) != 0 &&
@@ -37,24 +190,14 @@ bool isHint(const char* verdict) {
 
 }  // namespace
 
-std::vector<Diagnostic> quizWarnings(const QuizSource& quiz) {
+std::vector<Diagnostic> quizWarnings(const QuizSource& quiz, const TextMeasure* measure) {
   std::vector<Diagnostic> w = quiz.warnings;
   const QuizContent& c = quiz.content;
   auto add = [&](int line, const std::string& field, const std::string& message) {
     w.push_back({quiz.path, line, field, message});
   };
-
-  std::vector<Answer> answers;
-  for (size_t i = 0; i < c.questions.size(); ++i) {
-    int line = i < quiz.media.size() ? quiz.media[i].answerLine : 0;
-    answers.push_back({static_cast<int>(i + 1), 1, line, c.questions[i].firstAnswer});
-    if (c.answersPerQuestion == 2) answers.push_back({static_cast<int>(i + 1), 2, line, c.questions[i].secondAnswer});
-  }
-  auto fieldOf = [&](const Answer& a) {
-    std::string f = "question " + std::to_string(a.question) + " ";
-    if (c.answersPerQuestion == 2) return f + (a.box == 1 ? "first answer" : "second answer");
-    return f + "answer";
-  };
+  const std::vector<Answer> answers = answersOf(quiz);
+  auto fieldOf = [&](const Answer& a) { return maker::fieldOf(c, a); };
 
   for (const Answer& a : answers) {
     const std::string& t = a.text;
@@ -66,16 +209,14 @@ std::vector<Diagnostic> quizWarnings(const QuizSource& quiz) {
       add(a.line, fieldOf(a), quoted(t) + " starts or ends with a space: the judge trims the typed "
                                           "answer but not this one, so it can never be BRAVO");
     for (unsigned char ch : t)
-      if (isLowerAccented(ch)) {
-        add(a.line, fieldOf(a), quoted(t) + " has the lower-case accented letter '" +
+      if (unsigned char lower = lowerPartner(ch)) {
+        add(a.line, fieldOf(a), quoted(t) + " has the accented capital '" +
                                     windows1252ToUtf8(std::string(1, static_cast<char>(ch))) +
-                                    "': the judge raises only a to z, so a player who types it "
-                                    "in capitals is judged wrong");
+                                    "': the judge raises only a to z, so a player who types it in "
+                                    "lower case ('" + windows1252ToUtf8(std::string(1, static_cast<char>(lower))) +
+                                    "') is judged wrong");
         break;
       }
-    if (acceptedForm(t.c_str()).size() < kHintMinLength)
-      add(a.line, fieldOf(a), quoted(t) + " has 3 characters or fewer: the player gets BRAVO or FAUX, "
-                                          "never a hint");
   }
 
   // An answer typed into another question's box that earns a hint there gives the player a
@@ -113,7 +254,30 @@ std::vector<Diagnostic> quizWarnings(const QuizSource& quiz) {
   if (c.kind != Picture && swaps)
     add(0, "quiz reveal", "swaps pictures, but only a picture quiz has pictures");
   if (!quiz.codesGiven) add(0, "quiz codes", "are missing: the code box stays blank");
+  addAmpersandWarnings(quiz, w);
+  if (measure) addFitWarnings(quiz, *measure, w);
+  addPictureWarnings(quiz, w);
   return w;
+}
+
+// A lower-case accent is a note only: it is what a pupil typing normally matches, while an
+// accented capital (a warning) is matched by nobody typing in lower case.
+std::vector<Diagnostic> quizNotes(const QuizSource& quiz) {
+  std::vector<Diagnostic> notes;
+  for (const Answer& a : answersOf(quiz)) {
+    auto note = [&](const std::string& message) {
+      notes.push_back({quiz.path, a.line, fieldOf(quiz.content, a), quoted(a.text) + message});
+    };
+    for (unsigned char ch : a.text)
+      if (isLowerAccented(ch)) {
+        note(" has the lower-case accented letter '" + windows1252ToUtf8(std::string(1, static_cast<char>(ch))) +
+             "': the judge raises only a to z, so a player who types it in capitals is judged wrong");
+        break;
+      }
+    if (!a.text.empty() && acceptedForm(a.text.c_str()).size() < kHintMinLength)
+      note(" has 3 characters or fewer: the player gets BRAVO or FAUX, never a hint");
+  }
+  return notes;
 }
 
 std::string quizSummary(const QuizSource& quiz) {

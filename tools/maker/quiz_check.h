@@ -1,15 +1,22 @@
 // What `check` says about a quiz beyond its faults: answer keys that the judge can never
-// accept or that surprise makers, and other things a maker likely did not mean.
+// accept or that surprise makers, texts the player's labels cut, pictures far larger than
+// shown or with a transparency the player drops, and other things a maker likely did not mean.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "tools/maker/quiz_source.h"
+#include "tools/maker/text_fit.h"
 
 namespace lumio::maker {
 
-std::vector<Diagnostic> quizWarnings(const QuizSource& quiz);
+// With a measure, also every header text, prompt, reveal text and caption that the player's
+// labels cut, with the part that stays visible.
+std::vector<Diagnostic> quizWarnings(const QuizSource& quiz, const TextMeasure* measure = nullptr);
+
+// What is worth knowing but needs no change: answers too short to earn a hint.
+std::vector<Diagnostic> quizNotes(const QuizSource& quiz);
 
 // A few lines describing the quiz (UTF-8), for `check`.
 std::string quizSummary(const QuizSource& quiz);

@@ -180,6 +180,7 @@ bool SourceReader::text(const toml::table& table, const std::string& key, const 
     fail(node, field, "must be a text in double quotes");
     return false;
   }
+  quiz_->fieldLines[field] = lineOf(node);
   return convertText(std::string(node->as_string()->get()), posOf(node), field, out, false);
 }
 
@@ -272,6 +273,7 @@ void SourceReader::readQuizTable(const toml::table& q) {
     if (!a || a->size() != 2 || !(*a)[0].is_string() || !(*a)[1].is_string()) {
       fail(n, "quiz captions", "must be two texts: [\"first box\", \"second box\"]");
     } else {
+      quiz_->fieldLines["quiz captions"] = lineOf(n);
       convertText(std::string((*a)[0].as_string()->get()), posOf(n), "quiz captions", &c.firstAnswerLabel, false);
       convertText(std::string((*a)[1].as_string()->get()), posOf(n), "quiz captions", &c.secondAnswerLabel, false);
     }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,6 +47,7 @@ struct QuizSource {
   std::vector<QuestionMedia> media;     // one per question, parallel to content.questions
   bool codesGiven = false;              // the source had a codes list
   std::vector<Diagnostic> warnings;     // found while reading (a file named .jpg holding PNG)
+  std::map<std::string, int> fieldLines; // the line of each text field read, by field name
 };
 
 // Reads and checks a source; on any fault returns false with every fault found in *errors.
