@@ -20,6 +20,7 @@
 #include "pictures/png_decoder.h"
 #include "tests/speed/deflate_writer.h"
 #include "tests/speed/idat_chunks.h"
+#include "tests/pictures/png_fixture.h"
 #include "tests/speed/png_diff.h"
 
 namespace lumio::speed {
@@ -113,6 +114,51 @@ TEST(SpeedDiff, TruncatedFilesGiveTheSameOutcome) {
       if (cut >= png.size()) continue;
       const char* difference = compareDecoders(png.data(), cut, 1u << 26);
       EXPECT_EQ(difference, nullptr) << name << " cut at " << cut << ": " << difference;
+    }
+  }
+}
+
+// Small images whose rows use every filter type in turn, so each row loop (and each way a
+// row is converted: in the pixel loop or after it) meets every width's tail, rows with and
+// without a row above, Adam7 passes, and a row with a bad filter type part-way down.
+TEST(SpeedDiff, EveryFilterOnEveryRowShape) {
+  struct Case {
+    const char* name;
+    uint8_t colourType, bitDepth, interlace;
+  };
+  const Case cases[] = {
+      {"RGB 8", 2, 8, 0},      {"RGBA 8", 6, 8, 0},       {"grey+alpha 16", 4, 16, 0},
+      {"RGB 16", 2, 16, 0},    {"grey 8", 0, 8, 0},       {"RGB 8 Adam7", 2, 8, 1},
+      {"RGBA 8 Adam7", 6, 8, 1}, {"grey+alpha 8", 4, 8, 0},
+  };
+  static const uint32_t kChannels[7] = {1, 0, 3, 1, 2, 0, 4};
+  std::mt19937 random(77);
+  for (const Case& c : cases) {
+    for (uint32_t width : {1u, 2u, 3u, 4u, 5u, 7u, 8u, 9u, 17u, 33u}) {
+      for (int badRow = -1; badRow < 4; badRow += 2) {
+        const uint32_t height = 7;
+        const uint32_t bits = kChannels[c.colourType] * c.bitDepth;
+        // Each pass (or the whole image) in turn: filter byte, then random row bytes.
+        static const uint32_t kPass[7][4] = {{0, 8, 0, 8}, {4, 8, 0, 8}, {0, 4, 4, 8}, {2, 4, 0, 4},
+                                             {0, 2, 2, 4}, {1, 2, 0, 2}, {0, 1, 1, 2}};
+        lumio::testing::Bytes scanlines;
+        int row = 0;
+        for (int pass = 0; pass < (c.interlace ? 7 : 1); ++pass) {
+          const uint32_t* p = c.interlace ? kPass[pass] : nullptr;
+          const uint32_t pw = p ? (width > p[0] ? (width - p[0] - 1) / p[1] + 1 : 0) : width;
+          const uint32_t ph = p ? (height > p[2] ? (height - p[2] - 1) / p[3] + 1 : 0) : height;
+          if (pw == 0 || ph == 0) continue;
+          for (uint32_t y = 0; y < ph; ++y, ++row) {
+            scanlines.push_back(uint8_t(row == badRow ? 5 + random() % 251 : (row + pass) % 5));
+            for (uint32_t i = 0; i < (pw * bits + 7) / 8; ++i) scanlines.push_back(uint8_t(random()));
+          }
+        }
+        const lumio::testing::Bytes png =
+            lumio::testing::simplePng(width, height, c.bitDepth, c.colourType, scanlines, c.interlace);
+        const char* difference = compareDecoders(png.data(), png.size(), 1u << 20);
+        EXPECT_EQ(difference, nullptr) << c.name << " width " << width << " bad row " << badRow << ": "
+                                       << difference;
+      }
     }
   }
 }
