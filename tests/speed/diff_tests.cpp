@@ -357,6 +357,92 @@ TEST(SpeedDiff, AnyCodeLengthsDecodeAsTheOneBitRule) {
   EXPECT_GT(agreedSuccesses, 50);
 }
 
+// Complete codes with lengths up to 15 (every leaf split from one root at random), long
+// payloads (random bits, or chosen symbols with every long code among them) and then the
+// end-of-block code: the hot loop runs for thousands of symbols
+// through the first-level tables and their sub-tables, ending on success as often as not.
+TEST(SpeedDiff, LongStreamsThroughLongCodes) {
+  std::mt19937 random(41);
+  // Leaf depths of a random full binary tree with `leaves` leaves and depth at most 15.
+  auto completeLengths = [&](unsigned leaves) {
+    std::vector<uint8_t> depths{0};
+    while (depths.size() < leaves) {
+      size_t at = random() % depths.size();
+      if (depths[at] == 15) continue;
+      ++depths[at];
+      depths.push_back(depths[at]);
+    }
+    std::sort(depths.begin(), depths.end());
+    return depths;
+  };
+  // Canonical code of each symbol for its length (the usual rule).
+  auto canonical = [](const std::vector<uint8_t>& lengths) {
+    std::vector<uint32_t> codes(lengths.size()), next(17, 0), count(17, 0);
+    for (uint8_t l : lengths) ++count[l];
+    count[0] = 0;
+    for (unsigned l = 1, code = 0; l <= 16; ++l) {
+      code = (code + count[l - 1]) << 1;
+      next[l] = code;
+    }
+    for (size_t s = 0; s < lengths.size(); ++s)
+      if (lengths[s]) codes[s] = next[lengths[s]]++;
+    return codes;
+  };
+  int successes = 0;
+  for (int trial = 0; trial < 300; ++trial) {
+    // Literals take the shallow leaves, so matches stay rare enough for long runs; the
+    // deepest leaves go to the end-of-block code and the length symbols.
+    const unsigned literals = 200 + random() % 57;
+    std::vector<uint8_t> depths = completeLengths(literals + 30);
+    std::vector<uint8_t> lit(286, 0);
+    std::vector<unsigned> order(256);
+    for (unsigned i = 0; i < 256; ++i) order[i] = i;
+    std::shuffle(order.begin(), order.end(), random);
+    for (unsigned i = 0; i < literals; ++i) lit[order[i]] = depths[i];
+    for (unsigned i = 0; i < 30; ++i) lit[256 + i] = depths[literals + i];
+    // Distances 1 to 256 only (symbols 0-15), with codes up to 15 bits too.
+    std::vector<uint8_t> dist = completeLengths(16);
+    std::shuffle(dist.begin(), dist.end(), random);
+    BitWriter w;
+    zlibHeader(w);
+    dynamicHeader(w, true, lit, dist);
+    const std::vector<uint32_t> codes = canonical(lit);
+    for (unsigned i = 0; i < 300; ++i) {  // literals first: later distances all reach back
+      unsigned s = order[random() % literals];
+      w.code(codes[s], lit[s]);
+    }
+    if (trial % 2 == 0) {
+      // Random bits: whatever they decode to, failures included.
+      const unsigned payload = 8 * (500 + random() % 4000);
+      for (unsigned i = 0; i < payload; ++i) w.bit(random() & 1);
+    } else {
+      // Chosen symbols: every length and distance symbol equally often, however long its
+      // code, with random extra bits.
+      const std::vector<uint32_t> distCodes = canonical(dist);
+      for (unsigned i = 0, n = 2000 + random() % 6000; i < n; ++i) {
+        if (random() % 5 != 0) {
+          const unsigned l = order[random() % literals];
+          w.code(codes[l], lit[l]);
+          continue;
+        }
+        const unsigned k = random() % 29;
+        w.code(codes[257 + k], lit[257 + k]);
+        const unsigned lengthExtra = (k < 8 || k == 28) ? 0 : (k - 8) / 4 + 1;
+        w.bits(random(), lengthExtra);
+        const unsigned d = random() % 16;
+        w.code(distCodes[d], dist[d]);
+        w.bits(random(), d < 4 ? 0 : (d - 2) / 2);
+      }
+    }
+    w.code(codes[256], lit[256]);
+    IdatLayout layout = layOutIdat(w.bytes().data(), w.bytes().size(), {random() % 9000, random() % 9000}, 0);
+    const uint32_t outputSize = 1u << 18;
+    ASSERT_TRUE(sameInflate(layout, outputSize)) << "trial " << trial;
+    if (runInflater(false, layout, outputSize).ok) ++successes;
+  }
+  EXPECT_GT(successes, 50);
+}
+
 // Each length set of a small hand-picked table against all payloads of up to 12 bits.
 TEST(SpeedDiff, OverSubscribedAndIncompleteCodesOnEveryShortPayload) {
   struct Case {
