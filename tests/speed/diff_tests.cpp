@@ -118,9 +118,10 @@ TEST(SpeedDiff, TruncatedFilesGiveTheSameOutcome) {
   }
 }
 
-// Small images whose rows use every filter type in turn, so each row loop (and each way a
-// row is converted: in the pixel loop or after it) meets every width's tail, rows with and
-// without a row above, Adam7 passes, and a row with a bad filter type part-way down.
+// Small images whose rows use every filter type in turn, or Paeth on consecutive rows, so
+// each row loop (and each way a row is converted: in the pixel loop or after it) meets every
+// width's tail, rows with and without a row above, rows made two at a time and alone, Adam7
+// passes, and a row with a bad filter type part-way down.
 TEST(SpeedDiff, EveryFilterOnEveryRowShape) {
   struct Case {
     const char* name;
@@ -135,7 +136,7 @@ TEST(SpeedDiff, EveryFilterOnEveryRowShape) {
   std::mt19937 random(77);
   for (const Case& c : cases) {
     for (uint32_t width : {1u, 2u, 3u, 4u, 5u, 7u, 8u, 9u, 17u, 33u}) {
-      for (int badRow = -1; badRow < 4; badRow += 2) {
+      for (int badRow = -1; badRow < 4; badRow += 2) for (int pattern = 0; pattern < 3; ++pattern) {
         const uint32_t height = 7;
         const uint32_t bits = kChannels[c.colourType] * c.bitDepth;
         // Each pass (or the whole image) in turn: filter byte, then random row bytes.
@@ -149,15 +150,17 @@ TEST(SpeedDiff, EveryFilterOnEveryRowShape) {
           const uint32_t ph = p ? (height > p[2] ? (height - p[2] - 1) / p[3] + 1 : 0) : height;
           if (pw == 0 || ph == 0) continue;
           for (uint32_t y = 0; y < ph; ++y, ++row) {
-            scanlines.push_back(uint8_t(row == badRow ? 5 + random() % 251 : (row + pass) % 5));
+            // Every type in turn; Paeth rows in pairs; Paeth on every row.
+            const int type = pattern == 0 ? (row + pass) % 5 : pattern == 1 ? (row % 3 == 2 ? 1 : 4) : 4;
+            scanlines.push_back(uint8_t(row == badRow ? 5 + random() % 251 : type));
             for (uint32_t i = 0; i < (pw * bits + 7) / 8; ++i) scanlines.push_back(uint8_t(random()));
           }
         }
         const lumio::testing::Bytes png =
             lumio::testing::simplePng(width, height, c.bitDepth, c.colourType, scanlines, c.interlace);
         const char* difference = compareDecoders(png.data(), png.size(), 1u << 20);
-        EXPECT_EQ(difference, nullptr) << c.name << " width " << width << " bad row " << badRow << ": "
-                                       << difference;
+        EXPECT_EQ(difference, nullptr) << c.name << " width " << width << " bad row " << badRow << " pattern "
+                                       << pattern << ": " << difference;
       }
     }
   }
