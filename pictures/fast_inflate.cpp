@@ -72,15 +72,19 @@ struct ChunkWalk {
 // first-level table are looked up in a sub-table under their first bits.
 
 // Table entry, laid out so that the hot loop needs one test per kind and one subtraction per
-// drop:
+// drop. Literals (bit 31 set):
+//   bits 0-7   bits to drop: the code length, or both codes' lengths for a pair
+//   bits 8-15  the second literal of a pair: the first-level table's width held two codes
+//   bits 16-23 the literal;  bits 24-27 its own code length;  bit 30 pair
+// Everything else (bit 31 clear):
 //   bits 0-7   bits to drop: the code length, plus the extra bits of a length or distance
 //   bits 8-11  code length (a length's or distance's extra bits start above it); for a link,
 //              the width of its sub-table
 //   bit 13     end of block;  bit 14  link to a sub-table;  bit 15  exceptional (end of block,
 //              link, or a code that matches nothing / a symbol never valid: 286, 287, 30, 31)
-//   bits 16-30 the literal byte, the base of a length or distance, or a sub-table's start
-//   bit 31     literal
+//   bits 16-30 the base of a length or distance, or a sub-table's start
 constexpr uint32_t kLiteralFlag = 1u << 31;
+constexpr uint32_t kPairFlag = 1u << 30;
 constexpr uint32_t kExceptional = 1u << 15;
 constexpr uint32_t kLinkFlag = 1u << 14;
 constexpr uint32_t kEndFlag = 1u << 13;
@@ -88,11 +92,13 @@ constexpr uint32_t kBadEntry = kExceptional;
 
 inline bool isLiteral(uint32_t e) { return (e & kLiteralFlag) != 0; }
 inline bool isExceptional(uint32_t e) { return (e & kExceptional) != 0; }
-inline bool isLink(uint32_t e) { return (e & kLinkFlag) != 0; }
+inline bool isLink(uint32_t e) { return (e & (kLiteralFlag | kLinkFlag)) == kLinkFlag; }
 inline bool isEnd(uint32_t e) { return (e & kEndFlag) != 0; }
 inline unsigned dropOf(uint32_t e) { return e & 0xFF; }
 inline unsigned codeLengthOf(uint32_t e) { return (e >> 8) & 15; }
 inline uint32_t valueOf(uint32_t e) { return (e >> 16) & 0x7FFF; }
+inline uint32_t literalOf(uint32_t e) { return (e >> 16) & 0xFF; }
+inline unsigned literalLengthOf(uint32_t e) { return (e >> 24) & 15; }
 
 // Entries without their code length, which build() adds (to the drop and to bits 8-11).
 constexpr uint32_t baseEntry(uint32_t base, uint32_t extra) { return (base << 16) | extra; }
@@ -123,6 +129,7 @@ constexpr unsigned kMaxSymbols = 288;
 constexpr unsigned kMaxCodeLength = 15;
 
 inline uint32_t withCodeLength(uint32_t e, unsigned length) {
+  if (e & kLiteralFlag) return e | length | (length << 24);
   return e == kBadEntry ? e : e + (length | (length << 8));
 }
 
@@ -145,7 +152,8 @@ struct HuffmanTable {
   uint32_t table[kMainSize + kSubRoom];
 
   // lengths[0, n): code length of each symbol (0: absent); every length is at most maxLen.
-  void build(const uint8_t* lengths, unsigned n, unsigned maxLen, uint32_t (*entryOf)(unsigned)) {
+  void build(const uint8_t* lengths, unsigned n, unsigned maxLen, uint32_t (*entryOf)(unsigned),
+             bool pairs = false) {
     uint16_t count[16] = {};
     for (unsigned s = 0; s < n; ++s) ++count[lengths[s]];
     count[0] = 0;
@@ -178,8 +186,26 @@ struct HuffmanTable {
       }
       at += count[l];
     }
-    if (maxLen <= TableBits) return;
+    if (maxLen > TableBits) buildSubTables(first, limit, count, symbols, at, maxLen, entryOf);
+    if (pairs) pairLiterals();
+  }
 
+  // Where a literal's code leaves room in the table's width for a whole second literal code,
+  // the entry holds both. The bits after the first code index the entry of the second code
+  // (the bits above them are never looked at: that code is no longer than they are).
+  void pairLiterals() {
+    for (uint32_t i = 0; i < kMainSize; ++i) {
+      const uint32_t e = table[i];
+      if (!isLiteral(e)) continue;
+      const unsigned first = literalLengthOf(e);
+      const uint32_t second = table[i >> first];
+      if (!isLiteral(second) || first + literalLengthOf(second) > TableBits) continue;
+      table[i] = (e & ~0xFFu) | kPairFlag | (literalOf(second) << 8) | (first + literalLengthOf(second));
+    }
+  }
+
+  void buildSubTables(const uint32_t* first, const uint32_t* limit, const uint16_t* count, const uint16_t* symbols,
+                      unsigned at, unsigned maxLen, uint32_t (*entryOf)(unsigned)) {
     // Long codes: first the width of each prefix's sub-table, then its slots.
     uint8_t width[kMainSize];
     bool any = false;
@@ -353,7 +379,7 @@ bool Inflater::dynamicTables() {
     uint32_t e = lencode.table[bits(kCodeLengthBits)];
     if (!isLiteral(e)) return false;  // the maximum length 7 fits: no sub-tables
     drop(dropOf(e));
-    unsigned symbol = valueOf(e);
+    unsigned symbol = literalOf(e);
     if (symbol < 16) {
       lengths[index++] = uint8_t(symbol);
       continue;
@@ -372,7 +398,7 @@ bool Inflater::dynamicTables() {
     if (index + repeat > total) return false;
     while (repeat--) lengths[index++] = value;
   }
-  lit.build(lengths, nlen, 15, literalLengthEntry);
+  lit.build(lengths, nlen, 15, literalLengthEntry, true);
   dist.build(lengths + nlen, ndist, 15, distanceEntry);
   fixedBuilt = false;
   return true;
@@ -430,14 +456,14 @@ inline void copyMatch(uint8_t* o, uint32_t distance, uint32_t length) {
 }
 
 // Symbols of one Huffman block, until end of block; the hot loop. While the current chunk
-// holds at least 16 more bytes and the output has room for three literals and the longest
+// holds at least 16 more bytes and the output has room for three literal pairs and the longest
 // match with its run-ahead, the bit buffer is refilled without branches and nothing is
 // bounds-checked; otherwise one symbol at a time with every check. The fast loop keeps the
 // bit buffer and input position in locals: the byte stores to the output could alias the
 // members, which would force them out to memory after every literal.
 bool Inflater::codes() {
   uint8_t* o = out;
-  constexpr size_t kFastRoom = 3 + 258 + kFastInflateSlack;
+  constexpr size_t kFastRoom = 3 * 2 + 258 + kFastInflateSlack;
   constexpr uint64_t kLitMask = HuffmanTable<kLitBits, kMaxSymbols>::kMainSize - 1;
   constexpr uint64_t kDistMask = HuffmanTable<kDistBits, 32>::kMainSize - 1;
   for (;;) {
@@ -460,19 +486,27 @@ bool Inflater::codes() {
         e = lt[bb & kLitMask];
         if (isLiteral(e)) {
           // Up to three literals per refill: 56 bits cover three codes of at most 15 bits.
+          // A pair's second byte is written either way: a single literal's is written over
+          // by what follows (or zeroed at the end of the stream).
           bb >>= dropOf(e);
           bc -= dropOf(e);
-          *o++ = uint8_t(e >> 16);
+          o[0] = uint8_t(e >> 16);
+          o[1] = uint8_t(e >> 8);
+          o += 1 + ((e >> 30) & 1);
           e = lt[bb & kLitMask];
           if (isLiteral(e)) {
             bb >>= dropOf(e);
             bc -= dropOf(e);
-            *o++ = uint8_t(e >> 16);
+            o[0] = uint8_t(e >> 16);
+            o[1] = uint8_t(e >> 8);
+            o += 1 + ((e >> 30) & 1);
             e = lt[bb & kLitMask];
             if (isLiteral(e)) {
               bb >>= dropOf(e);
               bc -= dropOf(e);
-              *o++ = uint8_t(e >> 16);
+              o[0] = uint8_t(e >> 16);
+              o[1] = uint8_t(e >> 8);
+              o += 1 + ((e >> 30) & 1);
               continue;
             }
           }
@@ -483,7 +517,7 @@ bool Inflater::codes() {
         }
         if (isExceptional(e)) {
           if (isLink(e)) e = lt[valueOf(e) + (uint32_t(bb >> kLitBits) & ((1u << codeLengthOf(e)) - 1))];
-          if (isLiteral(e)) {
+          if (isLiteral(e)) {  // never a pair: sub-table entries are single
             bb >>= dropOf(e);
             bc -= dropOf(e);
             *o++ = uint8_t(e >> 16);
@@ -530,10 +564,10 @@ bool Inflater::codes() {
 
     refill();
     e = lit.lookup(bitbuf);
-    if (isLiteral(e)) {
+    if (isLiteral(e)) {  // one literal at a time here, the first of a pair
       if (o == outEnd) return false;
-      drop(dropOf(e));
-      *o++ = uint8_t(valueOf(e));
+      drop(literalLengthOf(e));
+      *o++ = uint8_t(literalOf(e));
       continue;
     }
     if (isExceptional(e)) {
@@ -578,7 +612,7 @@ bool Inflater::run() {
         for (unsigned i = 144; i < 256; ++i) lengths[i] = 9;
         for (unsigned i = 256; i < 280; ++i) lengths[i] = 7;
         for (unsigned i = 280; i < 288; ++i) lengths[i] = 8;
-        lit.build(lengths, 288, 9, literalLengthEntry);
+        lit.build(lengths, 288, 9, literalLengthEntry, true);
         // Fixed distances are 5 plain bits, most significant first: the same as 32 codes of
         // length 5, with 30 and 31 invalid.
         for (unsigned i = 0; i < 32; ++i) lengths[i] = 5;
