@@ -166,6 +166,95 @@ TEST(SpeedDiff, EveryFilterOnEveryRowShape) {
   }
 }
 
+// A large seeded set of damaged inputs, from what the repository holds: the fuzzer's raw
+// zlib seeds (mutated, re-cut over chunks, cut short) and small hand-made pictures of every
+// pixel layout with compressed and stored image data (mutated anywhere). Run in both trees,
+// so the 32-bit build is compared on the same set.
+TEST(SpeedDiff, SeededMutationsGiveTheSameOutcome) {
+  const char* source = std::getenv("LUMIO_SOURCE_DIR");
+  ASSERT_NE(source, nullptr) << "LUMIO_SOURCE_DIR not set";
+  std::vector<std::vector<uint8_t>> streams;
+  const std::string seeds = std::string(source) + "/tests/speed/raw_seeds";
+  if (DIR* d = opendir(seeds.c_str())) {
+    while (dirent* e = readdir(d)) {
+      std::vector<uint8_t> seed = readFile(seeds + "/" + e->d_name);
+      // The fuzzer's raw-mode header: 4 bytes, then two bytes per cut.
+      const size_t header = seed.size() >= 4 ? 4 + 2 * size_t(seed[3] & 7) : seed.size();
+      if (seed.size() > header + 2) streams.emplace_back(seed.begin() + long(header), seed.end());
+    }
+    closedir(d);
+  }
+  ASSERT_GE(streams.size(), 20u) << "raw seeds under " << seeds;
+  std::sort(streams.begin(), streams.end());
+  std::mt19937 random(13);
+  auto mutate = [&](std::vector<uint8_t> bytes, size_t from) {
+    const unsigned changes = 1 + random() % 4;
+    for (unsigned i = 0; i < changes && bytes.size() > from; ++i) {
+      const size_t at = from + random() % (bytes.size() - from);
+      switch (random() % 3) {
+        case 0: bytes[at] = uint8_t(random()); break;
+        case 1: bytes[at] = uint8_t(bytes[at] ^ (1u << (random() % 8))); break;
+        default: bytes.resize(at); break;
+      }
+    }
+    return bytes;
+  };
+  int successes = 0, compared = 0;
+  for (const std::vector<uint8_t>& stream : streams) {
+    for (int m = 0; m < 150; ++m) {
+      const std::vector<uint8_t> damaged = mutate(stream, 0);
+      IdatLayout layout =
+          layOutIdat(damaged.data(), damaged.size(), {random() % 4096, random() % 4096}, int(random() % 4));
+      const uint32_t outputSize = 1 + random() % 70000;
+      ASSERT_TRUE(sameInflate(layout, outputSize)) << "stream " << compared << " mutation " << m;
+      if (runInflater(false, layout, outputSize).ok) ++successes;
+    }
+    ++compared;
+  }
+  EXPECT_GT(successes, 100);
+
+  // Pictures: each pixel layout over a raw seed's stream (whatever size it inflates to) and
+  // over stored random rows of valid filter types.
+  struct Layout {
+    uint8_t colourType, bitDepth, interlace;
+    uint32_t width, height;
+  };
+  const Layout layouts[] = {{2, 8, 0, 32, 32}, {6, 8, 0, 32, 32}, {2, 8, 1, 32, 32}, {6, 8, 1, 13, 9},
+                            {4, 16, 0, 32, 32}, {0, 8, 0, 32, 32}, {3, 4, 0, 32, 32}, {2, 16, 0, 17, 31}};
+  int pictures = 0;
+  for (const Layout& l : layouts) {
+    for (size_t k = 0; k < streams.size(); k += 3) {
+      lumio::testing::PngBuilder png;
+      png.ihdr(l.width, l.height, l.bitDepth, l.colourType, l.interlace);
+      if (l.colourType == 3) png.chunk("PLTE", lumio::testing::Bytes(48, 0x7F));
+      png.chunk("IDAT", streams[k]);
+      png.iend();
+      for (int m = 0; m < 20; ++m) {
+        const std::vector<uint8_t> damaged = mutate(png.bytes, 33);
+        const char* difference = compareDecoders(damaged.data(), damaged.size(), 1u << 22);
+        ASSERT_EQ(difference, nullptr) << "layout " << int(l.colourType) << "/" << int(l.bitDepth)
+                                       << " stream " << k << " mutation " << m << ": " << difference;
+        ++pictures;
+      }
+    }
+    uint32_t size = 0;
+    ASSERT_TRUE(inflatedSize(l.width, l.height, l.colourType, l.bitDepth, l.interlace, &size));
+    for (int m = 0; m < 40; ++m) {
+      lumio::testing::Bytes scanlines(size);
+      for (uint8_t& b : scanlines) b = uint8_t(random() % 8 == 0 ? random() % 5 : random());
+      const lumio::testing::Bytes palette(48, 0x7F);
+      const lumio::testing::Bytes png = lumio::testing::simplePng(l.width, l.height, l.bitDepth, l.colourType,
+                                                                  scanlines, l.interlace, &palette);
+      const std::vector<uint8_t> damaged = m % 2 ? mutate(png, 33) : png;
+      const char* difference = compareDecoders(damaged.data(), damaged.size(), 1u << 22);
+      ASSERT_EQ(difference, nullptr) << "layout " << int(l.colourType) << "/" << int(l.bitDepth) << " rows "
+                                     << m << ": " << difference;
+      ++pictures;
+    }
+  }
+  EXPECT_GT(pictures, 1000);
+}
+
 // An allocator that fails from its n-th call on (0: every call).
 int allocationsBeforeFailure = 0;
 void* failingAllocator(size_t size) {
