@@ -144,11 +144,11 @@ inline uint32_t reverseBits(uint32_t code, unsigned length) {
 // as the longest of them needs. Codes of different lengths never share a bit pattern (see
 // above), so each sub-table slot holds at most one code, and a slot no code covers matches
 // nothing at any length: failure. Sub-table room: each of at most Symbols long codes
-// brings at most one sub-table of at most 2^(15 - TableBits) slots.
-template <unsigned TableBits, unsigned Symbols>
+// brings at most one sub-table of at most 2^(MaxLength - TableBits) slots.
+template <unsigned TableBits, unsigned Symbols, unsigned MaxLength = kMaxCodeLength>
 struct HuffmanTable {
   static constexpr uint32_t kMainSize = 1u << TableBits;
-  static constexpr uint32_t kSubRoom = Symbols << (kMaxCodeLength - TableBits);
+  static constexpr uint32_t kSubRoom = MaxLength > TableBits ? Symbols << (MaxLength - TableBits) : 0;
   uint32_t table[kMainSize + kSubRoom];
 
   // lengths[0, n): code length of each symbol (0: absent); every length is at most maxLen.
@@ -369,7 +369,7 @@ bool Inflater::dynamicTables() {
     refill();
     lengths[kOrder[i]] = uint8_t(take(3));
   }
-  HuffmanTable<kCodeLengthBits, 19> lencode;
+  HuffmanTable<kCodeLengthBits, 19, 7> lencode;
   lencode.build(lengths, 19, 7, plainEntry);
 
   unsigned index = 0;

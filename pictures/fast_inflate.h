@@ -7,7 +7,7 @@
 // a first-level lookup table per code (built so that incomplete and over-subscribed code sets
 // decode exactly as the one-bit-at-a-time rule does) with sub-tables for the longer codes, a
 // 64-bit bit buffer refilled a word at a time, and word-wide copies for back-references.
-// Nothing is allocated: the tables (about 70 KB at most) live on the stack.
+// Nothing is allocated: the tables (about 45 KB) live on the stack.
 #pragma once
 
 #include <cstddef>
