@@ -133,10 +133,19 @@ inline uint32_t withCodeLength(uint32_t e, unsigned length) {
   return e == kBadEntry ? e : e + (length | (length << 8));
 }
 
+struct ByteReversal {
+  uint8_t of[256];
+  constexpr ByteReversal() : of() {
+    for (unsigned v = 0; v < 256; ++v)
+      for (unsigned b = 0; b < 8; ++b) of[v] = uint8_t(of[v] | (((v >> b) & 1u) << (7 - b)));
+  }
+};
+constexpr ByteReversal kByteReversal;
+
+// The low `length` bits of code (at most 16) in reverse order.
 inline uint32_t reverseBits(uint32_t code, unsigned length) {
-  uint32_t r = 0;
-  for (unsigned b = 0; b < length; ++b) r |= ((code >> b) & 1u) << (length - 1 - b);
-  return r;
+  const uint32_t r = (uint32_t(kByteReversal.of[code & 0xFF]) << 8) | kByteReversal.of[(code >> 8) & 0xFF];
+  return r >> (16 - length);
 }
 
 // A first-level table of TableBits, and sub-tables for the codes longer than that. Every
@@ -240,8 +249,9 @@ struct HuffmanTable {
     }
   }
 
-  // The entry of the code at the start of bits (at least 15 valid bits).
-  inline uint32_t lookup(uint64_t bits) const {
+  // The entry of the code at the start of bits (at least 15 valid bits) in a table of this
+  // shape.
+  static inline uint32_t lookup(const uint32_t* table, uint64_t bits) {
     uint32_t e = table[bits & (kMainSize - 1)];
     if (isLink(e)) e = table[valueOf(e) + (uint32_t(bits >> TableBits) & ((1u << codeLengthOf(e)) - 1))];
     return e;
@@ -257,6 +267,36 @@ constexpr unsigned kLitBits = 11;
 constexpr unsigned kDistBits = 8;
 constexpr unsigned kCodeLengthBits = 7;
 
+using LitTable = HuffmanTable<kLitBits, kMaxSymbols>;
+using DistTable = HuffmanTable<kDistBits, 32>;
+
+// Pairing literals costs a pass over the first-level table; for small pictures it can take
+// longer than it saves.
+constexpr size_t kPairingWorthFrom = 16384;
+
+// The fixed codes' tables never change: built once, on first use.
+struct FixedTables {
+  LitTable lit;
+  DistTable dist;
+  FixedTables() {
+    uint8_t lengths[288];
+    for (unsigned i = 0; i < 144; ++i) lengths[i] = 8;
+    for (unsigned i = 144; i < 256; ++i) lengths[i] = 9;
+    for (unsigned i = 256; i < 280; ++i) lengths[i] = 7;
+    for (unsigned i = 280; i < 288; ++i) lengths[i] = 8;
+    lit.build(lengths, 288, 9, literalLengthEntry, true);
+    // Fixed distances are 5 plain bits, most significant first: the same as 32 codes of
+    // length 5, with 30 and 31 invalid.
+    for (unsigned i = 0; i < 32; ++i) lengths[i] = 5;
+    dist.build(lengths, 32, 5, distanceEntry);
+  }
+};
+
+const FixedTables& fixedTables() {
+  static const FixedTables tables;
+  return tables;
+}
+
 // ---------------------------------------------------------------------------------------------
 // The inflater state: bit buffer over the byte source, output window.
 
@@ -270,9 +310,8 @@ struct Inflater {
   uint8_t* out;
   uint8_t* outEnd;
 
-  HuffmanTable<kLitBits, kMaxSymbols> lit;
-  HuffmanTable<kDistBits, 32> dist;
-  bool fixedBuilt = false;  // lit/dist hold the fixed codes (rebuilt after a dynamic block)
+  LitTable lit;  // a dynamic block's codes
+  DistTable dist;
 
   // Byte by byte near a chunk boundary and after the end of the data (zeros).
   void refillSlow() {
@@ -318,7 +357,7 @@ struct Inflater {
 
   bool stored();
   bool dynamicTables();
-  bool codes();
+  bool codes(const uint32_t* lt, const uint32_t* dt);
   bool run();
 };
 
@@ -398,9 +437,8 @@ bool Inflater::dynamicTables() {
     if (index + repeat > total) return false;
     while (repeat--) lengths[index++] = value;
   }
-  lit.build(lengths, nlen, 15, literalLengthEntry, true);
+  lit.build(lengths, nlen, 15, literalLengthEntry, size_t(outEnd - out) >= kPairingWorthFrom);
   dist.build(lengths + nlen, ndist, 15, distanceEntry);
-  fixedBuilt = false;
   return true;
 }
 
@@ -461,11 +499,11 @@ inline void copyMatch(uint8_t* o, uint32_t distance, uint32_t length) {
 // bounds-checked; otherwise one symbol at a time with every check. The fast loop keeps the
 // bit buffer and input position in locals: the byte stores to the output could alias the
 // members, which would force them out to memory after every literal.
-bool Inflater::codes() {
+bool Inflater::codes(const uint32_t* const lt, const uint32_t* const dt) {
   uint8_t* o = out;
   constexpr size_t kFastRoom = 3 * 2 + 258 + kFastInflateSlack;
-  constexpr uint64_t kLitMask = HuffmanTable<kLitBits, kMaxSymbols>::kMainSize - 1;
-  constexpr uint64_t kDistMask = HuffmanTable<kDistBits, 32>::kMainSize - 1;
+  constexpr uint64_t kLitMask = LitTable::kMainSize - 1;
+  constexpr uint64_t kDistMask = DistTable::kMainSize - 1;
   for (;;) {
     uint32_t e;
     if (inEnd - in >= 16 && size_t(outEnd - o) >= kFastRoom) {
@@ -475,8 +513,6 @@ bool Inflater::codes() {
       const uint8_t* const chunkEnd = inEnd;
       uint8_t* const fastEnd = outEnd - kFastRoom;
       const uint8_t* const start = outStart;
-      const uint32_t* const lt = lit.table;
-      const uint32_t* const dt = dist.table;
       int ended = 0;  // 1: end of block, -1: damaged data
       do {
         // Afterwards 56 to 63 bits are valid (see refillWord).
@@ -563,7 +599,7 @@ bool Inflater::codes() {
     }
 
     refill();
-    e = lit.lookup(bitbuf);
+    e = LitTable::lookup(lt, bitbuf);
     if (isLiteral(e)) {  // one literal at a time here, the first of a pair
       if (o == outEnd) return false;
       drop(literalLengthOf(e));
@@ -577,7 +613,7 @@ bool Inflater::codes() {
     }
     const uint32_t length = baseValue(e, bitbuf);
     drop(dropOf(e));
-    const uint32_t d = dist.lookup(bitbuf);
+    const uint32_t d = DistTable::lookup(dt, bitbuf);
     if (isExceptional(d)) return false;
     const uint32_t distance = baseValue(d, bitbuf);
     drop(dropOf(d));
@@ -606,22 +642,10 @@ bool Inflater::run() {
     if (type == 0) {
       ok = stored();
     } else if (type == 1) {
-      if (!fixedBuilt) {
-        uint8_t lengths[288];
-        for (unsigned i = 0; i < 144; ++i) lengths[i] = 8;
-        for (unsigned i = 144; i < 256; ++i) lengths[i] = 9;
-        for (unsigned i = 256; i < 280; ++i) lengths[i] = 7;
-        for (unsigned i = 280; i < 288; ++i) lengths[i] = 8;
-        lit.build(lengths, 288, 9, literalLengthEntry, true);
-        // Fixed distances are 5 plain bits, most significant first: the same as 32 codes of
-        // length 5, with 30 and 31 invalid.
-        for (unsigned i = 0; i < 32; ++i) lengths[i] = 5;
-        dist.build(lengths, 32, 5, distanceEntry);
-        fixedBuilt = true;
-      }
-      ok = codes();
+      const FixedTables& fixed = fixedTables();
+      ok = codes(fixed.lit.table, fixed.dist.table);
     } else if (type == 2) {
-      ok = dynamicTables() && codes();
+      ok = dynamicTables() && codes(lit.table, dist.table);
     } else {
       ok = false;
     }
