@@ -458,37 +458,42 @@ inline void copyMatch(uint8_t* o, uint32_t distance, uint32_t length) {
       o += 16;
       src += 16;
     }
-  } else if (distance >= 8) {
-    // Each word reads only bytes already final: they lie at least a word behind.
-    std::memcpy(o, src, 8);
-    std::memcpy(o + 8, src + 8, 8);
-    o += 16;
-    src += 16;
-    while (o < end) {
-      std::memcpy(o, src, 8);
-      o += 8;
-      src += 8;
-    }
   } else if (distance == 1) {
-    std::memset(o, *src, length < 8 ? 8 : length);
+    // A run of one byte: 16 copies of it at a time (no call for the many short runs).
+    uint8_t run[16];
+    std::memset(run, *src, 16);
+    do {
+      std::memcpy(o, run, 16);
+      o += 16;
+    } while (o < end);
   } else {
-    // Short distances repeat a pattern of 2 to 7 bytes. The first 8 bytes go in two steps
-    // that leave the source at least 8 bytes behind, then whole words are safe.
-    static constexpr uint8_t kStep1[8] = {0, 1, 2, 1, 4, 4, 4, 4};
-    static constexpr uint8_t kStep2[8] = {8, 8, 8, 7, 8, 9, 10, 11};
-    o[0] = src[0];
-    o[1] = src[1];
-    o[2] = src[2];
-    o[3] = src[3];
-    src += kStep1[distance];
-    std::memcpy(o + 4, src, 4);
-    src -= kStep2[distance];
-    o += 8;
-    src += 8;
-    while (o < end) {
+    if (distance >= 8) {
+      // Each word reads only bytes already final: they lie at least a word behind.
       std::memcpy(o, src, 8);
-      o += 8;
-      src += 8;
+      std::memcpy(o + 8, src + 8, 8);
+    } else {
+      // Short distances repeat a pattern of 2 to 7 bytes. The first 8 bytes go in two steps
+      // that leave the source at least 8 bytes behind, then a whole word is safe.
+      static constexpr uint8_t kStep1[8] = {0, 1, 2, 1, 4, 4, 4, 4};
+      static constexpr uint8_t kStep2[8] = {8, 8, 8, 7, 8, 9, 10, 11};
+      o[0] = src[0];
+      o[1] = src[1];
+      o[2] = src[2];
+      o[3] = src[3];
+      src += kStep1[distance];
+      std::memcpy(o + 4, src, 4);
+      src -= kStep2[distance];
+      std::memcpy(o + 8, src + 8, 8);
+    }
+    o += 16;
+    // The rest repeats the pattern from a whole number of periods back that is at least 16
+    // bytes: 16-byte steps that read only bytes already final.
+    static constexpr uint8_t kBack16[16] = {0, 0, 16, 18, 16, 20, 18, 21, 16, 18, 20, 22, 24, 26, 28, 30};
+    src = o - kBack16[distance];
+    while (o < end) {
+      std::memcpy(o, src, 16);
+      o += 16;
+      src += 16;
     }
   }
 }
