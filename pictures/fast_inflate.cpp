@@ -68,25 +68,40 @@ struct ChunkWalk {
 //    first[L] >= 2^(L-l) * (first[l] + count[l]).
 // So the L-bit values decoded at length L are exactly [first[L], min(first[L]+count[L], 2^L)),
 // the intervals of different lengths cover disjoint bit patterns, and every pattern not
-// covered within the table's width either needs more bits (fallback, same rule bit by bit)
-// or, when the maximum length fits in the table, matches nothing: failure.
+// covered by any length up to the maximum matches nothing: failure. Codes longer than the
+// first-level table are looked up in a sub-table under their first bits.
 
-// Table entry: bits 0-3 code length, 4-7 extra bits, 8-10 kind, 16-31 value.
-enum EntryKind : uint32_t {
-  kLiteral = 0,     // value: the byte
-  kBase = 1,        // length or distance: value is the base, then "extra" extra bits
-  kEndOfBlock = 2,
-  kLong = 3,        // code longer than the table: decode the rest bit by bit
-  kBad = 4,         // matches nothing, or a symbol that is never valid (286, 287, 30, 31)
-};
+// Table entry, laid out so that the hot loop needs one test per kind and one subtraction per
+// drop. Literals (bit 31 set):
+//   bits 0-7   bits to drop: the code length, or both codes' lengths for a pair
+//   bits 8-15  the second literal of a pair: the first-level table's width held two codes
+//   bits 16-23 the literal;  bits 24-27 its own code length;  bit 30 pair
+// Everything else (bit 31 clear):
+//   bits 0-7   bits to drop: the code length, plus the extra bits of a length or distance
+//   bits 8-11  code length (a length's or distance's extra bits start above it); for a link,
+//              the width of its sub-table
+//   bit 13     end of block;  bit 14  link to a sub-table;  bit 15  exceptional (end of block,
+//              link, or a code that matches nothing / a symbol never valid: 286, 287, 30, 31)
+//   bits 16-30 the base of a length or distance, or a sub-table's start
+constexpr uint32_t kLiteralFlag = 1u << 31;
+constexpr uint32_t kPairFlag = 1u << 30;
+constexpr uint32_t kExceptional = 1u << 15;
+constexpr uint32_t kLinkFlag = 1u << 14;
+constexpr uint32_t kEndFlag = 1u << 13;
+constexpr uint32_t kBadEntry = kExceptional;
 
-constexpr uint32_t entry(uint32_t kind, uint32_t value, uint32_t extra) {
-  return (value << 16) | (kind << 8) | (extra << 4);
-}
-inline uint32_t entryLength(uint32_t e) { return e & 15; }
-inline uint32_t entryExtra(uint32_t e) { return (e >> 4) & 15; }
-inline uint32_t entryKind(uint32_t e) { return (e >> 8) & 7; }
-inline uint32_t entryValue(uint32_t e) { return e >> 16; }
+inline bool isLiteral(uint32_t e) { return (e & kLiteralFlag) != 0; }
+inline bool isExceptional(uint32_t e) { return (e & kExceptional) != 0; }
+inline bool isLink(uint32_t e) { return (e & (kLiteralFlag | kLinkFlag)) == kLinkFlag; }
+inline bool isEnd(uint32_t e) { return (e & kEndFlag) != 0; }
+inline unsigned dropOf(uint32_t e) { return e & 0xFF; }
+inline unsigned codeLengthOf(uint32_t e) { return (e >> 8) & 15; }
+inline uint32_t valueOf(uint32_t e) { return (e >> 16) & 0x7FFF; }
+inline uint32_t literalOf(uint32_t e) { return (e >> 16) & 0xFF; }
+inline unsigned literalLengthOf(uint32_t e) { return (e >> 24) & 15; }
+
+// Entries without their code length, which build() adds (to the drop and to bits 8-11).
+constexpr uint32_t baseEntry(uint32_t base, uint32_t extra) { return (base << 16) | extra; }
 
 constexpr uint16_t kLengthBase[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
                                       31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
@@ -99,42 +114,68 @@ constexpr uint8_t kDistExtra[30] = {0, 0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6,
                                     6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
 
 uint32_t literalLengthEntry(unsigned symbol) {
-  if (symbol < 256) return entry(kLiteral, symbol, 0);
-  if (symbol == 256) return entry(kEndOfBlock, 0, 0);
-  if (symbol <= 285) return entry(kBase, kLengthBase[symbol - 257], kLengthExtra[symbol - 257]);
-  return entry(kBad, 0, 0);
+  if (symbol < 256) return kLiteralFlag | (symbol << 16);
+  if (symbol == 256) return kExceptional | kEndFlag;
+  if (symbol <= 285) return baseEntry(kLengthBase[symbol - 257], kLengthExtra[symbol - 257]);
+  return kBadEntry;
 }
 uint32_t distanceEntry(unsigned symbol) {
-  if (symbol < 30) return entry(kBase, kDistBase[symbol], kDistExtra[symbol]);
-  return entry(kBad, 0, 0);
+  if (symbol < 30) return baseEntry(kDistBase[symbol], kDistExtra[symbol]);
+  return kBadEntry;
 }
-uint32_t plainEntry(unsigned symbol) { return entry(kLiteral, symbol, 0); }
+uint32_t plainEntry(unsigned symbol) { return kLiteralFlag | (symbol << 16); }
 
 constexpr unsigned kMaxSymbols = 288;
+constexpr unsigned kMaxCodeLength = 15;
 
-template <unsigned TableBits>
+inline uint32_t withCodeLength(uint32_t e, unsigned length) {
+  if (e & kLiteralFlag) return e | length | (length << 24);
+  return e == kBadEntry ? e : e + (length | (length << 8));
+}
+
+struct ByteReversal {
+  uint8_t of[256];
+  constexpr ByteReversal() : of() {
+    for (unsigned v = 0; v < 256; ++v)
+      for (unsigned b = 0; b < 8; ++b) of[v] = uint8_t(of[v] | (((v >> b) & 1u) << (7 - b)));
+  }
+};
+constexpr ByteReversal kByteReversal;
+
+// The low `length` bits of code (at most 16) in reverse order.
+inline uint32_t reverseBits(uint32_t code, unsigned length) {
+  const uint32_t r = (uint32_t(kByteReversal.of[code & 0xFF]) << 8) | kByteReversal.of[(code >> 8) & 0xFF];
+  return r >> (16 - length);
+}
+
+// A first-level table of TableBits, and sub-tables for the codes longer than that. Every
+// long code has a TableBits-bit prefix; all codes sharing a prefix get one sub-table as wide
+// as the longest of them needs. Codes of different lengths never share a bit pattern (see
+// above), so each sub-table slot holds at most one code, and a slot no code covers matches
+// nothing at any length: failure. Sub-table room: each of at most Symbols long codes
+// brings at most one sub-table of at most 2^(MaxLength - TableBits) slots.
+template <unsigned TableBits, unsigned Symbols, unsigned MaxLength = kMaxCodeLength>
 struct HuffmanTable {
-  uint16_t count[16];
-  uint32_t first[16];
-  uint32_t limit[16];   // first + count: codes of this length are below it
-  uint16_t offset[16];  // position in symbols of the first symbol of each length
-  uint16_t symbols[kMaxSymbols];
-  unsigned maxLength;
-  uint32_t table[1u << TableBits];
+  static constexpr uint32_t kMainSize = 1u << TableBits;
+  static constexpr uint32_t kSubRoom = MaxLength > TableBits ? Symbols << (MaxLength - TableBits) : 0;
+  uint32_t table[kMainSize + kSubRoom];
 
   // lengths[0, n): code length of each symbol (0: absent); every length is at most maxLen.
-  void build(const uint8_t* lengths, unsigned n, unsigned maxLen, uint32_t (*entryOf)(unsigned)) {
-    maxLength = maxLen;
-    for (unsigned l = 0; l < 16; ++l) count[l] = 0;
+  void build(const uint8_t* lengths, unsigned n, unsigned maxLen, uint32_t (*entryOf)(unsigned),
+             bool pairs = false) {
+    uint16_t count[16] = {};
     for (unsigned s = 0; s < n; ++s) ++count[lengths[s]];
     count[0] = 0;
+    uint32_t first[16], limit[16];
+    uint16_t next[16];
+    uint16_t symbols[Symbols];
     uint32_t code = 0;
     uint16_t position = 0;
-    uint16_t next[16];
-    for (unsigned l = 1; l <= 15; ++l) {
+    for (unsigned l = 1; l <= kMaxCodeLength; ++l) {
       first[l] = code;
-      limit[l] = code + count[l];
-      offset[l] = position;
+      // Codes past 2^l can't be read in l bits: the one-bit rule never matches them.
+      const uint32_t end = code + count[l];
+      limit[l] = end < (1u << l) ? end : (1u << l);
       next[l] = position;
       position = uint16_t(position + count[l]);
       code = (code + count[l]) * 2;
@@ -142,42 +183,119 @@ struct HuffmanTable {
     for (unsigned s = 0; s < n; ++s)
       if (lengths[s] != 0) symbols[next[lengths[s]]++] = uint16_t(s);
 
-    const uint32_t uncovered = entry(maxLen > TableBits ? kLong : kBad, 0, 0);
-    for (uint32_t i = 0; i < (1u << TableBits); ++i) table[i] = uncovered;
+    for (uint32_t i = 0; i < kMainSize; ++i) table[i] = kBadEntry;
+    unsigned at = 0;  // position in symbols of the current length's first symbol
     const unsigned top = maxLen < TableBits ? maxLen : TableBits;
     for (unsigned l = 1; l <= top; ++l) {
-      if (count[l] == 0) continue;
-      uint32_t end = limit[l] < (1u << l) ? limit[l] : (1u << l);
-      for (uint32_t c = first[l]; c < end; ++c) {
-        uint32_t e = entryOf(symbols[offset[l] + (c - first[l])]) | l;
+      for (uint32_t c = first[l]; c < limit[l]; ++c) {
+        const uint32_t e = entryOf(symbols[at + (c - first[l])]);
+        const uint32_t withLength = withCodeLength(e, l);
         // The table is indexed by the next bits in reading order: the code reversed.
-        uint32_t r = 0;
-        for (unsigned b = 0; b < l; ++b) r |= ((c >> b) & 1u) << (l - 1 - b);
-        for (uint32_t i = r; i < (1u << TableBits); i += (1u << l)) table[i] = e;
+        for (uint32_t i = reverseBits(c, l); i < kMainSize; i += (1u << l)) table[i] = withLength;
       }
+      at += count[l];
+    }
+    if (maxLen > TableBits) buildSubTables(first, limit, count, symbols, at, maxLen, entryOf);
+    if (pairs) pairLiterals();
+  }
+
+  // Where a literal's code leaves room in the table's width for a whole second literal code,
+  // the entry holds both. The bits after the first code index the entry of the second code
+  // (the bits above them are never looked at: that code is no longer than they are).
+  void pairLiterals() {
+    for (uint32_t i = 0; i < kMainSize; ++i) {
+      const uint32_t e = table[i];
+      if (!isLiteral(e)) continue;
+      const unsigned first = literalLengthOf(e);
+      const uint32_t second = table[i >> first];
+      if (!isLiteral(second) || first + literalLengthOf(second) > TableBits) continue;
+      table[i] = (e & ~0xFFu) | kPairFlag | (literalOf(second) << 8) | (first + literalLengthOf(second));
     }
   }
 
-  // Codes longer than the table: continue the one-bit rule from length TableBits + 1.
-  // bits holds at least maxLength valid bits. Returns the symbol and its length, or false.
-  bool decodeLong(uint64_t bits, unsigned* symbol, unsigned* length) const {
-    uint32_t code = 0;
-    for (unsigned l = 1; l <= TableBits; ++l) code = (code << 1) | uint32_t((bits >> (l - 1)) & 1u);
-    for (unsigned l = TableBits + 1; l <= maxLength; ++l) {
-      code = (code << 1) | uint32_t((bits >> (l - 1)) & 1u);
-      if (count[l] != 0 && code < limit[l]) {
-        *symbol = symbols[offset[l] + (code - first[l])];
-        *length = l;
-        return true;
+  void buildSubTables(const uint32_t* first, const uint32_t* limit, const uint16_t* count, const uint16_t* symbols,
+                      unsigned at, unsigned maxLen, uint32_t (*entryOf)(unsigned)) {
+    // Long codes: first the width of each prefix's sub-table, then its slots.
+    uint8_t width[kMainSize];
+    bool any = false;
+    for (unsigned l = TableBits + 1; l <= maxLen; ++l)
+      if (limit[l] > first[l]) any = true;
+    if (!any) return;
+    for (uint32_t i = 0; i < kMainSize; ++i) width[i] = 0;
+    for (unsigned l = TableBits + 1; l <= maxLen; ++l)
+      for (uint32_t c = first[l]; c < limit[l]; ++c) width[c >> (l - TableBits)] = uint8_t(l - TableBits);
+    uint32_t nextFree = kMainSize;
+    for (unsigned l = TableBits + 1; l <= maxLen; ++l) {
+      for (uint32_t c = first[l]; c < limit[l]; ++c) {
+        const uint32_t prefix = c >> (l - TableBits);
+        const uint32_t slot = reverseBits(prefix, TableBits);
+        uint32_t start;
+        if (!isLink(table[slot])) {
+          start = nextFree;
+          const uint32_t size = 1u << width[prefix];
+          for (uint32_t i = 0; i < size; ++i) table[start + i] = kBadEntry;
+          nextFree += size;
+          table[slot] = kExceptional | kLinkFlag | (start << 16) | (uint32_t(width[prefix]) << 8);
+        } else {
+          start = valueOf(table[slot]);
+        }
+        const uint32_t e = entryOf(symbols[at + (c - first[l])]);
+        const uint32_t withLength = withCodeLength(e, l);
+        const unsigned rest = l - TableBits;
+        for (uint32_t i = reverseBits(c & ((1u << rest) - 1), rest); i < (1u << width[prefix]); i += (1u << rest))
+          table[start + i] = withLength;
       }
+      at += count[l];
     }
-    return false;
+  }
+
+  // The entry of the code at the start of bits (at least 15 valid bits) in a table of this
+  // shape.
+  static inline uint32_t lookup(const uint32_t* table, uint64_t bits) {
+    uint32_t e = table[bits & (kMainSize - 1)];
+    if (isLink(e)) e = table[valueOf(e) + (uint32_t(bits >> TableBits) & ((1u << codeLengthOf(e)) - 1))];
+    return e;
   }
 };
 
-constexpr unsigned kLitBits = 10;
-constexpr unsigned kDistBits = 9;
+// The value of a length or distance entry: its base plus the extra bits above its code.
+inline uint32_t baseValue(uint32_t e, uint64_t bits) {
+  return valueOf(e) + ((uint32_t(bits) & ((1u << dropOf(e)) - 1)) >> codeLengthOf(e));
+}
+
+constexpr unsigned kLitBits = 11;
+constexpr unsigned kDistBits = 8;
 constexpr unsigned kCodeLengthBits = 7;
+
+using LitTable = HuffmanTable<kLitBits, kMaxSymbols>;
+using DistTable = HuffmanTable<kDistBits, 32>;
+
+// Pairing literals costs a pass over the first-level table; for small pictures it can take
+// longer than it saves.
+constexpr size_t kPairingWorthFrom = 16384;
+
+// The fixed codes' tables never change: built once, on first use.
+struct FixedTables {
+  LitTable lit;
+  DistTable dist;
+  FixedTables() {
+    uint8_t lengths[288];
+    for (unsigned i = 0; i < 144; ++i) lengths[i] = 8;
+    for (unsigned i = 144; i < 256; ++i) lengths[i] = 9;
+    for (unsigned i = 256; i < 280; ++i) lengths[i] = 7;
+    for (unsigned i = 280; i < 288; ++i) lengths[i] = 8;
+    lit.build(lengths, 288, 9, literalLengthEntry, true);
+    // Fixed distances are 5 plain bits, most significant first: the same as 32 codes of
+    // length 5, with 30 and 31 invalid.
+    for (unsigned i = 0; i < 32; ++i) lengths[i] = 5;
+    dist.build(lengths, 32, 5, distanceEntry);
+  }
+};
+
+const FixedTables& fixedTables() {
+  static const FixedTables tables;
+  return tables;
+}
 
 // ---------------------------------------------------------------------------------------------
 // The inflater state: bit buffer over the byte source, output window.
@@ -192,9 +310,8 @@ struct Inflater {
   uint8_t* out;
   uint8_t* outEnd;
 
-  HuffmanTable<kLitBits> lit;
-  HuffmanTable<kDistBits> dist;
-  bool fixedBuilt = false;  // lit/dist hold the fixed codes (rebuilt after a dynamic block)
+  LitTable lit;  // a dynamic block's codes
+  DistTable dist;
 
   // Byte by byte near a chunk boundary and after the end of the data (zeros).
   void refillSlow() {
@@ -240,7 +357,7 @@ struct Inflater {
 
   bool stored();
   bool dynamicTables();
-  bool codes();
+  bool codes(const uint32_t* lt, const uint32_t* dt);
   bool run();
 };
 
@@ -291,7 +408,7 @@ bool Inflater::dynamicTables() {
     refill();
     lengths[kOrder[i]] = uint8_t(take(3));
   }
-  HuffmanTable<kCodeLengthBits> lencode;
+  HuffmanTable<kCodeLengthBits, 19, 7> lencode;
   lencode.build(lengths, 19, 7, plainEntry);
 
   unsigned index = 0;
@@ -299,9 +416,9 @@ bool Inflater::dynamicTables() {
   while (index < total) {
     refill();
     uint32_t e = lencode.table[bits(kCodeLengthBits)];
-    if (entryKind(e) == kBad) return false;  // the maximum length 7 fits: no fallback
-    drop(entryLength(e));
-    unsigned symbol = entryValue(e);
+    if (!isLiteral(e)) return false;  // the maximum length 7 fits: no sub-tables
+    drop(dropOf(e));
+    unsigned symbol = literalOf(e);
     if (symbol < 16) {
       lengths[index++] = uint8_t(symbol);
       continue;
@@ -320,9 +437,8 @@ bool Inflater::dynamicTables() {
     if (index + repeat > total) return false;
     while (repeat--) lengths[index++] = value;
   }
-  lit.build(lengths, nlen, 15, literalLengthEntry);
+  lit.build(lengths, nlen, 15, literalLengthEntry, size_t(outEnd - out) >= kPairingWorthFrom);
   dist.build(lengths + nlen, ndist, 15, distanceEntry);
-  fixedBuilt = false;
   return true;
 }
 
@@ -332,131 +448,180 @@ bool Inflater::dynamicTables() {
 inline void copyMatch(uint8_t* o, uint32_t distance, uint32_t length) {
   const uint8_t* src = o - distance;
   uint8_t* const end = o + length;
-  if (distance >= 8) {
-    // Each word reads only bytes already final: they lie at least a word behind.
-    std::memcpy(o, src, 8);
-    std::memcpy(o + 8, src + 8, 8);
+  if (distance >= 16) {
+    // Each 16-byte step reads only bytes already final: they lie at least 16 behind.
+    std::memcpy(o, src, 16);
     o += 16;
     src += 16;
     while (o < end) {
-      std::memcpy(o, src, 8);
-      o += 8;
-      src += 8;
+      std::memcpy(o, src, 16);
+      o += 16;
+      src += 16;
     }
   } else if (distance == 1) {
-    std::memset(o, *src, length < 8 ? 8 : length);
+    // A run of one byte: 16 copies of it at a time (no call for the many short runs).
+    uint8_t run[16];
+    std::memset(run, *src, 16);
+    do {
+      std::memcpy(o, run, 16);
+      o += 16;
+    } while (o < end);
   } else {
-    // Short distances repeat a pattern of 2 to 7 bytes. The first 8 bytes go in two steps
-    // that leave the source at least 8 bytes behind, then whole words are safe.
-    static constexpr uint8_t kStep1[8] = {0, 1, 2, 1, 4, 4, 4, 4};
-    static constexpr uint8_t kStep2[8] = {8, 8, 8, 7, 8, 9, 10, 11};
-    o[0] = src[0];
-    o[1] = src[1];
-    o[2] = src[2];
-    o[3] = src[3];
-    src += kStep1[distance];
-    std::memcpy(o + 4, src, 4);
-    src -= kStep2[distance];
-    o += 8;
-    src += 8;
-    while (o < end) {
+    if (distance >= 8) {
+      // Each word reads only bytes already final: they lie at least a word behind.
       std::memcpy(o, src, 8);
-      o += 8;
-      src += 8;
+      std::memcpy(o + 8, src + 8, 8);
+    } else {
+      // Short distances repeat a pattern of 2 to 7 bytes. The first 8 bytes go in two steps
+      // that leave the source at least 8 bytes behind, then a whole word is safe.
+      static constexpr uint8_t kStep1[8] = {0, 1, 2, 1, 4, 4, 4, 4};
+      static constexpr uint8_t kStep2[8] = {8, 8, 8, 7, 8, 9, 10, 11};
+      o[0] = src[0];
+      o[1] = src[1];
+      o[2] = src[2];
+      o[3] = src[3];
+      src += kStep1[distance];
+      std::memcpy(o + 4, src, 4);
+      src -= kStep2[distance];
+      std::memcpy(o + 8, src + 8, 8);
+    }
+    o += 16;
+    // The rest repeats the pattern from a whole number of periods back that is at least 16
+    // bytes: 16-byte steps that read only bytes already final.
+    static constexpr uint8_t kBack16[16] = {0, 0, 16, 18, 16, 20, 18, 21, 16, 18, 20, 22, 24, 26, 28, 30};
+    src = o - kBack16[distance];
+    while (o < end) {
+      std::memcpy(o, src, 16);
+      o += 16;
+      src += 16;
     }
   }
 }
 
 // Symbols of one Huffman block, until end of block; the hot loop. While the current chunk
-// holds at least 16 more bytes and the output has room for three literals and the longest
+// holds at least 16 more bytes and the output has room for three literal pairs and the longest
 // match with its run-ahead, the bit buffer is refilled without branches and nothing is
-// bounds-checked; otherwise one symbol at a time with every check.
-bool Inflater::codes() {
+// bounds-checked; otherwise one symbol at a time with every check. The fast loop keeps the
+// bit buffer and input position in locals: the byte stores to the output could alias the
+// members, which would force them out to memory after every literal.
+bool Inflater::codes(const uint32_t* const lt, const uint32_t* const dt) {
   uint8_t* o = out;
-  constexpr uint64_t kLitMask = (uint64_t(1) << kLitBits) - 1;
-  constexpr uint64_t kDistMask = (uint64_t(1) << kDistBits) - 1;
-  constexpr size_t kFastRoom = 3 + 258 + kFastInflateSlack;
+  constexpr size_t kFastRoom = 3 * 2 + 258 + kFastInflateSlack;
+  constexpr uint64_t kLitMask = LitTable::kMainSize - 1;
+  constexpr uint64_t kDistMask = DistTable::kMainSize - 1;
   for (;;) {
     uint32_t e;
     if (inEnd - in >= 16 && size_t(outEnd - o) >= kFastRoom) {
-      refillWord();
-      e = lit.table[bitbuf & kLitMask];
-      if (entryKind(e) == kLiteral) {
-        // Up to three literals per refill: 56 bits cover three codes of at most 15 bits.
-        drop(entryLength(e));
-        *o++ = uint8_t(entryValue(e));
-        e = lit.table[bitbuf & kLitMask];
-        if (entryKind(e) == kLiteral) {
-          drop(entryLength(e));
-          *o++ = uint8_t(entryValue(e));
-          e = lit.table[bitbuf & kLitMask];
-          if (entryKind(e) == kLiteral) {
-            drop(entryLength(e));
-            *o++ = uint8_t(entryValue(e));
+      uint64_t bb = bitbuf;
+      unsigned bc = bitcount;
+      const uint8_t* ip = in;
+      const uint8_t* const chunkEnd = inEnd;
+      uint8_t* const fastEnd = outEnd - kFastRoom;
+      const uint8_t* const start = outStart;
+      int ended = 0;  // 1: end of block, -1: damaged data
+      do {
+        // Afterwards 56 to 63 bits are valid (see refillWord).
+        bb |= le64(ip) << bc;
+        ip += (63 - bc) >> 3;
+        bc |= 56;
+        e = lt[bb & kLitMask];
+        if (isLiteral(e)) {
+          // Up to three literals per refill: 56 bits cover three codes of at most 15 bits.
+          // A pair's second byte is written either way: a single literal's is written over
+          // by what follows (or zeroed at the end of the stream).
+          bb >>= dropOf(e);
+          bc -= dropOf(e);
+          o[0] = uint8_t(e >> 16);
+          o[1] = uint8_t(e >> 8);
+          o += 1 + ((e >> 30) & 1);
+          e = lt[bb & kLitMask];
+          if (isLiteral(e)) {
+            bb >>= dropOf(e);
+            bc -= dropOf(e);
+            o[0] = uint8_t(e >> 16);
+            o[1] = uint8_t(e >> 8);
+            o += 1 + ((e >> 30) & 1);
+            e = lt[bb & kLitMask];
+            if (isLiteral(e)) {
+              bb >>= dropOf(e);
+              bc -= dropOf(e);
+              o[0] = uint8_t(e >> 16);
+              o[1] = uint8_t(e >> 8);
+              o += 1 + ((e >> 30) & 1);
+              continue;
+            }
+          }
+          // Only adds bits above the ones e was looked up with.
+          bb |= le64(ip) << bc;
+          ip += (63 - bc) >> 3;
+          bc |= 56;
+        }
+        if (isExceptional(e)) {
+          if (isLink(e)) e = lt[valueOf(e) + (uint32_t(bb >> kLitBits) & ((1u << codeLengthOf(e)) - 1))];
+          if (isLiteral(e)) {  // never a pair: sub-table entries are single
+            bb >>= dropOf(e);
+            bc -= dropOf(e);
+            *o++ = uint8_t(e >> 16);
             continue;
           }
+          if (isExceptional(e)) {
+            bb >>= dropOf(e);
+            bc -= dropOf(e);
+            ended = isEnd(e) ? 1 : -1;
+            break;
+          }
         }
-        refillWord();  // only adds bits above the ones e was looked up with
-      }
-      if (entryKind(e) == kLong) {
-        unsigned symbol, length;
-        if (!lit.decodeLong(bitbuf, &symbol, &length)) return false;
-        e = literalLengthEntry(symbol) | length;
-        if (entryKind(e) == kLiteral) {
-          drop(length);
-          *o++ = uint8_t(entryValue(e));
-          continue;
+        // 56 bits hold a length code with its extra bits and a distance code with its own.
+        const uint32_t length = baseValue(e, bb);
+        bb >>= dropOf(e);
+        bc -= dropOf(e);
+        uint32_t d = dt[bb & kDistMask];
+        if (isExceptional(d)) {
+          if (isLink(d)) d = dt[valueOf(d) + (uint32_t(bb >> kDistBits) & ((1u << codeLengthOf(d)) - 1))];
+          if (isExceptional(d)) {
+            ended = -1;
+            break;
+          }
         }
-      }
-      drop(entryLength(e));
-      if (entryKind(e) != kBase) {
+        const uint32_t distance = baseValue(d, bb);
+        bb >>= dropOf(d);
+        bc -= dropOf(d);
+        if (distance > size_t(o - start)) {
+          ended = -1;
+          break;
+        }
+        copyMatch(o, distance, length);
+        o += length;
+      } while (chunkEnd - ip >= 16 && o <= fastEnd);
+      bitbuf = bb;
+      bitcount = bc;
+      in = ip;
+      if (ended != 0) {
         out = o;
-        return entryKind(e) == kEndOfBlock;
+        return ended > 0;
       }
-      const uint32_t length = entryValue(e) + take(entryExtra(e));
-      uint32_t d = dist.table[bitbuf & kDistMask];
-      if (entryKind(d) == kLong) {
-        unsigned symbol, len;
-        if (!dist.decodeLong(bitbuf, &symbol, &len)) return false;
-        d = distanceEntry(symbol) | len;
-      }
-      if (entryKind(d) != kBase) return false;
-      drop(entryLength(d));
-      const uint32_t distance = entryValue(d) + take(entryExtra(d));
-      if (distance > size_t(o - outStart)) return false;
-      copyMatch(o, distance, length);
-      o += length;
       continue;
     }
 
     refill();
-    e = lit.table[bits(kLitBits)];
-    if (entryKind(e) == kLong) {
-      unsigned symbol, length;
-      if (!lit.decodeLong(bitbuf, &symbol, &length)) return false;
-      e = literalLengthEntry(symbol) | length;
-    }
-    drop(entryLength(e));
-    uint32_t kind = entryKind(e);
-    if (kind == kLiteral) {
+    e = LitTable::lookup(lt, bitbuf);
+    if (isLiteral(e)) {  // one literal at a time here, the first of a pair
       if (o == outEnd) return false;
-      *o++ = uint8_t(entryValue(e));
+      drop(literalLengthOf(e));
+      *o++ = uint8_t(literalOf(e));
       continue;
     }
-    if (kind != kBase) {
+    if (isExceptional(e)) {
+      drop(dropOf(e));
       out = o;
-      return kind == kEndOfBlock;
+      return isEnd(e);
     }
-    uint32_t length = entryValue(e) + take(entryExtra(e));
-    uint32_t d = dist.table[bits(kDistBits)];
-    if (entryKind(d) == kLong) {
-      unsigned symbol, len;
-      if (!dist.decodeLong(bitbuf, &symbol, &len)) return false;
-      d = distanceEntry(symbol) | len;
-    }
-    if (entryKind(d) != kBase) return false;
-    drop(entryLength(d));
-    uint32_t distance = entryValue(d) + take(entryExtra(d));
+    const uint32_t length = baseValue(e, bitbuf);
+    drop(dropOf(e));
+    const uint32_t d = DistTable::lookup(dt, bitbuf);
+    if (isExceptional(d)) return false;
+    const uint32_t distance = baseValue(d, bitbuf);
+    drop(dropOf(d));
     if (distance > size_t(o - outStart)) return false;
     if (length > size_t(outEnd - o)) return false;
     if (size_t(outEnd - o) >= length + kFastInflateSlack) {
@@ -482,22 +647,10 @@ bool Inflater::run() {
     if (type == 0) {
       ok = stored();
     } else if (type == 1) {
-      if (!fixedBuilt) {
-        uint8_t lengths[288];
-        for (unsigned i = 0; i < 144; ++i) lengths[i] = 8;
-        for (unsigned i = 144; i < 256; ++i) lengths[i] = 9;
-        for (unsigned i = 256; i < 280; ++i) lengths[i] = 7;
-        for (unsigned i = 280; i < 288; ++i) lengths[i] = 8;
-        lit.build(lengths, 288, 9, literalLengthEntry);
-        // Fixed distances are 5 plain bits, most significant first: the same as 32 codes of
-        // length 5, with 30 and 31 invalid.
-        for (unsigned i = 0; i < 32; ++i) lengths[i] = 5;
-        dist.build(lengths, 32, 5, distanceEntry);
-        fixedBuilt = true;
-      }
-      ok = codes();
+      const FixedTables& fixed = fixedTables();
+      ok = codes(fixed.lit.table, fixed.dist.table);
     } else if (type == 2) {
-      ok = dynamicTables() && codes();
+      ok = dynamicTables() && codes(lit.table, dist.table);
     } else {
       ok = false;
     }

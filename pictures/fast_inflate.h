@@ -5,9 +5,9 @@
 // chunks, missing data reads as zero bits, header check bits and Adler-32 are not verified,
 // preset dictionaries are refused, every damaged-data condition fails. What differs is how:
 // a first-level lookup table per code (built so that incomplete and over-subscribed code sets
-// decode exactly as the one-bit-at-a-time rule does), a one-bit-at-a-time fallback for codes
-// longer than the table, a 64-bit bit buffer refilled a word at a time, and word-wide copies
-// for back-references. Nothing is allocated: the tables (about 9 KB) live on the stack.
+// decode exactly as the one-bit-at-a-time rule does) with sub-tables for the longer codes, a
+// 64-bit bit buffer refilled a word at a time, and word-wide copies for back-references.
+// Nothing is allocated: the tables (about 45 KB) live on the stack.
 #pragma once
 
 #include <cstddef>

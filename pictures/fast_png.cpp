@@ -4,8 +4,9 @@
 
 #include <cstring>
 
-// SSE2 for Paeth: always there on x86-64; on 32-bit x86 (whose default target has none)
-// the SSE2 loop is compiled for that extension alone and chosen when the processor has it.
+// SSE2 for the pixel loops: always there on x86-64 and in the player's 32-bit build (built
+// with -msse2); a 32-bit build without it compiles them for that extension alone and chooses
+// them when the processor has it.
 #if defined(__x86_64__) || defined(__i386__) || defined(_M_X64) || defined(_M_IX86)
 #define LUMIO_PAETH_SSE2 1
 #include <emmintrin.h>
@@ -131,51 +132,88 @@ LUMIO_SSE2_TARGET inline __m128i loadPixel4(const uint8_t* p) {
   return _mm_cvtsi32_si128(int(v));
 }
 
-template <unsigned U>
-LUMIO_SSE2_TARGET void paethRowSse2(const uint8_t* in, uint32_t n, const uint8_t* above, uint8_t* out) {
+// Sub, Average and Paeth for 3- and 4-byte pixels with SSE2, one pixel at a time in 16-bit
+// lanes (the left neighbour is the pixel just made, so pixels can't go in parallel, but the
+// bytes of one pixel can). Paeth is the same predictor as paethPredict: start from c, take b
+// where |p - b| is the smallest, then a where |p - a| is. When `dib` is not null the row is
+// also written there converted (bytes 0 and 2 swapped: RGB to BGR, RGBA to BGRA) while the
+// pixel is still in a register, so the row needs no second pass.
+enum class PixelFilter { Sub, Average, Paeth };
+
+template <unsigned U, PixelFilter Filter, bool Above>
+LUMIO_SSE2_TARGET void pixelRowSse2(const uint8_t* in, uint32_t n, const uint8_t* above, uint8_t* out,
+                                    uint8_t* dib) {
   const __m128i zero = _mm_setzero_si128();
+  const __m128i low = _mm_set1_epi16(0xFF);
   __m128i a = zero, c = zero;
-  uint32_t i = 0;
   auto step = [&](__m128i x, __m128i b) LUMIO_SSE2_TARGET {
-    __m128i pa = _mm_sub_epi16(b, c);
-    __m128i pb = _mm_sub_epi16(a, c);
-    __m128i pc = _mm_add_epi16(pa, pb);
-    pa = _mm_max_epi16(pa, _mm_sub_epi16(zero, pa));
-    pb = _mm_max_epi16(pb, _mm_sub_epi16(zero, pb));
-    pc = _mm_max_epi16(pc, _mm_sub_epi16(zero, pc));
-    const __m128i smallest = _mm_min_epi16(pc, _mm_min_epi16(pa, pb));
-    const __m128i takeB = _mm_cmpeq_epi16(smallest, pb);
-    const __m128i takeA = _mm_cmpeq_epi16(smallest, pa);
-    __m128i nearest = _mm_or_si128(_mm_and_si128(takeB, b), _mm_andnot_si128(takeB, c));
-    nearest = _mm_or_si128(_mm_and_si128(takeA, a), _mm_andnot_si128(takeA, nearest));
-    a = _mm_and_si128(_mm_add_epi16(x, nearest), _mm_set1_epi16(0xFF));
-    c = b;
-    return _mm_cvtsi128_si32(_mm_packus_epi16(a, a));
+    __m128i v;
+    if (Filter == PixelFilter::Sub) {
+      v = _mm_add_epi16(x, a);
+    } else if (Filter == PixelFilter::Average) {
+      v = _mm_add_epi16(x, _mm_srli_epi16(_mm_add_epi16(a, b), 1));
+    } else {
+      __m128i pa = _mm_sub_epi16(b, c);
+      __m128i pb = _mm_sub_epi16(a, c);
+      __m128i pc = _mm_add_epi16(pa, pb);
+      pa = _mm_max_epi16(pa, _mm_sub_epi16(zero, pa));
+      pb = _mm_max_epi16(pb, _mm_sub_epi16(zero, pb));
+      pc = _mm_max_epi16(pc, _mm_sub_epi16(zero, pc));
+      const __m128i smallest = _mm_min_epi16(pc, _mm_min_epi16(pa, pb));
+      const __m128i takeB = _mm_cmpeq_epi16(smallest, pb);
+      const __m128i takeA = _mm_cmpeq_epi16(smallest, pa);
+      __m128i nearest = _mm_or_si128(_mm_and_si128(takeB, b), _mm_andnot_si128(takeB, c));
+      nearest = _mm_or_si128(_mm_and_si128(takeA, a), _mm_andnot_si128(takeA, nearest));
+      v = _mm_add_epi16(x, nearest);
+      c = b;
+    }
+    a = _mm_and_si128(v, low);
   };
+  auto row = [&]() LUMIO_SSE2_TARGET { return _mm_cvtsi128_si32(_mm_packus_epi16(a, a)); };
+  auto swapped = [&]() LUMIO_SSE2_TARGET {
+    const __m128i s = _mm_shufflelo_epi16(a, _MM_SHUFFLE(3, 0, 1, 2));
+    return _mm_cvtsi128_si32(_mm_packus_epi16(s, s));
+  };
+  uint32_t i = 0;
   // Whole 4-byte loads and stores while they stay inside the row; the last pixel of a 3-byte
   // row is read and written with exactly 3 bytes.
   for (; i + 4 <= n; i += U) {
-    const __m128i b = _mm_unpacklo_epi8(loadPixel4(above + i), zero);
-    const __m128i x = _mm_unpacklo_epi8(loadPixel4(in + i), zero);
-    const int v = step(x, b);
+    const __m128i b = Above ? _mm_unpacklo_epi8(loadPixel4(above + i), zero) : zero;
+    step(_mm_unpacklo_epi8(loadPixel4(in + i), zero), b);
+    const int v = row();
     std::memcpy(out + i, &v, 4);
+    if (dib) {
+      const int w = swapped();
+      std::memcpy(dib + i, &w, 4);
+    }
   }
   for (; i + U <= n; i += U) {
-    const __m128i b = _mm_unpacklo_epi8(loadPixel3(above + i), zero);
-    const __m128i x = _mm_unpacklo_epi8(loadPixel3(in + i), zero);
-    const int v = step(x, b);
+    const __m128i b = Above ? _mm_unpacklo_epi8(loadPixel3(above + i), zero) : zero;
+    step(_mm_unpacklo_epi8(loadPixel3(in + i), zero), b);
+    const int v = row();
     std::memcpy(out + i, &v, U);
+    if (dib) {
+      const int w = swapped();
+      std::memcpy(dib + i, &w, U);
+    }
   }
 }
 #endif
 
 using SubFn = void (*)(const uint8_t*, uint32_t, uint8_t*);
 using AboveFn = void (*)(const uint8_t*, uint32_t, const uint8_t*, uint8_t*);
+using PixelFn = void (*)(const uint8_t*, uint32_t, const uint8_t*, uint8_t*, uint8_t*);
 
 struct Unfilter {
   SubFn sub;
   AboveFn average;
   AboveFn paeth;
+  // The SSE2 pixel loops (3- and 4-byte pixels, null otherwise), which can also write the row
+  // converted into the DIB.
+  PixelFn pixelSub;
+  PixelFn pixelAverageTop;  // Average without a row above
+  PixelFn pixelAverage;
+  PixelFn pixelPaeth;
 };
 
 bool haveSse2() {
@@ -191,9 +229,16 @@ bool haveSse2() {
 template <unsigned U>
 Unfilter unfilterFor() {
 #if defined(LUMIO_PAETH_SSE2)
-  if ((U == 3 || U == 4) && haveSse2()) return {subRow<U>, averageRow<U>, paethRowSse2<U>};
+  if ((U == 3 || U == 4) && haveSse2())
+    return {subRow<U>,
+            averageRow<U>,
+            paethRow<U>,
+            pixelRowSse2<U, PixelFilter::Sub, false>,
+            pixelRowSse2<U, PixelFilter::Average, false>,
+            pixelRowSse2<U, PixelFilter::Average, true>,
+            pixelRowSse2<U, PixelFilter::Paeth, true>};
 #endif
-  return {subRow<U>, averageRow<U>, paethRow<U>};
+  return {subRow<U>, averageRow<U>, paethRow<U>, nullptr, nullptr, nullptr, nullptr};
 }
 
 Unfilter unfilterForUnit(uint32_t unit) {
@@ -209,23 +254,46 @@ Unfilter unfilterForUnit(uint32_t unit) {
 
 // Reconstructs one row (filter byte at `filtered`, n bytes after it); null for a filter type
 // above 4. Returns the row in place for None (and Up without a row above), else `into`.
+// `dib` (may be null) is where a pixel loop may write the converted row; *converted tells
+// whether it did.
 inline const uint8_t* unfilterRow(const Unfilter& f, const uint8_t* filtered, uint32_t n,
-                                  const uint8_t* above, uint8_t* into) {
+                                  const uint8_t* above, uint8_t* into, uint8_t* dib, bool* converted) {
   const uint8_t* in = filtered + 1;
+  *converted = false;
+  PixelFn pixel = nullptr;
   switch (filtered[0]) {
     case 0: return in;
-    case 1: f.sub(in, n, into); return into;
+    case 1:
+      if (!f.pixelSub) {
+        f.sub(in, n, into);
+        return into;
+      }
+      pixel = f.pixelSub;
+      break;
     case 2:
       if (!above) return in;
       upRow(in, n, above, into);
       return into;
-    case 3: f.average(in, n, above, into); return into;
+    case 3:
+      if (!f.pixelAverage) {
+        f.average(in, n, above, into);
+        return into;
+      }
+      pixel = above ? f.pixelAverage : f.pixelAverageTop;
+      break;
     case 4:
-      if (above) f.paeth(in, n, above, into);
-      else f.sub(in, n, into);
-      return into;
+      if (!f.pixelPaeth) {
+        if (above) f.paeth(in, n, above, into);
+        else f.sub(in, n, into);
+        return into;
+      }
+      pixel = above ? f.pixelPaeth : f.pixelSub;
+      break;
     default: return nullptr;
   }
+  pixel(in, n, above, into, dib);
+  *converted = dib != nullptr;
+  return into;
 }
 
 // ---- Conversion into the DIB forms ----------------------------------------------------------
@@ -414,14 +482,18 @@ bool fastWritePixels(PngDecoder& decoder, uint8_t* pixels, uint32_t stride) {
   if (decoder.interlaceMethod == 0) {
     const uint8_t* above = nullptr;
     uint8_t* out = pixels;
+    // 8-bit RGB and RGBA rows made by a pixel loop are converted by it on the way.
+    const bool swapsInLoop = format.conversion == RowConversion::Rgb8ToBgr ||
+                             format.conversion == RowConversion::Rgba8ToBgra;
     for (uint32_t y = 0; y < decoder.height; ++y, out += stride) {
       uint8_t* into = above == buffers[0] ? buffers[1] : buffers[0];
-      const uint8_t* row = unfilterRow(unfilter, in, fullRow, above, into);
+      bool converted = false;
+      const uint8_t* row = unfilterRow(unfilter, in, fullRow, above, into, swapsInLoop ? out : nullptr, &converted);
       if (!row) {
         ok = false;
         break;
       }
-      convert(row, decoder.width, out);
+      if (!converted) convert(row, decoder.width, out);
       above = row;
       in += size_t{fullRow} + 1;
     }
@@ -440,7 +512,8 @@ bool fastWritePixels(PngDecoder& decoder, uint8_t* pixels, uint32_t stride) {
       const uint8_t* above = nullptr;  // each pass starts without a row above
       for (uint32_t r = 0; r < height; ++r) {
         uint8_t* into = above == buffers[0] ? buffers[1] : buffers[0];
-        const uint8_t* row = unfilterRow(unfilter, in, n, above, into);
+        bool converted = false;
+        const uint8_t* row = unfilterRow(unfilter, in, n, above, into, nullptr, &converted);
         if (!row) {
           ok = false;
           break;

@@ -1,8 +1,9 @@
 // The player's PNG decoding steps: the same steps, outcomes and bytes as decode and
 // writePixels (png_decoder.h), built for speed. decode's inflate is the fast inflater
 // (fast_inflate.h); the rows are reconstructed by one loop per filter type and filter unit
-// (Paeth without branches) and converted by one loop per output form, chosen once per image,
-// so no pixel is ever tested for its colour type.
+// (Paeth without branches; Sub, Average and Paeth at 3 and 4 bytes per pixel in SSE2, which
+// also write 8-bit RGB and RGBA rows straight into the DIB converted) and converted by one
+// loop per output form, chosen once per image, so no pixel is ever tested for its colour type.
 //
 // Memory is exactly the reference's: the inflated image, one block of two row buffers
 // (2 x row bytes + 16, rounded up to 8) and, for Adam7, one work row (stride + 16), all from

@@ -7,7 +7,10 @@
 // Any other input is a raw zlib stream with a small header: byte 0 chooses how the chunk run
 // ends and the output size's top bits, bytes 1-2 the output size, byte 3 the number of cuts
 // (low 3 bits) and of bytes cut off the end of the stream (high 5 bits), then two bytes per
-// cut.
+// cut. An input that starts with "ROWS" is a picture's rows: byte 4 chooses the pixel layout
+// and Adam7, bytes 5 and 6 the width and height (1 to 64), and the rest are the filtered rows
+// (repeated to the size the header needs), stored uncompressed in one IDAT chunk; so every
+// filter-type sequence reaches the row loops, whatever the inflater makes of other inputs.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +20,7 @@
 #include "pictures/fast_png.h"
 #include "pictures/inflate.h"
 #include "pictures/png_decoder.h"
+#include "tests/pictures/png_fixture.h"
 #include "tests/speed/idat_chunks.h"
 #include "tests/speed/png_diff.h"
 
@@ -88,6 +92,27 @@ void rawStream(const uint8_t* data, size_t size) {
     compareInflate(lumio::speed::layOutIdat(data + at, length - k, cuts, ending), outputSize);
 }
 
+void pictureRows(const uint8_t* data, size_t size) {
+  if (size < 8) return;
+  struct Layout {
+    uint8_t colourType, bitDepth;
+  };
+  static const Layout kLayouts[] = {{2, 8}, {6, 8}, {4, 16}, {2, 16}, {6, 16}, {0, 8},
+                                    {0, 1}, {0, 2}, {0, 4}, {3, 8}, {3, 2}, {4, 8}};
+  const Layout& l = kLayouts[(data[4] & 0x7F) % (sizeof kLayouts / sizeof kLayouts[0])];
+  const uint8_t interlace = data[4] >> 7;
+  const uint32_t width = 1 + data[5] % 64, height = 1 + data[6] % 64;
+  uint32_t needed = 0;
+  if (!lumio::inflatedSize(width, height, l.colourType, l.bitDepth, interlace, &needed)) return;
+  lumio::testing::Bytes rows(needed);
+  for (uint32_t i = 0; i < needed; ++i) rows[i] = data[7 + i % (size - 7)];
+  const lumio::testing::Bytes palette(3 * 256, 0x42);
+  const lumio::testing::Bytes png =
+      lumio::testing::simplePng(width, height, l.bitDepth, l.colourType, rows, interlace, &palette);
+  const char* difference = lumio::speed::compareDecoders(png.data(), png.size(), 1u << 22);
+  if (difference) fail(difference);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -96,6 +121,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const char* difference = lumio::speed::compareDecoders(data, size, 1u << 22);
     if (difference) fail(difference);
     recutPngStream(data, size);
+  } else if (size >= 4 && std::memcmp(data, "ROWS", 4) == 0) {
+    pictureRows(data, size);
   } else {
     rawStream(data, size);
   }

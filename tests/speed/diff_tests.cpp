@@ -21,6 +21,7 @@
 #include "pictures/png_decoder.h"
 #include "tests/speed/deflate_writer.h"
 #include "tests/speed/idat_chunks.h"
+#include "tests/pictures/png_fixture.h"
 #include "tests/speed/png_diff.h"
 
 namespace lumio::speed {
@@ -119,6 +120,143 @@ TEST(SpeedDiff, TruncatedFilesGiveTheSameOutcome) {
       EXPECT_EQ(difference, nullptr) << name << " cut at " << cut << ": " << difference;
     }
   }
+}
+
+// Small images whose rows use every filter type in turn, or Paeth on consecutive rows, so
+// each row loop (and each way a row is converted: in the pixel loop or after it) meets every
+// width's tail, rows with and without a row above, rows made two at a time and alone, Adam7
+// passes, and a row with a bad filter type part-way down.
+TEST(SpeedDiff, EveryFilterOnEveryRowShape) {
+  struct Case {
+    const char* name;
+    uint8_t colourType, bitDepth, interlace;
+  };
+  const Case cases[] = {
+      {"RGB 8", 2, 8, 0},      {"RGBA 8", 6, 8, 0},       {"grey+alpha 16", 4, 16, 0},
+      {"RGB 16", 2, 16, 0},    {"grey 8", 0, 8, 0},       {"RGB 8 Adam7", 2, 8, 1},
+      {"RGBA 8 Adam7", 6, 8, 1}, {"grey+alpha 8", 4, 8, 0},
+  };
+  static const uint32_t kChannels[7] = {1, 0, 3, 1, 2, 0, 4};
+  std::mt19937 random(77);
+  for (const Case& c : cases) {
+    for (uint32_t width : {1u, 2u, 3u, 4u, 5u, 7u, 8u, 9u, 17u, 33u}) {
+      for (int badRow = -1; badRow < 4; badRow += 2) for (int pattern = 0; pattern < 3; ++pattern) {
+        const uint32_t height = 7;
+        const uint32_t bits = kChannels[c.colourType] * c.bitDepth;
+        // Each pass (or the whole image) in turn: filter byte, then random row bytes.
+        static const uint32_t kPass[7][4] = {{0, 8, 0, 8}, {4, 8, 0, 8}, {0, 4, 4, 8}, {2, 4, 0, 4},
+                                             {0, 2, 2, 4}, {1, 2, 0, 2}, {0, 1, 1, 2}};
+        lumio::testing::Bytes scanlines;
+        int row = 0;
+        for (int pass = 0; pass < (c.interlace ? 7 : 1); ++pass) {
+          const uint32_t* p = c.interlace ? kPass[pass] : nullptr;
+          const uint32_t pw = p ? (width > p[0] ? (width - p[0] - 1) / p[1] + 1 : 0) : width;
+          const uint32_t ph = p ? (height > p[2] ? (height - p[2] - 1) / p[3] + 1 : 0) : height;
+          if (pw == 0 || ph == 0) continue;
+          for (uint32_t y = 0; y < ph; ++y, ++row) {
+            // Every type in turn; Paeth rows in pairs; Paeth on every row.
+            const int type = pattern == 0 ? (row + pass) % 5 : pattern == 1 ? (row % 3 == 2 ? 1 : 4) : 4;
+            scanlines.push_back(uint8_t(row == badRow ? 5 + random() % 251 : type));
+            for (uint32_t i = 0; i < (pw * bits + 7) / 8; ++i) scanlines.push_back(uint8_t(random()));
+          }
+        }
+        const lumio::testing::Bytes png =
+            lumio::testing::simplePng(width, height, c.bitDepth, c.colourType, scanlines, c.interlace);
+        const char* difference = compareDecoders(png.data(), png.size(), 1u << 20);
+        EXPECT_EQ(difference, nullptr) << c.name << " width " << width << " bad row " << badRow << " pattern "
+                                       << pattern << ": " << difference;
+      }
+    }
+  }
+}
+
+// A large seeded set of damaged inputs, from what the repository holds: the fuzzer's raw
+// zlib seeds (mutated, re-cut over chunks, cut short) and small hand-made pictures of every
+// pixel layout with compressed and stored image data (mutated anywhere). Run in both trees,
+// so the 32-bit build is compared on the same set.
+TEST(SpeedDiff, SeededMutationsGiveTheSameOutcome) {
+  const char* source = std::getenv("LUMIO_SOURCE_DIR");
+  ASSERT_NE(source, nullptr) << "LUMIO_SOURCE_DIR not set";
+  std::vector<std::vector<uint8_t>> streams;
+  const std::string seeds = std::string(source) + "/tests/speed/raw_seeds";
+  if (DIR* d = opendir(seeds.c_str())) {
+    while (dirent* e = readdir(d)) {
+      std::vector<uint8_t> seed = readFile(seeds + "/" + e->d_name);
+      // The fuzzer's raw-mode header: 4 bytes, then two bytes per cut.
+      const size_t header = seed.size() >= 4 ? 4 + 2 * size_t(seed[3] & 7) : seed.size();
+      if (seed.size() > header + 2) streams.emplace_back(seed.begin() + long(header), seed.end());
+    }
+    closedir(d);
+  }
+  ASSERT_GE(streams.size(), 20u) << "raw seeds under " << seeds;
+  std::sort(streams.begin(), streams.end());
+  std::mt19937 random(13);
+  auto mutate = [&](std::vector<uint8_t> bytes, size_t from) {
+    const unsigned changes = 1 + random() % 4;
+    for (unsigned i = 0; i < changes && bytes.size() > from; ++i) {
+      const size_t at = from + random() % (bytes.size() - from);
+      switch (random() % 3) {
+        case 0: bytes[at] = uint8_t(random()); break;
+        case 1: bytes[at] = uint8_t(bytes[at] ^ (1u << (random() % 8))); break;
+        default: bytes.resize(at); break;
+      }
+    }
+    return bytes;
+  };
+  int successes = 0, compared = 0;
+  for (const std::vector<uint8_t>& stream : streams) {
+    for (int m = 0; m < 150; ++m) {
+      const std::vector<uint8_t> damaged = mutate(stream, 0);
+      IdatLayout layout =
+          layOutIdat(damaged.data(), damaged.size(), {random() % 4096, random() % 4096}, int(random() % 4));
+      const uint32_t outputSize = 1 + random() % 70000;
+      ASSERT_TRUE(sameInflate(layout, outputSize)) << "stream " << compared << " mutation " << m;
+      if (runInflater(false, layout, outputSize).ok) ++successes;
+    }
+    ++compared;
+  }
+  EXPECT_GT(successes, 100);
+
+  // Pictures: each pixel layout over a raw seed's stream (whatever size it inflates to) and
+  // over stored random rows of valid filter types.
+  struct Layout {
+    uint8_t colourType, bitDepth, interlace;
+    uint32_t width, height;
+  };
+  const Layout layouts[] = {{2, 8, 0, 32, 32}, {6, 8, 0, 32, 32}, {2, 8, 1, 32, 32}, {6, 8, 1, 13, 9},
+                            {4, 16, 0, 32, 32}, {0, 8, 0, 32, 32}, {3, 4, 0, 32, 32}, {2, 16, 0, 17, 31}};
+  int pictures = 0;
+  for (const Layout& l : layouts) {
+    for (size_t k = 0; k < streams.size(); k += 3) {
+      lumio::testing::PngBuilder png;
+      png.ihdr(l.width, l.height, l.bitDepth, l.colourType, l.interlace);
+      if (l.colourType == 3) png.chunk("PLTE", lumio::testing::Bytes(48, 0x7F));
+      png.chunk("IDAT", streams[k]);
+      png.iend();
+      for (int m = 0; m < 20; ++m) {
+        const std::vector<uint8_t> damaged = mutate(png.bytes, 33);
+        const char* difference = compareDecoders(damaged.data(), damaged.size(), 1u << 22);
+        ASSERT_EQ(difference, nullptr) << "layout " << int(l.colourType) << "/" << int(l.bitDepth)
+                                       << " stream " << k << " mutation " << m << ": " << difference;
+        ++pictures;
+      }
+    }
+    uint32_t size = 0;
+    ASSERT_TRUE(inflatedSize(l.width, l.height, l.colourType, l.bitDepth, l.interlace, &size));
+    for (int m = 0; m < 40; ++m) {
+      lumio::testing::Bytes scanlines(size);
+      for (uint8_t& b : scanlines) b = uint8_t(random() % 8 == 0 ? random() % 5 : random());
+      const lumio::testing::Bytes palette(48, 0x7F);
+      const lumio::testing::Bytes png = lumio::testing::simplePng(l.width, l.height, l.bitDepth, l.colourType,
+                                                                  scanlines, l.interlace, &palette);
+      const std::vector<uint8_t> damaged = m % 2 ? mutate(png, 33) : png;
+      const char* difference = compareDecoders(damaged.data(), damaged.size(), 1u << 22);
+      ASSERT_EQ(difference, nullptr) << "layout " << int(l.colourType) << "/" << int(l.bitDepth) << " rows "
+                                     << m << ": " << difference;
+      ++pictures;
+    }
+  }
+  EXPECT_GT(pictures, 1000);
 }
 
 // An allocator that fails from its n-th call on (0: every call).
@@ -395,6 +533,92 @@ TEST(SpeedDiff, AnyCodeLengthsDecodeAsTheOneBitRule) {
   }
   // The set must reach the success path too, or it would only compare failures.
   EXPECT_GT(agreedSuccesses, 50);
+}
+
+// Complete codes with lengths up to 15 (every leaf split from one root at random), long
+// payloads (random bits, or chosen symbols with every long code among them) and then the
+// end-of-block code: the hot loop runs for thousands of symbols
+// through the first-level tables and their sub-tables, ending on success as often as not.
+TEST(SpeedDiff, LongStreamsThroughLongCodes) {
+  std::mt19937 random(41);
+  // Leaf depths of a random full binary tree with `leaves` leaves and depth at most 15.
+  auto completeLengths = [&](unsigned leaves) {
+    std::vector<uint8_t> depths{0};
+    while (depths.size() < leaves) {
+      size_t at = random() % depths.size();
+      if (depths[at] == 15) continue;
+      ++depths[at];
+      depths.push_back(depths[at]);
+    }
+    std::sort(depths.begin(), depths.end());
+    return depths;
+  };
+  // Canonical code of each symbol for its length (the usual rule).
+  auto canonical = [](const std::vector<uint8_t>& lengths) {
+    std::vector<uint32_t> codes(lengths.size()), next(17, 0), count(17, 0);
+    for (uint8_t l : lengths) ++count[l];
+    count[0] = 0;
+    for (unsigned l = 1, code = 0; l <= 16; ++l) {
+      code = (code + count[l - 1]) << 1;
+      next[l] = code;
+    }
+    for (size_t s = 0; s < lengths.size(); ++s)
+      if (lengths[s]) codes[s] = next[lengths[s]]++;
+    return codes;
+  };
+  int successes = 0;
+  for (int trial = 0; trial < 300; ++trial) {
+    // Literals take the shallow leaves, so matches stay rare enough for long runs; the
+    // deepest leaves go to the end-of-block code and the length symbols.
+    const unsigned literals = 200 + random() % 57;
+    std::vector<uint8_t> depths = completeLengths(literals + 30);
+    std::vector<uint8_t> lit(286, 0);
+    std::vector<unsigned> order(256);
+    for (unsigned i = 0; i < 256; ++i) order[i] = i;
+    std::shuffle(order.begin(), order.end(), random);
+    for (unsigned i = 0; i < literals; ++i) lit[order[i]] = depths[i];
+    for (unsigned i = 0; i < 30; ++i) lit[256 + i] = depths[literals + i];
+    // Distances 1 to 256 only (symbols 0-15), with codes up to 15 bits too.
+    std::vector<uint8_t> dist = completeLengths(16);
+    std::shuffle(dist.begin(), dist.end(), random);
+    BitWriter w;
+    zlibHeader(w);
+    dynamicHeader(w, true, lit, dist);
+    const std::vector<uint32_t> codes = canonical(lit);
+    for (unsigned i = 0; i < 300; ++i) {  // literals first: later distances all reach back
+      unsigned s = order[random() % literals];
+      w.code(codes[s], lit[s]);
+    }
+    if (trial % 2 == 0) {
+      // Random bits: whatever they decode to, failures included.
+      const unsigned payload = 8 * (500 + random() % 4000);
+      for (unsigned i = 0; i < payload; ++i) w.bit(random() & 1);
+    } else {
+      // Chosen symbols: every length and distance symbol equally often, however long its
+      // code, with random extra bits.
+      const std::vector<uint32_t> distCodes = canonical(dist);
+      for (unsigned i = 0, n = 2000 + random() % 6000; i < n; ++i) {
+        if (random() % 5 != 0) {
+          const unsigned l = order[random() % literals];
+          w.code(codes[l], lit[l]);
+          continue;
+        }
+        const unsigned k = random() % 29;
+        w.code(codes[257 + k], lit[257 + k]);
+        const unsigned lengthExtra = (k < 8 || k == 28) ? 0 : (k - 8) / 4 + 1;
+        w.bits(random(), lengthExtra);
+        const unsigned d = random() % 16;
+        w.code(distCodes[d], dist[d]);
+        w.bits(random(), d < 4 ? 0 : (d - 2) / 2);
+      }
+    }
+    w.code(codes[256], lit[256]);
+    IdatLayout layout = layOutIdat(w.bytes().data(), w.bytes().size(), {random() % 9000, random() % 9000}, 0);
+    const uint32_t outputSize = 1u << 18;
+    ASSERT_TRUE(sameInflate(layout, outputSize)) << "trial " << trial;
+    if (runInflater(false, layout, outputSize).ok) ++successes;
+  }
+  EXPECT_GT(successes, 50);
 }
 
 // Each length set of a small hand-picked table against all payloads of up to 12 bits.

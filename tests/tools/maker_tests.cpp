@@ -324,6 +324,7 @@ std::string textQuiz(const std::string& quizExtra, const std::string& questions)
   return "[quiz]\ntitle = \"T\"\n" + quizExtra + "\n" + questions;
 }
 const std::string kOneQuestion = "[[question]]\nprompt = \"P\"\nanswer = \"Paris\"\n";
+const std::string kSecondQuestion = "[[question]]\nprompt = \"Q\"\nanswer = \"Londres\"\n";
 
 std::string manyQuestions(int n) {
   std::string s;
@@ -609,8 +610,8 @@ TEST(MakerFaults, EachTeacherMistakeGetsItsMessageAndTouchesNoFile) {
 // What editors on Windows write is no mistake: a UTF-8 signature, CR LF line ends.
 TEST(MakerFaults, SignatureAndWindowsLineEndsAreAccepted) {
   struct Case { const char* name; std::string source; } cases[] = {
-      {"UTF-8 signature", "\xEF\xBB\xBF" + textQuiz("", kOneQuestion)},
-      {"CR LF", "[quiz]\r\ntitle = \"Caf\xC3\xA9\"\r\n\r\n[[question]]\r\nprompt = \"P\"\r\nanswer = \"Paris\"\r\n"},
+      {"UTF-8 signature", "\xEF\xBB\xBF" + textQuiz("codes = [\"C\"]\n", kOneQuestion)},
+      {"CR LF", "[quiz]\r\ntitle = \"Caf\xC3\xA9\"\r\ncodes = [\"C\"]\r\n\r\n[[question]]\r\nprompt = \"P\"\r\nanswer = \"Paris\"\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -710,7 +711,7 @@ std::vector<std::string> previewLeftovers() {
 
 TEST(MakerPreview, OpensTheQuizFromATemporaryFolderAndRemovesItOnClosing) {
   TempDir dir;
-  dir.write("q.toml", textQuiz("", kOneQuestion + kOneQuestion));
+  dir.write("q.toml", textQuiz("codes = [\"A\", \"B\"]\n", kOneQuestion + kSecondQuestion));
   std::string record = dir.file("record.txt");
   SetEnvironmentVariableA("LUMIO_PREVIEW_RECORD", record.c_str());
   std::map<std::string, std::string> before = dir.contents();
@@ -769,8 +770,8 @@ TEST(MakerCommands, HelpQuietAndPlurals) {
     EXPECT_NE(all.out.find(std::string("  ") + command + " "), std::string::npos) << command;
 
   TempDir dir;
-  dir.write("one.toml", textQuiz("", kOneQuestion));
-  dir.write("two.toml", textQuiz("", kOneQuestion + kOneQuestion));
+  dir.write("one.toml", textQuiz("codes = [\"A\"]\n", kOneQuestion));
+  dir.write("two.toml", textQuiz("codes = [\"A\", \"B\"]\n", kOneQuestion + kSecondQuestion));
   RunResult one = run({"build", dir.file("one.toml"), "-o", dir.file("one.exe"), "--player", kPlayer});
   EXPECT_EQ(one.out, "lumio-maker: wrote " + dir.file("one.exe") + " (1 question)\n");
   RunResult two = run({"build", dir.file("two.toml"), "-o", dir.file("two.exe"), "--player", kPlayer});
@@ -786,7 +787,8 @@ TEST(MakerCommands, HelpQuietAndPlurals) {
     EXPECT_EQ(q.err, dir.file("q.bin") + ": warning: the name does not end in .exe: Windows opens a quiz only by "
                                           "such a name\n");
   }
-  RunResult quietCheck = run({"check", dir.file("one.toml"), "--quiet"});
+  dir.write("nocodes.toml", textQuiz("", kOneQuestion));
+  RunResult quietCheck = run({"check", dir.file("nocodes.toml"), "--quiet"});
   EXPECT_EQ(quietCheck.status, 0);
   EXPECT_EQ(quietCheck.out.find("title:"), std::string::npos) << quietCheck.out;
   EXPECT_NE(quietCheck.out.find("warning: quiz codes: are missing"), std::string::npos) << quietCheck.out;
@@ -1025,13 +1027,13 @@ std::vector<SeenCase> seenCases() {
                                           "[[question]]\nanswer = \"Rome\"\npicture = \"b.jpg\"\n",
        {{"a.jpg", jpegOfSize(500, 500, 400 * 1024)}, {"b.jpg", jpegOfSize(6000, 4000, 90 * 1024)}},
        {"ok: no warnings"}, {"picture"}},
-      {"transparent pictures", pictureQuiz + "codes = [\"c\", \"d\"]\n[[question]]\nanswer = \"Paris\"\npicture = \"alpha.png\"\n"
+      {"transparent pictures", pictureQuiz + "reveal = \"swap-picture\"\ncodes = [\"c\", \"d\"]\n[[question]]\nanswer = \"Paris\"\npicture = \"alpha.png\"\n"
                                              "solved-picture = \"keyed.png\"\n[[question]]\nanswer = \"Rome\"\n"
                                              "picture = \"opaque.png\"\n",
        {{"alpha.png", tinyPng(6, false)}, {"keyed.png", tinyPng(2, true)}, {"opaque.png", tinyPng(2, false)}},
-       {"q.toml:7: warning: question 1 picture: 'alpha.png' has transparent parts: the player ignores transparency "
+       {"q.toml:8: warning: question 1 picture: 'alpha.png' has transparent parts: the player ignores transparency "
         "and shows them in the colour stored beneath, usually black; flatten the picture onto a background",
-        "q.toml:8: warning: question 1 solved-picture: 'keyed.png' has transparent parts: the player ignores "
+        "q.toml:9: warning: question 1 solved-picture: 'keyed.png' has transparent parts: the player ignores "
         "transparency and shows them in the colour stored beneath, usually black; flatten the picture onto a background"},
        {"question 2 picture"}},
   };
@@ -1054,22 +1056,30 @@ TEST(MakerCheck, TellsWhatThePupilsWillSee) {
     for (const auto& [name, bytes] : c.files) dir.write(name, bytes);
     std::string cwd = fs::current_path().string();
     fs::current_path(dir.file(""));
-    RunResult checked = run({"check", "q.toml"});
-    RunResult built = run({"build", "q.toml", "-o", "q.exe", "--player", kPlayer});
+    // The pictures as given, so that the size warnings show; by default the quiz holds them
+    // fitted, and no picture is too large.
+    RunResult checked = run({"check", "q.toml", "--keep-originals"});
+    RunResult built = run({"build", "q.toml", "-o", "q.exe", "--player", kPlayer, "--keep-originals"});
+    RunResult fittedCheck = run({"check", "q.toml"});
+    RunResult fittedBuild = run({"build", "q.toml", "-o", "f.exe", "--player", kPlayer});
     fs::current_path(cwd);
+    for (const std::string* out : {&fittedCheck.out, &fittedBuild.err})
+      EXPECT_EQ(out->find(" pixels and "), std::string::npos) << *out;
     ASSERT_EQ(checked.status, 0) << checked.err;
     ASSERT_EQ(built.status, 0) << built.err;
     const std::vector<std::string> lines = linesOf(checked.out);
     for (const std::string& want : c.lines)
       EXPECT_NE(std::find(lines.begin(), lines.end(), want), lines.end()) << "want: " << want << "\n" << checked.out;
+    auto isWarning = [](const std::string& line) { return line.find(": warning: ") != std::string::npos; };
+    auto isNote = [](const std::string& line) { return line.find(": note: ") != std::string::npos; };
     for (const std::string& field : c.absent)
       for (const std::string& line : lines)
-        EXPECT_FALSE(line.rfind("warning:", 0) == 0 && line.find(field) != std::string::npos) << line;
+        EXPECT_FALSE(isWarning(line) && line.find(field) != std::string::npos) << line;
     std::vector<std::string> checkWarnings, buildWarnings;
     for (const std::string& line : lines)
-      if (line.rfind("warning:", 0) == 0 || line.rfind("note:", 0) == 0) checkWarnings.push_back(line);
+      if (isWarning(line) || isNote(line)) checkWarnings.push_back(line);
     for (const std::string& line : linesOf(built.err))
-      if (line.rfind("warning:", 0) == 0 || line.rfind("note:", 0) == 0) buildWarnings.push_back(line);
+      if (isWarning(line) || isNote(line)) buildWarnings.push_back(line);
     EXPECT_EQ(checkWarnings, buildWarnings);
   }
 }

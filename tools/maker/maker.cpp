@@ -211,6 +211,11 @@ int buildQuiz(const std::string& source, const std::string& output, const std::s
     return 1;
   }
   // Pictures fitted here open the quiz faster; the pupil sees the same pixels either way.
+  // The same warnings and notes as `check`, about the source as the teacher wrote it (a
+  // transparent picture no longer looks transparent once fitted), printed once built.
+  std::unique_ptr<TextMeasure> measure = makeScreenMeasure();
+  const std::vector<Diagnostic> warnings = quizWarnings(*quiz, measure.get(), !s.keepOriginals);
+  const std::vector<Diagnostic> notes = quizNotes(*quiz);
   if (!s.keepOriginals) fitQuizPictures(quiz);
   std::vector<ResourceEntry> entries;
   std::string reason;
@@ -265,11 +270,8 @@ int buildQuiz(const std::string& source, const std::string& output, const std::s
     fileError(err, output, reason);
     return 1;
   }
-  // The same warnings and notes as `check`: the teacher hears of what the pupils will see
-  // whichever command was used.
-  std::unique_ptr<TextMeasure> measure = makeScreenMeasure();
-  printDiagnostics(err, quizWarnings(*quiz, measure.get()), Severity::Warning);
-  printDiagnostics(err, quizNotes(*quiz), Severity::Note);
+  printDiagnostics(err, warnings, Severity::Warning);
+  printDiagnostics(err, notes, Severity::Note);
   return 0;
 }
 
@@ -422,7 +424,7 @@ int checkCommand(const std::string& path, const Settings& s, std::ostream& out, 
         << plural(entries[1].bytes.size(), "byte") << " packed\n";
   }
   std::unique_ptr<TextMeasure> measure = makeScreenMeasure();
-  const std::vector<Diagnostic> warnings = quizWarnings(quiz, measure.get());
+  const std::vector<Diagnostic> warnings = quizWarnings(quiz, measure.get(), !s.keepOriginals);
   const std::vector<Diagnostic> notes = quizNotes(quiz);
   printDiagnostics(out, warnings, Severity::Warning);
   printDiagnostics(out, notes, Severity::Note);
@@ -513,6 +515,8 @@ int runMaker(const std::vector<std::string>& args, std::ostream& out, std::ostre
 
   CLI::App* check = app.add_subcommand("check", "validate a source or an executable and print a summary");
   check->add_option("quiz", source, "the quiz source (.toml) or quiz executable")->required();
+  check->add_flag("--keep-originals", s.keepOriginals,
+                  "check as for build --keep-originals: the pictures as given, not fitted");
 
   CLI::App* tryIt = app.add_subcommand("try", "print the verdict the player gives to a typed answer");
   tryIt->add_option("quiz", source, "the quiz source (.toml) or quiz executable")->required();

@@ -146,7 +146,7 @@ void addFitWarnings(const QuizSource& quiz, const TextMeasure& measure, std::vec
 }
 
 // Pictures as the quiz holds them against what the player shows of them.
-void addPictureWarnings(const QuizSource& quiz, std::vector<Diagnostic>& w) {
+void addPictureWarnings(const QuizSource& quiz, bool picturesFitted, std::vector<Diagnostic>& w) {
   if (quiz.content.kind != Picture) return;
   for (size_t i = 0; i < quiz.media.size(); ++i) {
     const QuestionMedia& m = quiz.media[i];
@@ -163,7 +163,9 @@ void addPictureWarnings(const QuizSource& quiz, std::vector<Diagnostic>& w) {
                                                kQuestionPictureBox, kQuestionPictureBox);
         const int64_t held = facts.width * facts.height;
         const int64_t showing = int64_t(fitted.width) * fitted.height;
-        if (showing > 0 && held >= kFarLargerPixels * showing && file->bytes.size() > kFarLargerBytes) {
+        // A quiz built with its pictures fitted holds them at the size shown.
+        if (!picturesFitted && showing > 0 && held >= kFarLargerPixels * showing &&
+            file->bytes.size() > kFarLargerBytes) {
           const uint64_t estimate =
               static_cast<uint64_t>(static_cast<double>(file->bytes.size()) * static_cast<double>(showing) /
                                     static_cast<double>(held));
@@ -190,7 +192,7 @@ bool isHint(const char* verdict) {
 
 }  // namespace
 
-std::vector<Diagnostic> quizWarnings(const QuizSource& quiz, const TextMeasure* measure) {
+std::vector<Diagnostic> quizWarnings(const QuizSource& quiz, const TextMeasure* measure, bool picturesFitted) {
   std::vector<Diagnostic> w = quiz.warnings;
   const QuizContent& c = quiz.content;
   auto add = [&](int line, const std::string& field, const std::string& message) {
@@ -256,7 +258,7 @@ std::vector<Diagnostic> quizWarnings(const QuizSource& quiz, const TextMeasure* 
   if (!quiz.codesGiven) add(0, "quiz codes", "are missing: the code box stays blank");
   addAmpersandWarnings(quiz, w);
   if (measure) addFitWarnings(quiz, *measure, w);
-  addPictureWarnings(quiz, w);
+  addPictureWarnings(quiz, picturesFitted, w);
   return w;
 }
 

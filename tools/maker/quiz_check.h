@@ -12,8 +12,11 @@
 namespace lumio::maker {
 
 // With a measure, also every header text, prompt, reveal text and caption that the player's
-// labels cut, with the part that stays visible.
-std::vector<Diagnostic> quizWarnings(const QuizSource& quiz, const TextMeasure* measure = nullptr);
+// labels cut, with the part that stays visible. `picturesFitted`: the quiz will hold its
+// pictures fitted to the box shown (the builder's default), so none is too large; the
+// warnings are still about the pictures as given (their transparency, say).
+std::vector<Diagnostic> quizWarnings(const QuizSource& quiz, const TextMeasure* measure = nullptr,
+                                     bool picturesFitted = false);
 
 // What is worth knowing but needs no change: answers too short to earn a hint.
 std::vector<Diagnostic> quizNotes(const QuizSource& quiz);
