@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "tests/media/media_bench.h"
+#include "tests/media/media_fixture.h"
 #include "ui/control_ids.h"
 #include "ui/media.h"
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "content/quiz.h"
+#include "tests/support/message_recorder.h"
 
 namespace lumio::testing {
 
@@ -60,15 +61,6 @@ void typeInto(HWND box, const std::string& text);
 
 // A 24-bit BMP file of the given size, for IMG fixture resources.
 std::vector<uint8_t> bmpFile(int width, int height);
-
-// Recorded message boxes (content/message.h's seam).
-struct RecordedMessage {
-  WindowHandle owner;
-  std::string text, caption;
-  unsigned flags;
-};
-std::vector<RecordedMessage>& recordedMessages();
-void recordMessages();  // installs the recorder and clears what it holds
 
 // The progress file of this test program, read whole; empty when missing.
 std::string readProgressFile();

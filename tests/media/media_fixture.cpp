@@ -1,4 +1,4 @@
-#include "tests/media/media_bench.h"
+#include "tests/media/media_fixture.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -12,10 +12,6 @@
 namespace lumio::testing {
 
 namespace {
-
-void recordMessage(WindowHandle owner, const char* text, const char* caption, unsigned flags) {
-  recordedMessages().push_back({owner, text ? text : "", caption ? caption : "", flags});
-}
 
 void recordOpen(HWND owner, const char* verb, const char* file, int show) {
   recordedOpens().push_back({owner, verb ? verb : "", file ? file : "", show});
@@ -57,20 +53,14 @@ HWND createButton(HWND parent, int id, int x, int y, int w, int h, HICON icon) {
 
 }  // namespace
 
-std::vector<RecordedMessage>& recordedMessages() {
-  static std::vector<RecordedMessage> messages;
-  return messages;
-}
-
 std::vector<RecordedOpen>& recordedOpens() {
   static std::vector<RecordedOpen> opens;
   return opens;
 }
 
 void installRecorders() {
-  recordedMessages().clear();
   recordedOpens().clear();
-  setMessageHandler(recordMessage);
+  recordMessages();
   setShellOpener(recordOpen);
 }
 

@@ -13,15 +13,9 @@
 #include "content/quiz.h"
 #include "content/quiz_writer.h"
 #include "tests/support/fixture_module.h"
+#include "tests/support/message_recorder.h"
 
 namespace lumio::testing {
-
-struct RecordedMessage {
-  WindowHandle owner;
-  std::string text;
-  std::string caption;
-  unsigned flags;
-};
 
 struct RecordedOpen {
   HWND owner;
@@ -30,7 +24,6 @@ struct RecordedOpen {
   int show;
 };
 
-std::vector<RecordedMessage>& recordedMessages();
 std::vector<RecordedOpen>& recordedOpens();
 // Installs both recorders and clears what they hold.
 void installRecorders();
