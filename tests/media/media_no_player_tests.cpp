@@ -53,7 +53,7 @@ TEST_P(NoPlayerKindTest, MessageOnceThenClipsGoToTheShell) {
   } else {
     ADD_FAILURE() << "run with atl or wmp disabled, or atl=n, in WINEDLLOVERRIDES";
   }
-  MediaWindows windows(fixture.quiz());
+  MediaWindows windows(fixture);
   ASSERT_EQ(recordedMessages().size(), 1u);
   const RecordedMessage& m = recordedMessages()[0];
   EXPECT_EQ(m.text, "WindowMediaplayer non d\xE9" "tect\xE9.");

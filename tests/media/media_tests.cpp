@@ -36,7 +36,7 @@ TEST_F(MediaTest, QuizzesWithoutClipsLoadNoLibraryCreateNoPlayerAndIgnoreButtons
     recordedMessages().clear();
 
     startMedia(fixture.quiz());
-    MediaWindows windows(fixture.quiz());
+    MediaWindows windows(fixture);
     if (!atlBefore) {
       EXPECT_EQ(GetModuleHandleA("atl.dll"), nullptr);
     }
@@ -74,7 +74,7 @@ TEST_F(MediaTest, AudioPlayWritesTheClipAndTheNextPlayReplacesIt) {
 
   startMedia(fixture.quiz());
   EXPECT_NE(GetModuleHandleA("atl.dll"), nullptr);
-  MediaWindows windows(fixture.quiz());
+  MediaWindows windows(fixture);
   EXPECT_TRUE(recordedMessages().empty()) << "Wine provides a player: no message";
   EXPECT_NE(playIcon(), nullptr);
   EXPECT_NE(stopIcon(), nullptr);
@@ -116,7 +116,7 @@ TEST_F(MediaTest, StopBeforeAnyPlayChangesNothing) {
   MediaQuizFixture fixture(Audio, 2, {{1, clipBytes("tone440.mp3")}});
   ASSERT_EQ(fixture.quiz().kind, Audio);
   startMedia(fixture.quiz());
-  MediaWindows windows(fixture.quiz());
+  MediaWindows windows(fixture);
   writeFile("lumio1.mp3", {1, 2, 3});
   windows.click(kStopButtonBase + 1);
   EXPECT_EQ(fileBytes("lumio1.mp3"), (std::vector<uint8_t>{1, 2, 3}));
@@ -129,7 +129,7 @@ TEST_F(MediaTest, OnlyPlainClicksOfTheNinetySixButtonsAreCommands) {
   MediaQuizFixture fixture(Audio, 2, {{1, clipBytes("tone440.mp3")}});
   ASSERT_EQ(fixture.quiz().kind, Audio);
   startMedia(fixture.quiz());
-  MediaWindows windows(fixture.quiz());
+  MediaWindows windows(fixture);
   const struct {
     WPARAM command;
     bool handled;
@@ -152,7 +152,7 @@ TEST_F(MediaTest, VideoHostStandsInTheBandAboveThePlayingRowAndScrollsWithIt) {
   ASSERT_EQ(fixture.quiz().kind, Video);
   recordedMessages().clear();
   startMedia(fixture.quiz());
-  MediaWindows windows(fixture.quiz());
+  MediaWindows windows(fixture);
   EXPECT_TRUE(recordedMessages().empty());
   HWND host = GetDlgItem(windows.pane(), kMediaHost);
   ASSERT_NE(host, nullptr);
