@@ -39,8 +39,8 @@ struct PlayerWindows {
 PlayerWindows openPlayerWindows(Quiz& quiz, HMODULE pictures = nullptr);
 void closePlayerWindows(Quiz& quiz, PlayerWindows& windows);
 
-// The player's main window (class WindowsApp) of this process, or null: other programs of
-// the test bench may have theirs open on the same desktop.
+// The player's main window (class WindowsApp) of this process, or null: other test programs
+// of the same Wine session may have theirs open on the same desktop.
 HWND ourMainWindow();
 
 // Handles the messages waiting for this thread (a WM_QUIT is dropped).
