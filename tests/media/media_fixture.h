@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -95,6 +97,14 @@ class MediaWindows {
  private:
   HWND main_ = nullptr;
   HWND pane_ = nullptr;
+};
+
+// The base of the media tests: both recorders installed, a private current directory.
+class MediaTest : public ::testing::Test {
+ protected:
+  void SetUp() override { installRecorders(); }
+  void TearDown() override { removeRecorders(); }
+  PrivateDirectory directory_;
 };
 
 // Lets the windows and the player handle their messages for a while.

@@ -15,19 +15,12 @@
 namespace lumio::testing {
 namespace {
 
-class NoPlayerTest : public ::testing::Test {
- protected:
-  void SetUp() override { installRecorders(); }
-  void TearDown() override { removeRecorders(); }
-  PrivateDirectory directory_;
-};
-
 struct NoPlayerKind {
   int kind;
   const char* extension;
 };
 
-class NoPlayerKindTest : public NoPlayerTest, public ::testing::WithParamInterface<NoPlayerKind> {};
+class NoPlayerKindTest : public MediaTest, public ::testing::WithParamInterface<NoPlayerKind> {};
 
 TEST_P(NoPlayerKindTest, MessageOnceThenClipsGoToTheShell) {
   const auto first = allByteValues();

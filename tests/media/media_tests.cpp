@@ -12,13 +12,6 @@
 namespace lumio::testing {
 namespace {
 
-class MediaTest : public ::testing::Test {
- protected:
-  void SetUp() override { installRecorders(); }
-  void TearDown() override { removeRecorders(); }
-  PrivateDirectory directory_;
-};
-
 // The first test of this program (gtest runs TEST_F cases in the order written): nothing may
 // have loaded "atl.dll" or the player yet for "loads no library" to mean something.
 TEST_F(MediaTest, QuizzesWithoutClipsLoadNoLibraryCreateNoPlayerAndIgnoreButtons) {
