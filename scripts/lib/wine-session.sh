@@ -1,4 +1,4 @@
-# Sourced by the test bench and the play command: a private Wine session.
+# Sourced by scripts/test-bench, scripts/bench and the play command: a private Wine session.
 #
 #   wine_session_start DIR [need_display]   starts (when needed) a private Xvfb display and a
 #                                           persistent wineserver with WINEPREFIX=DIR/prefix

@@ -12,6 +12,7 @@
 #include "content/lzw_internal.h"
 #include "content/message.h"
 #include "tests/content/lzw_stream.h"
+#include "tests/support/message_recorder.h"
 
 namespace lumio {
 namespace {
@@ -394,15 +395,6 @@ struct FailingAllocator {
   }
 };
 
-struct Message {
-  std::string text, caption;
-  unsigned flags;
-};
-std::vector<Message> messages;
-void recordMessage(WindowHandle, const char* text, const char* caption, unsigned flags) {
-  messages.push_back({text, caption, flags});
-}
-
 TEST(LzwStatus, OutOfMemory) {
   Bytes plain = bytesOf("ABABABA");
   Bytes packed = {0x20, 0x90, 0xA0, 0x70, 0x58, 0x00};
@@ -416,7 +408,8 @@ TEST(LzwStatus, OutOfMemory) {
       {"unpack", lzw_detail::unpack, &packed, kLzwMaxUnpackedOutput},
       {"pack", lzw_detail::pack, &plain, kLzwMaxPackedOutput},
   };
-  MessageHandler previous = setMessageHandler(recordMessage);
+  testing::MessageRecording recording;
+  std::vector<testing::RecordedMessage>& messages = testing::recordedMessages();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     bool sawOutput = false;
@@ -447,7 +440,6 @@ TEST(LzwStatus, OutOfMemory) {
     }
     EXPECT_TRUE(sawOutput);
   }
-  setMessageHandler(previous);
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ import sys
 import tempfile
 import time
 
-# The test bench gives the end-to-end runs a display of their own (LUMIO_E2E_DISPLAY), so
+# scripts/test-bench gives the end-to-end runs a display of their own (LUMIO_E2E_DISPLAY), so
 # that no other test's window covers the one being clicked; Wine, xdotool and import all
 # follow DISPLAY.
 if os.environ.get("LUMIO_E2E_DISPLAY"):

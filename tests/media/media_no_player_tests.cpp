@@ -8,26 +8,19 @@
 #include <cstdlib>
 #include <string>
 
-#include "tests/media/media_bench.h"
+#include "tests/media/media_fixture.h"
 #include "ui/control_ids.h"
 #include "ui/media.h"
 
 namespace lumio::testing {
 namespace {
 
-class NoPlayerTest : public ::testing::Test {
- protected:
-  void SetUp() override { installRecorders(); }
-  void TearDown() override { removeRecorders(); }
-  PrivateDirectory directory_;
-};
-
 struct NoPlayerKind {
   int kind;
   const char* extension;
 };
 
-class NoPlayerKindTest : public NoPlayerTest, public ::testing::WithParamInterface<NoPlayerKind> {};
+class NoPlayerKindTest : public MediaTest, public ::testing::WithParamInterface<NoPlayerKind> {};
 
 TEST_P(NoPlayerKindTest, MessageOnceThenClipsGoToTheShell) {
   const auto first = allByteValues();
@@ -53,7 +46,7 @@ TEST_P(NoPlayerKindTest, MessageOnceThenClipsGoToTheShell) {
   } else {
     ADD_FAILURE() << "run with atl or wmp disabled, or atl=n, in WINEDLLOVERRIDES";
   }
-  MediaWindows windows(fixture.quiz());
+  MediaWindows windows(fixture);
   ASSERT_EQ(recordedMessages().size(), 1u);
   const RecordedMessage& m = recordedMessages()[0];
   EXPECT_EQ(m.text, "WindowMediaplayer non d\xE9" "tect\xE9.");

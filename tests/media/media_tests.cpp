@@ -5,19 +5,12 @@
 
 #include <string>
 
-#include "tests/media/media_bench.h"
+#include "tests/media/media_fixture.h"
 #include "ui/control_ids.h"
 #include "ui/media.h"
 
 namespace lumio::testing {
 namespace {
-
-class MediaTest : public ::testing::Test {
- protected:
-  void SetUp() override { installRecorders(); }
-  void TearDown() override { removeRecorders(); }
-  PrivateDirectory directory_;
-};
 
 // The first test of this program (gtest runs TEST_F cases in the order written): nothing may
 // have loaded "atl.dll" or the player yet for "loads no library" to mean something.
@@ -36,7 +29,7 @@ TEST_F(MediaTest, QuizzesWithoutClipsLoadNoLibraryCreateNoPlayerAndIgnoreButtons
     recordedMessages().clear();
 
     startMedia(fixture.quiz());
-    MediaWindows windows(fixture.quiz());
+    MediaWindows windows(fixture);
     if (!atlBefore) {
       EXPECT_EQ(GetModuleHandleA("atl.dll"), nullptr);
     }
@@ -74,7 +67,7 @@ TEST_F(MediaTest, AudioPlayWritesTheClipAndTheNextPlayReplacesIt) {
 
   startMedia(fixture.quiz());
   EXPECT_NE(GetModuleHandleA("atl.dll"), nullptr);
-  MediaWindows windows(fixture.quiz());
+  MediaWindows windows(fixture);
   EXPECT_TRUE(recordedMessages().empty()) << "Wine provides a player: no message";
   EXPECT_NE(playIcon(), nullptr);
   EXPECT_NE(stopIcon(), nullptr);
@@ -116,7 +109,7 @@ TEST_F(MediaTest, StopBeforeAnyPlayChangesNothing) {
   MediaQuizFixture fixture(Audio, 2, {{1, clipBytes("tone440.mp3")}});
   ASSERT_EQ(fixture.quiz().kind, Audio);
   startMedia(fixture.quiz());
-  MediaWindows windows(fixture.quiz());
+  MediaWindows windows(fixture);
   writeFile("lumio1.mp3", {1, 2, 3});
   windows.click(kStopButtonBase + 1);
   EXPECT_EQ(fileBytes("lumio1.mp3"), (std::vector<uint8_t>{1, 2, 3}));
@@ -129,7 +122,7 @@ TEST_F(MediaTest, OnlyPlainClicksOfTheNinetySixButtonsAreCommands) {
   MediaQuizFixture fixture(Audio, 2, {{1, clipBytes("tone440.mp3")}});
   ASSERT_EQ(fixture.quiz().kind, Audio);
   startMedia(fixture.quiz());
-  MediaWindows windows(fixture.quiz());
+  MediaWindows windows(fixture);
   const struct {
     WPARAM command;
     bool handled;
@@ -152,7 +145,7 @@ TEST_F(MediaTest, VideoHostStandsInTheBandAboveThePlayingRowAndScrollsWithIt) {
   ASSERT_EQ(fixture.quiz().kind, Video);
   recordedMessages().clear();
   startMedia(fixture.quiz());
-  MediaWindows windows(fixture.quiz());
+  MediaWindows windows(fixture);
   EXPECT_TRUE(recordedMessages().empty());
   HWND host = GetDlgItem(windows.pane(), kMediaHost);
   ASSERT_NE(host, nullptr);

@@ -2,7 +2,7 @@
 # lumio-maker through its Linux wrapper, as a maker runs it: accented answers on the command
 # line, exit statuses, the messages of a faulty source and no file left behind.
 #   maker_cli_test.sh MAKER_EXE SAMPLE_DIR WORK_DIR PROBE_EXE
-# With a display (the test bench's), preview opens the real player, which the probe closes.
+# With a display (the test session's), preview opens the real player, which the probe closes.
 set -uo pipefail
 here=$(cd "$(dirname "$0")/../.." && pwd)
 export LUMIO_MAKER_EXE=$1

@@ -18,6 +18,7 @@
 #include "content/loader.h"
 #include "content/message.h"
 #include "content/quiz.h"
+#include "tests/support/message_recorder.h"
 #include "tools/maker/maker.h"
 #include "tools/maker/messages.h"
 #include "tools/maker/picture_fitting.h"
@@ -200,9 +201,6 @@ TEST(MakerSamples, UnpackThenBuildGivesTheSameSourceAndResources) {
 
 // ---- the player's loader on a built quiz --------------------------------------------------
 
-std::vector<std::string> gMessages;
-void recordMessage(WindowHandle, const char* text, const char*, unsigned) { gMessages.push_back(text); }
-
 struct QuizDeleter {
   void operator()(Quiz* q) const {
     destroyQuiz(*q);
@@ -211,10 +209,10 @@ struct QuizDeleter {
 };
 
 TEST(MakerLoader, BuiltQuizLoadsWithTheSourceFieldsByteForByte) {
-  MessageHandler previous = setMessageHandler(recordMessage);
+  lumio::testing::MessageRecording recording;
   for (const char* name : kSamples) {
     SCOPED_TRACE(name);
-    gMessages.clear();
+    lumio::testing::recordedMessages().clear();
     QuizSource source = sourceOf(sampleSource(name));
     HMODULE module = LoadLibraryExA(sampleExe(name).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
     ASSERT_NE(module, nullptr);
@@ -222,7 +220,7 @@ TEST(MakerLoader, BuiltQuizLoadsWithTheSourceFieldsByteForByte) {
     initQuiz(*quiz);
     loadQuiz(*quiz, module);
     FreeLibrary(module);
-    EXPECT_TRUE(gMessages.empty()) << gMessages[0];
+    EXPECT_TRUE(lumio::testing::recordedMessages().empty()) << lumio::testing::recordedMessages()[0].text;
 
     const QuizContent& c = source.content;
     EXPECT_EQ(quiz->kind, c.kind);
@@ -247,14 +245,12 @@ TEST(MakerLoader, BuiltQuizLoadsWithTheSourceFieldsByteForByte) {
       EXPECT_STREQ(quiz->codes[n - 1], c.codes[n - 1].c_str()) << n;
     }
   }
-  setMessageHandler(previous);
 }
 
 // The converter's bytes against literal Windows-1252, so that a wrong table cannot pass by
 // agreeing with itself.
 TEST(MakerLoader, AccentedTextsArriveAsWindows1252Bytes) {
-  MessageHandler previous = setMessageHandler(recordMessage);
-  gMessages.clear();
+  const MessageHandler previous = lumio::testing::recordMessages();
   HMODULE module = LoadLibraryExA(sampleExe("capitales").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
   ASSERT_NE(module, nullptr);
   std::unique_ptr<Quiz, QuizDeleter> quiz(new Quiz());
@@ -262,7 +258,7 @@ TEST(MakerLoader, AccentedTextsArriveAsWindows1252Bytes) {
   loadQuiz(*quiz, module);
   FreeLibrary(module);
   setMessageHandler(previous);
-  EXPECT_TRUE(gMessages.empty());
+  EXPECT_TRUE(lumio::testing::recordedMessages().empty());
   EXPECT_STREQ(quiz->title, "Culture g\xE9n\xE9rale");
   EXPECT_STREQ(quiz->author, " l'\xE9quipe Lumio");
   EXPECT_STREQ(questionAt(*quiz, 3)->prompt, "Qui a \xE9" "crit \xAB Les Mis\xE9rables \xBB ?");

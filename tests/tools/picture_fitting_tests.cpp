@@ -19,6 +19,7 @@
 #include "pictures/fit.h"
 #include "pictures/picture_loader.h"
 #include "pictures/png_decoder.h"
+#include "tests/support/message_recorder.h"
 #include "pictures/png_resource.h"
 #include "tools/maker/maker.h"
 #include "tools/maker/picture_fitting.h"
@@ -168,9 +169,6 @@ std::vector<PictureCase> pictureCases() {
   return cases;
 }
 
-std::vector<std::string> gMessages;
-void recordMessage(WindowHandle, const char* text, const char*, unsigned) { gMessages.push_back(text); }
-
 // ---- the writer -----------------------------------------------------------------------------
 
 // Photograph-like rows go into stored blocks, unfiltered; flat ones are compressed. Either
@@ -306,7 +304,7 @@ TEST(PictureFitting, BuiltQuizShowsTheSamePixelsAsTheOriginals) {
     return nullptr;
   };
 
-  const MessageHandler previous = setMessageHandler(recordMessage);
+  lumio::testing::MessageRecording recording;
   HMODULE fitted = LoadLibraryExA(dir.file("fitted.exe").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
   HMODULE kept = LoadLibraryExA(dir.file("kept.exe").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
   ASSERT_NE(fitted, nullptr);
@@ -325,12 +323,12 @@ TEST(PictureFitting, BuiltQuizShowsTheSamePixelsAsTheOriginals) {
         EXPECT_EQ(f->type, "#10");
       }
 
-      gMessages.clear();
+      lumio::testing::recordedMessages().clear();
       HBITMAP a = loadPicture(fitted, id, "IMG", kQuestionPictureBox, kQuestionPictureBox);
-      const std::vector<std::string> fittedMessages = gMessages;
-      gMessages.clear();
+      const std::vector<std::string> fittedMessages = lumio::testing::recordedTexts();
+      lumio::testing::recordedMessages().clear();
       HBITMAP b = loadPicture(kept, id, "IMG", kQuestionPictureBox, kQuestionPictureBox);
-      EXPECT_EQ(fittedMessages, gMessages);
+      EXPECT_EQ(fittedMessages, lumio::testing::recordedTexts());
       EXPECT_EQ(a == nullptr, b == nullptr);
       const Pixels pa = pixelsOf(a), pb = pixelsOf(b);
       if (a) DeleteObject(a);
@@ -342,7 +340,6 @@ TEST(PictureFitting, BuiltQuizShowsTheSamePixelsAsTheOriginals) {
   }
   FreeLibrary(fitted);
   FreeLibrary(kept);
-  setMessageHandler(previous);
 
   // unpack gives back what the quiz holds: the fitted pictures, as PNG files.
   ASSERT_EQ(runQuiet({"unpack", dir.file("fitted.exe"), "-o", dir.file("out")}, &err), 0) << err;

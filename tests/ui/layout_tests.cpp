@@ -10,6 +10,7 @@
 #include "pictures/picture_loader.h"
 #include "tests/support/fixture_module.h"
 #include "tests/ui/gdi_ledger.h"
+#include "tests/ui/player_window_test.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/control_ids.h"
 #include "ui/header_bar.h"
@@ -78,30 +79,14 @@ ColourAnswer askColour(HWND parent, HWND control) {
   return a;
 }
 
-class Windows : public ::testing::Test {
- protected:
-  void SetUp() override {
-    removeProgressFile();
-    recordMessages();
-  }
-  void TearDown() override {
-    if (quiz) closePlayerWindows(**quiz, w);
-    removeProgressFile();
-  }
-  void open(TestQuiz& q, HMODULE pictures = nullptr) {
-    quiz = &q;
-    w = openPlayerWindows(*q, pictures);
-  }
-  TestQuiz* quiz = nullptr;
-  PlayerWindows w;
-};
+using Windows = PlayerWindowTest;
 
 TEST_F(Windows, TextQuizOfThreeQuestions) {
-  TestQuiz q(Text);
+  TestQuiz& q = makeQuiz(Text);
   q.add("Paris", "Capitale de la France ?");
   q.add("Rome", "Capitale de l'Italie ?");
   q.add("Berlin", "Capitale de l'Allemagne ?");
-  open(q);
+  open();
 
   std::vector<HWND> numbers = childrenWithId(w.pane, kNumberLabelBase);
   ASSERT_EQ(numbers.size(), 3u);
@@ -141,10 +126,10 @@ TEST_F(Windows, TextQuizOfThreeQuestions) {
 }
 
 TEST_F(Windows, TextQuizWithTwoAnswersGetsOneBoxPerQuestion) {
-  TestQuiz q(Text, 2);
+  TestQuiz& q = makeQuiz(Text, 2);
   q.add("Paris", "France", "Seine");
   q.add("Rome", "Italie", "Tibre");
-  open(q);
+  open();
   EXPECT_EQ(q->answersPerQuestion, 1);
   EXPECT_NE(GetDlgItem(w.pane, 4002), nullptr);
   EXPECT_EQ(GetDlgItem(w.pane, 4003), nullptr);
@@ -164,9 +149,9 @@ std::vector<ResourceEntry> pictureResources() {
 TEST_F(Windows, PictureQuizOfFourQuestions) {
   FixtureModule pictures(pictureResources());
   ASSERT_NE(pictures.handle(), nullptr) << pictures.error();
-  TestQuiz q(Picture);
+  TestQuiz& q = makeQuiz(Picture);
   for (int i = 0; i < 4; ++i) q.add("Lyon");
-  open(q, pictures.handle());
+  open(pictures.handle());
 
   // Row 1: H = 200, the answer area at 5 + 200 + 10.
   const int xs[] = {46, 336, 626};
@@ -200,10 +185,10 @@ TEST_F(Windows, QuestionSolvedAtStartShowsItsSolvedPicture) {
   ASSERT_NE(pictures.handle(), nullptr) << pictures.error();
   clearPictureSwapped();
   writeProgressFile("Lyon\r\nLille\r\n");
-  TestQuiz q(Picture);
+  TestQuiz& q = makeQuiz(Picture);
   q->revealMode = SwapPicture;
   for (int i = 0; i < 4; ++i) q.add("Lyon");
-  open(q, pictures.handle());
+  open(pictures.handle());
   ASSERT_EQ(textOf(w.pane, 5001), "BRAVO");
   EXPECT_TRUE(pictureSwapped(1));
   // IMG 10401 of this program, fitted as the reveal rule fits it.
@@ -225,10 +210,10 @@ TEST_F(Windows, QuestionSolvedAtStartShowsItsSolvedPicture) {
 }
 
 TEST_F(Windows, PictureQuizWithoutPicturesAndRevealTexts) {
-  TestQuiz q(Picture);
+  TestQuiz& q = makeQuiz(Picture);
   q->revealMode = ShowText;
   for (int i = 0; i < 4; ++i) q.add("Lyon");
-  open(q, GetModuleHandleA(nullptr));
+  open(GetModuleHandleA(nullptr));
   // A missing picture is a label 260 wide and 0 high; rows are 70 + 80 high.
   expectPlace(GetDlgItem(w.pane, 9901), {46, 5, 260, 0}, "picture label");
   expectPlace(GetDlgItem(w.pane, 4001), {46, 15, 260, 20}, "answer box");
@@ -239,9 +224,9 @@ TEST_F(Windows, PictureQuizWithoutPicturesAndRevealTexts) {
 }
 
 TEST_F(Windows, AudioQuizWithTwoAnswers) {
-  TestQuiz q(Audio, 2);
+  TestQuiz& q = makeQuiz(Audio, 2);
   for (int i = 0; i < 4; ++i) q.add("Brel", "", "Amsterdam");
-  open(q);
+  open();
   // First row: A = 5 (no band above an audio row).
   const int a = 5;
   expectPlace(GetDlgItem(w.pane, 4001), {126, a, 181, 20}, "box 4001");
@@ -291,10 +276,10 @@ TEST_F(Windows, AudioQuizWithTwoAnswers) {
 
 TEST_F(Windows, LargestQuizAndLongestTextsBuild) {
   std::string longest(259, 'x');
-  TestQuiz q(Picture, 2);
+  TestQuiz& q = makeQuiz(Picture, 2);
   q->revealMode = ShowAllTextsAtEnd;
   for (int i = 0; i < kMaxQuestions; ++i) q.add(longest.c_str(), longest.c_str(), "");
-  open(q, GetModuleHandleA(nullptr));
+  open(GetModuleHandleA(nullptr));
   EXPECT_NE(GetDlgItem(w.pane, 4000 + 2 * kMaxQuestions), nullptr);
   EXPECT_NE(GetDlgItem(w.pane, 8000 + kMaxQuestions), nullptr);
   EXPECT_EQ(q->contentHeight, 5 + 32 * (10 + 140));
@@ -318,11 +303,11 @@ TEST_F(Windows, EmptyQuizOrUnknownKindBuildsNoRows) {
 }
 
 TEST_F(Windows, QuestionListShorterThanTheCountShowsTheLastEntry) {
-  TestQuiz q(Text);
+  TestQuiz& q = makeQuiz(Text);
   q.add("Paris", "Premier");
   q.add("Rome", "Dernier");
   q->questionCount = 4;
-  open(q);
+  open();
   std::vector<HWND> prompts = childrenWithId(w.pane, kQuestionTextLabel);
   ASSERT_EQ(prompts.size(), 4u);
   char text[64];
@@ -331,9 +316,9 @@ TEST_F(Windows, QuestionListShorterThanTheCountShowsTheLastEntry) {
 }
 
 TEST_F(Windows, MainWindowAndVersionLabel) {
-  TestQuiz q(Text);
+  TestQuiz& q = makeQuiz(Text);
   q.add("Paris", "France");
-  open(q);
+  open();
   char className[64], caption[64];
   GetClassNameA(w.main, className, sizeof className);
   EXPECT_STREQ(className, "WindowsApp");
@@ -476,9 +461,9 @@ TEST_F(Windows, HeaderControlsAtCreation) {
 }
 
 TEST_F(Windows, HeaderAfterResize) {
-  TestQuiz q(Text);
+  TestQuiz& q = makeQuiz(Text);
   q.add("Paris", "France");
-  open(q);
+  open();
   for (int width : {1000, 700, 300}) {
     SetWindowPos(w.main, nullptr, 0, 0, width, 400, SWP_NOMOVE | SWP_NOZORDER);
     RECT client;
@@ -499,9 +484,9 @@ TEST_F(Windows, HeaderAfterResize) {
 }
 
 TEST_F(Windows, HeaderColours) {
-  TestQuiz q(Text);
+  TestQuiz& q = makeQuiz(Text);
   q.add("Paris", "France");
-  open(q);
+  open();
   HDC dc = CreateCompatibleDC(nullptr);
   auto dialogBrush = reinterpret_cast<HBRUSH>(
       SendMessageA(w.header, WM_CTLCOLORDLG, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(w.header)));
@@ -581,9 +566,9 @@ std::vector<std::string> openedLinks;
 void recordLink(const char* address) { openedLinks.push_back(address); }
 
 TEST_F(Windows, HeaderCommands) {
-  TestQuiz q(Text);
+  TestQuiz& q = makeQuiz(Text);
   q.add("Paris", "France");
-  open(q);
+  open();
   openedLinks.clear();
   LinkOpener previous = setLinkOpener(recordLink);
   HWND link = GetDlgItem(w.header, 24);
@@ -601,9 +586,9 @@ TEST_F(Windows, HeaderCommands) {
 }
 
 TEST_F(Windows, PaneColours) {
-  TestQuiz q(Text);
+  TestQuiz& q = makeQuiz(Text);
   for (int i = 0; i < 3; ++i) q.add("Constantinople", "Byzance ?");
-  open(q);
+  open();
   HDC dc = CreateCompatibleDC(nullptr);
   EXPECT_EQ(reinterpret_cast<HBRUSH>(SendMessageA(w.pane, WM_CTLCOLORDLG, reinterpret_cast<WPARAM>(dc),
                                                   reinterpret_cast<LPARAM>(w.pane))),
@@ -669,12 +654,12 @@ TEST_F(Windows, PaneColours) {
 // The grid kinds number their labels per question, so every id up to the last question's
 // must get the caption colours, and every verdict label up to the last box its verdict's.
 TEST_F(Windows, GridLabelColoursReachTheLastQuestion) {
-  TestQuiz q(Audio, 2);
+  TestQuiz& q = makeQuiz(Audio, 2);
   q->revealMode = ShowText;
   q->backgroundRed = 20;
   q->backgroundGreen = 30;
   for (int i = 0; i < 4; ++i) q.add("Brel", "", "Amsterdam");
-  open(q);
+  open();
   struct Case {
     int id;
     int index;  // of the children with this id
@@ -704,12 +689,12 @@ TEST_F(Windows, GridLabelColoursReachTheLastQuestion) {
 
 TEST_F(Windows, RestoredAnswersAreJudgedAtOnce) {
   writeProgressFile("Paris\r\nRoma\r\n\r\n");
-  TestQuiz q(Text);
+  TestQuiz& q = makeQuiz(Text);
   q.add("Paris", "France");
   q.add("Rome", "Italie");
   q.add("Berlin", "Allemagne");
   copyText(q->codes[0], "CODE-UN");
-  open(q);
+  open();
   EXPECT_EQ(textOf(w.pane, 4001), "Paris");
   EXPECT_EQ(textOf(w.pane, 5001), "BRAVO");
   EXPECT_EQ(textOf(w.pane, 5002), "Quasiment");
@@ -721,10 +706,10 @@ TEST_F(Windows, RestoredAnswersAreJudgedAtOnce) {
 }
 
 TEST_F(Windows, CloseSavesDeletesTheClipFileAndEndsThePane) {
-  TestQuiz q(Text);
+  TestQuiz& q = makeQuiz(Text);
   q.add("Paris", "France");
   q.add("Rome", "Italie");
-  open(q);
+  open();
   typeInto(GetDlgItem(w.pane, 4002), "  Rome ");
   {
     HANDLE clip = CreateFileA("lumio.mp3", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
@@ -749,9 +734,9 @@ TEST_F(Windows, CloseSavesDeletesTheClipFileAndEndsThePane) {
 TEST_F(Windows, PicturesAreReleasedWithThePane) {
   FixtureModule pictures(pictureResources());
   ASSERT_NE(pictures.handle(), nullptr) << pictures.error();
-  TestQuiz q(Picture);
+  TestQuiz& q = makeQuiz(Picture);
   for (int i = 0; i < 4; ++i) q.add("Lyon");
-  open(q, pictures.handle());
+  open(pictures.handle());
   std::vector<HBITMAP> held;
   for (int n = 1; n <= 4; ++n)
     held.push_back(reinterpret_cast<HBITMAP>(SendDlgItemMessageA(w.pane, 9900 + n, STM_GETIMAGE, IMAGE_BITMAP, 0)));

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "judge/progress.h"
+#include "tests/ui/player_window_test.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/control_ids.h"
 #include "ui/pane_scroll.h"
@@ -17,21 +18,13 @@
 namespace lumio::testing {
 namespace {
 
-class Pane : public ::testing::Test {
+class Pane : public PlayerWindowTest {
  protected:
-  void SetUp() override {
-    removeProgressFile();
-    recordMessages();
-  }
-  void TearDown() override {
-    if (quiz) closePlayerWindows(**quiz, w);
-    removeProgressFile();
-  }
   // A Text quiz of `count` questions, the pane's client area 600 x `height`.
   void open(int count, int height) {
-    quiz = new TestQuiz(Text);
+    makeQuiz(Text);
     for (int i = 0; i < count; ++i) quiz->add("Paris", "Capitale ?");
-    w = openPlayerWindows(**quiz);
+    PlayerWindowTest::open();
     setPaneClientSize(w.pane, 600, height);
   }
   // The content is made `height` high and the ranges set for it.
@@ -48,9 +41,6 @@ class Pane : public ::testing::Test {
     return {r.left, r.top};
   }
   HWND box(int n) { return GetDlgItem(w.pane, 4000 + n); }
-  TestQuiz* quiz = nullptr;
-  PlayerWindows w;
-  ~Pane() override { delete quiz; }
 };
 
 TEST_F(Pane, RangesPagesAndPositions) {
@@ -298,7 +288,7 @@ TEST_F(Pane, F2SavesOnReleaseAndAltF2OnPress) {
 }
 
 TEST_F(Pane, F1CopiesIntoEveryUnsolvedBox) {
-  quiz = new TestQuiz(Text);
+  makeQuiz(Text);
   const char* answers[] = {"Paris", "Rome", "Berlin", "Madrid", "Lisbonne"};
   for (const char* a : answers) quiz->add(a, "Capitale ?");
   writeProgressFile("\r\n\r\nBerlin\r\nMadri\r\n");
@@ -323,7 +313,7 @@ TEST_F(Pane, F1CopiesIntoEveryUnsolvedBox) {
 // With two answers per question there are twice as many boxes as questions: F1 reaches
 // the second boxes too, up to the last question's.
 TEST_F(Pane, F1InATwoAnswerQuizReachesEveryBox) {
-  quiz = new TestQuiz(Picture, 2);
+  makeQuiz(Picture, 2);
   for (int i = 0; i < 4; ++i) quiz->add("Brel", "", "Amsterdam");
   writeProgressFile("\r\nAmsterdam\r\n");
   w = openPlayerWindows(**quiz, GetModuleHandleA(nullptr));

@@ -164,22 +164,6 @@ std::vector<uint8_t> bmpFile(int width, int height) {
   return b;
 }
 
-std::vector<RecordedMessage>& recordedMessages() {
-  static std::vector<RecordedMessage> messages;
-  return messages;
-}
-
-namespace {
-void recordMessage(WindowHandle owner, const char* text, const char* caption, unsigned flags) {
-  recordedMessages().push_back({owner, text, caption, flags});
-}
-}  // namespace
-
-void recordMessages() {
-  recordedMessages().clear();
-  setMessageHandler(recordMessage);
-}
-
 std::string readProgressFile() {
   std::ifstream in(progressFileName(), std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "content/quiz.h"
+#include "tests/support/message_recorder.h"
 
 namespace lumio::testing {
 
@@ -38,8 +39,8 @@ struct PlayerWindows {
 PlayerWindows openPlayerWindows(Quiz& quiz, HMODULE pictures = nullptr);
 void closePlayerWindows(Quiz& quiz, PlayerWindows& windows);
 
-// The player's main window (class WindowsApp) of this process, or null: other programs of
-// the test bench may have theirs open on the same desktop.
+// The player's main window (class WindowsApp) of this process, or null: other test programs
+// of the same Wine session may have theirs open on the same desktop.
 HWND ourMainWindow();
 
 // Handles the messages waiting for this thread (a WM_QUIT is dropped).
@@ -60,15 +61,6 @@ void typeInto(HWND box, const std::string& text);
 
 // A 24-bit BMP file of the given size, for IMG fixture resources.
 std::vector<uint8_t> bmpFile(int width, int height);
-
-// Recorded message boxes (content/message.h's seam).
-struct RecordedMessage {
-  WindowHandle owner;
-  std::string text, caption;
-  unsigned flags;
-};
-std::vector<RecordedMessage>& recordedMessages();
-void recordMessages();  // installs the recorder and clears what it holds
 
 // The progress file of this test program, read whole; empty when missing.
 std::string readProgressFile();

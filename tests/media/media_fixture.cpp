@@ -1,4 +1,4 @@
-#include "tests/media/media_bench.h"
+#include "tests/media/media_fixture.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -6,33 +6,20 @@
 
 #include "content/loader.h"
 #include "content/message.h"
-#include "ui/control_ids.h"
 #include "ui/media.h"
+#include "ui/question_pane.h"
 
 namespace lumio::testing {
 
 namespace {
-
-void recordMessage(WindowHandle owner, const char* text, const char* caption, unsigned flags) {
-  recordedMessages().push_back({owner, text ? text : "", caption ? caption : "", flags});
-}
 
 void recordOpen(HWND owner, const char* verb, const char* file, int show) {
   recordedOpens().push_back({owner, verb ? verb : "", file ? file : "", show});
 }
 
 constexpr char kMainClass[] = "LumioMediaTestMain";
-constexpr char kPaneClass[] = "LumioMediaTestPane";
 
-LRESULT CALLBACK paneProc(HWND pane, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_COMMAND) {
-    if (Quiz* quiz = currentQuiz()) handleMediaCommand(*quiz, pane, wParam);
-    return 0;
-  }
-  return DefWindowProcA(pane, message, wParam, lParam);
-}
-
-void registerClasses() {
+void registerMainClass() {
   static bool registered = false;
   if (registered) return;
   WNDCLASSA wc = {};
@@ -41,26 +28,10 @@ void registerClasses() {
   wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
   wc.lpszClassName = kMainClass;
   RegisterClassA(&wc);
-  wc.lpfnWndProc = paneProc;
-  wc.lpszClassName = kPaneClass;
-  RegisterClassA(&wc);
   registered = true;
 }
 
-HWND createButton(HWND parent, int id, int x, int y, int w, int h, HICON icon) {
-  HWND b = CreateWindowExA(0, "Button", "", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_ICON | BS_DEFPUSHBUTTON,
-                           x, y, w, h, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                           GetModuleHandleA(nullptr), nullptr);
-  if (b && icon) SendMessageA(b, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(icon));
-  return b;
-}
-
 }  // namespace
-
-std::vector<RecordedMessage>& recordedMessages() {
-  static std::vector<RecordedMessage> messages;
-  return messages;
-}
 
 std::vector<RecordedOpen>& recordedOpens() {
   static std::vector<RecordedOpen> opens;
@@ -68,9 +39,8 @@ std::vector<RecordedOpen>& recordedOpens() {
 }
 
 void installRecorders() {
-  recordedMessages().clear();
   recordedOpens().clear();
-  setMessageHandler(recordMessage);
+  recordMessages();
   setShellOpener(recordOpen);
 }
 
@@ -157,26 +127,14 @@ MediaQuizFixture::~MediaQuizFixture() {
   std::free(quiz_);
 }
 
-int MediaWindows::answerTop(int kind, int n) {
-  const int row = (n - 1) / 3;
-  const int rowHeight = kind == Video ? 270 : 60;
-  const int above = kind == Video ? 210 : 0;
-  return 5 + rowHeight * row + above;
-}
-
-MediaWindows::MediaWindows(const Quiz& quiz) {
-  registerClasses();
+MediaWindows::MediaWindows(MediaQuizFixture& fixture) {
+  registerMainClass();
+  const HINSTANCE instance = GetModuleHandleA(nullptr);
   main_ = CreateWindowExA(0, kMainClass, "Media", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 1000, 640,
-                          nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
-  pane_ = CreateWindowExA(0, kPaneClass, "", WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL, 0, 0, 960,
-                          560, main_, nullptr, GetModuleHandleA(nullptr), nullptr);
-  setupPaneMedia(quiz, pane_);
-  for (int n = 1; n <= quiz.questionCount; ++n) {
-    const int x = columnLeft(n);
-    const int a = answerTop(quiz.kind, n);
-    createButton(pane_, kPlayButtonBase + n, x, a, 20, 20, playIcon());
-    createButton(pane_, kStopButtonBase + n, x, a + 20, 20, 19, stopIcon());
-  }
+                          nullptr, nullptr, instance, nullptr);
+  pane_ = createQuestionPane(fixture.quiz(), main_, instance, fixture.module());
+  SetWindowPos(pane_, nullptr, 0, 0, 960, 560, SWP_NOZORDER | SWP_NOACTIVATE);
+  ShowWindow(pane_, SW_SHOWNORMAL);
 }
 
 MediaWindows::~MediaWindows() {

@@ -1,9 +1,11 @@
-// What the media tests share: a main window with a scrolling pane whose rows carry play and
-// stop buttons where the question pane puts them, recorders for messages and shell opens, a
-// private current directory for the clip files, and file helpers.
+// What the media tests share: the player's question pane on a media quiz in a main window,
+// recorders for messages and shell opens, a private current directory for the clip files,
+// and file helpers.
 #pragma once
 
 #include <windows.h>
+
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <memory>
@@ -13,15 +15,9 @@
 #include "content/quiz.h"
 #include "content/quiz_writer.h"
 #include "tests/support/fixture_module.h"
+#include "tests/support/message_recorder.h"
 
 namespace lumio::testing {
-
-struct RecordedMessage {
-  WindowHandle owner;
-  std::string text;
-  std::string caption;
-  unsigned flags;
-};
 
 struct RecordedOpen {
   HWND owner;
@@ -30,7 +26,6 @@ struct RecordedOpen {
   int show;
 };
 
-std::vector<RecordedMessage>& recordedMessages();
 std::vector<RecordedOpen>& recordedOpens();
 // Installs both recorders and clears what they hold.
 void installRecorders();
@@ -69,6 +64,8 @@ class MediaQuizFixture {
   MediaQuizFixture& operator=(const MediaQuizFixture&) = delete;
 
   Quiz& quiz() { return *quiz_; }
+  // The module the quiz and its clips come from; the pane's pictures come from it too.
+  HMODULE module() const { return module_->handle(); }
   const std::string& error() const { return module_->error(); }
 
  private:
@@ -76,14 +73,13 @@ class MediaQuizFixture {
   Quiz* quiz_ = nullptr;
 };
 
-// The main window and its pane, laid out as the question pane lays out Audio and Video rows
-// with one answer per question: column c at X = 46 + 290 c, rows 60 (Audio) or 270 (Video)
-// apart, play button at (X, A) and stop button at (X, A + 20), where A = Y + 210 for Video.
-// The pane routes its commands to handleMediaCommand, as the question pane does.
+// A plain main window holding the player's question pane (ui/question_pane.h) on the
+// fixture's quiz, 960 x 560 at its top left corner. With one answer per question the pane puts
+// column c at X = 46 + 290 c, rows 60 (Audio) or 270 (Video) apart, the play button at (X, A)
+// and the stop button at (X, A + 20), where A = Y + 210 for Video.
 class MediaWindows {
  public:
-  // Creates the windows; calls setupPaneMedia before the rows, as the pane's construction does.
-  explicit MediaWindows(const Quiz& quiz);
+  explicit MediaWindows(MediaQuizFixture& fixture);
   ~MediaWindows();  // destroys the main window unless stopMedia already did
   MediaWindows(const MediaWindows&) = delete;
   MediaWindows& operator=(const MediaWindows&) = delete;
@@ -92,17 +88,23 @@ class MediaWindows {
   HWND pane() const { return pane_; }
   // Presses a button the way a user's click does: BM_CLICK, which sends WM_COMMAND.
   void click(int id);
-  // Scrolls the pane's content by dy pixels down, moving every child alike.
+  // Moves every child of the pane dy pixels up, as scrolling down does, whatever the pane's
+  // scroll range allows.
   void scrollDown(int dy);
   // Place of a child in the pane's client area.
   RECT childRect(int id) const;
 
-  static int columnLeft(int n) { return 46 + 290 * ((n - 1) % 3); }
-  static int answerTop(int kind, int n);
-
  private:
   HWND main_ = nullptr;
   HWND pane_ = nullptr;
+};
+
+// The base of the media tests: both recorders installed, a private current directory.
+class MediaTest : public ::testing::Test {
+ protected:
+  void SetUp() override { installRecorders(); }
+  void TearDown() override { removeRecorders(); }
+  PrivateDirectory directory_;
 };
 
 // Lets the windows and the player handle their messages for a while.
