@@ -14,69 +14,67 @@
 
 namespace lumio {
 
-// A font, brush or bitmap the holder made and must delete.
-template <typename Handle>
-class GdiObject {
+// A handle its holder made and must let go with `Free`: a font, brush or bitmap, a device
+// context, a mapped view, a library.
+template <typename Handle, void (*Free)(Handle)>
+class Owned {
  public:
-  GdiObject() : object_(nullptr) {}
-  explicit GdiObject(Handle made) : object_(made) {}
-  ~GdiObject() { reset(); }
-  GdiObject(const GdiObject&) = delete;
-  GdiObject& operator=(const GdiObject&) = delete;
-  GdiObject(GdiObject&& other) noexcept : object_(other.release()) {}
-  GdiObject& operator=(GdiObject&& other) noexcept {
+  Owned() : handle_(nullptr) {}
+  explicit Owned(Handle made) : handle_(made) {}
+  ~Owned() { reset(); }
+  Owned(const Owned&) = delete;
+  Owned& operator=(const Owned&) = delete;
+  Owned(Owned&& other) noexcept : handle_(other.release()) {}
+  Owned& operator=(Owned&& other) noexcept {
     if (this != &other) reset(other.release());
     return *this;
   }
 
-  Handle get() const { return object_; }
-  explicit operator bool() const { return object_ != nullptr; }
-  // Deletes what is held and takes `made` instead.
+  Handle get() const { return handle_; }
+  explicit operator bool() const { return handle_ != nullptr; }
+  // Lets go of what is held and takes `made` instead.
   void reset(Handle made = nullptr) {
-    if (object_ && object_ != made) DeleteObject(object_);
-    object_ = made;
+    if (handle_ && handle_ != made) Free(handle_);
+    handle_ = made;
   }
   // Hands the handle to a new owner (a control, a caller); the guard keeps nothing.
-  Handle release() { return std::exchange(object_, nullptr); }
+  Handle release() { return std::exchange(handle_, nullptr); }
 
  private:
-  Handle object_;
+  Handle handle_;
 };
 
+template <typename Handle>
+void deleteGdiObject(Handle object) {
+  DeleteObject(object);
+}
+inline void releaseScreenDc(HDC dc) { ReleaseDC(nullptr, dc); }
+inline void deleteDc(HDC dc) { DeleteDC(dc); }
+inline void unmapView(const void* view) { UnmapViewOfFile(view); }
+inline void freeLibrary(HMODULE module) { FreeLibrary(module); }
+
+template <typename Handle>
+using GdiObject = Owned<Handle, deleteGdiObject<Handle>>;
 using FontObject = GdiObject<HFONT>;
 using BrushObject = GdiObject<HBRUSH>;
 using BitmapObject = GdiObject<HBITMAP>;
 
-// The screen's device context, released on every path.
-class ScreenDc {
+// The screen's device context.
+class ScreenDc : public Owned<HDC, releaseScreenDc> {
  public:
-  ScreenDc() : dc_(GetDC(nullptr)) {}
-  ~ScreenDc() {
-    if (dc_) ReleaseDC(nullptr, dc_);
-  }
-  ScreenDc(const ScreenDc&) = delete;
-  ScreenDc& operator=(const ScreenDc&) = delete;
-  HDC get() const { return dc_; }
-
- private:
-  HDC dc_;
+  ScreenDc() : Owned(GetDC(nullptr)) {}
 };
 
-// A memory device context compatible with another (null: with the screen), deleted on
-// every path.
-class MemoryDc {
+// A memory device context compatible with another (null: with the screen).
+class MemoryDc : public Owned<HDC, deleteDc> {
  public:
-  explicit MemoryDc(HDC compatibleWith) : dc_(CreateCompatibleDC(compatibleWith)) {}
-  ~MemoryDc() {
-    if (dc_) DeleteDC(dc_);
-  }
-  MemoryDc(const MemoryDc&) = delete;
-  MemoryDc& operator=(const MemoryDc&) = delete;
-  HDC get() const { return dc_; }
-
- private:
-  HDC dc_;
+  explicit MemoryDc(HDC compatibleWith) : Owned(CreateCompatibleDC(compatibleWith)) {}
 };
+
+// A view of a file mapping (MapViewOfFile).
+using MappedView = Owned<const void*, unmapView>;
+// A loaded library (LoadLibrary, LoadLibraryEx).
+using Library = Owned<HMODULE, freeLibrary>;
 
 // An object selected into a context, put back on every path. A null object selects
 // nothing, so a guard can stand for a selection that may not happen.
@@ -169,38 +167,5 @@ inline HANDLE nullHandle() { return nullptr; }
 
 using FileHandle = KernelHandle<invalidFileHandle>;
 using MappingHandle = KernelHandle<nullHandle>;
-
-// A view of a file mapping, unmapped on every path.
-class MappedView {
- public:
-  explicit MappedView(const void* mapped) : view_(mapped) {}
-  ~MappedView() {
-    if (view_) UnmapViewOfFile(view_);
-  }
-  MappedView(const MappedView&) = delete;
-  MappedView& operator=(const MappedView&) = delete;
-  const void* get() const { return view_; }
-  const void* release() { return std::exchange(view_, nullptr); }
-
- private:
-  const void* view_;
-};
-
-// A loaded library, freed on every path.
-class Library {
- public:
-  explicit Library(HMODULE loaded) : module_(loaded) {}
-  ~Library() { reset(); }
-  Library(const Library&) = delete;
-  Library& operator=(const Library&) = delete;
-  HMODULE get() const { return module_; }
-  void reset(HMODULE loaded = nullptr) {
-    if (module_ && module_ != loaded) FreeLibrary(module_);
-    module_ = loaded;
-  }
-
- private:
-  HMODULE module_;
-};
 
 }  // namespace lumio

@@ -40,7 +40,7 @@ constexpr int kMaxPlayerName = 512;
 using AttachControlFn = HRESULT(WINAPI*)(IUnknown* control, HWND host, IUnknown** container);
 
 struct MediaState {
-  Library atlLibrary{nullptr};
+  Library atlLibrary;
   AttachControlFn attachControl = nullptr;
   std::optional<ComScope> com;  // from startMedia to stopMedia
   HWND mediaHost = nullptr;
