@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "content/message.h"
+#include "content/win32_guards.h"
 #include "ui/control_ids.h"
 
 namespace lumio {
@@ -96,20 +97,31 @@ bool refusesReplacement(const std::string& path) {
 // On failure *error is the system's reason.
 bool writeReplacing(const std::string& path, const std::string& bytes, DWORD* error) {
   const std::string temporary = path + ".tmp";
-  HANDLE file = CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) {
+  FileHandle file(
+      CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.valid()) {
     *error = GetLastError();
     return false;
   }
-  bool done = writeAll(file, bytes);
+  bool done = writeAll(file.get(), bytes);
   if (!done) *error = GetLastError();
-  CloseHandle(file);
+  file.close();  // before the file is moved or deleted by name
   if (done && !MoveFileExA(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING)) {
     *error = GetLastError();
     done = false;
   }
   if (!done) DeleteFileA(temporary.c_str());
   return done;
+}
+
+// A read-only mapping of the whole file, or null when it cannot be opened, is empty or is too
+// big for the address space. The file is closed at once: the mapping holds it.
+HANDLE mapWholeFile(const std::string& name, LARGE_INTEGER* size) {
+  FileHandle file(CreateFileA(name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.valid()) return nullptr;
+  if (!GetFileSizeEx(file.get(), size) || size->QuadPart <= 0 || size->QuadPart >= 0x40000000) return nullptr;
+  return CreateFileMappingA(file.get(), nullptr, PAGE_READONLY, 0, 0, nullptr);
 }
 
 }  // namespace
@@ -158,30 +170,23 @@ ProgressReader openProgressReader() {
     const std::string folder = perUserFolder();
     if (!folder.empty()) name = folder + "\\" + name;
   }
-  HANDLE file = CreateFileA(name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return reader;
   LARGE_INTEGER size = {};
-  HANDLE mapping = nullptr;
-  // A file too big for the address space can't be mapped; it reads as empty too.
-  if (GetFileSizeEx(file, &size) && size.QuadPart > 0 && size.QuadPart < 0x40000000)
-    mapping = CreateFileMappingA(file, nullptr, PAGE_READONLY, 0, 0, nullptr);
-  CloseHandle(file);
-  if (!mapping) return reader;
-  const void* view = MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0);
-  if (!view) {
-    CloseHandle(mapping);
-    return reader;
-  }
-  reader.bytes = static_cast<const uint8_t*>(view);
+  MappingHandle mapping(mapWholeFile(name, &size));
+  if (!mapping.valid()) return reader;
+  MappedView view(MapViewOfFile(mapping.get(), FILE_MAP_READ, 0, 0, 0));
+  if (!view.get()) return reader;
+  // Both handed to the reader, which closeProgressReader releases.
+  reader.bytes = static_cast<const uint8_t*>(view.release());
   reader.size = static_cast<size_t>(size.QuadPart);
-  reader.platform = mapping;
+  reader.platform = mapping.release();
   return reader;
 }
 
 void closeProgressReader(ProgressReader& reader) {
-  if (reader.bytes) UnmapViewOfFile(reader.bytes);
-  if (reader.platform) CloseHandle(static_cast<HANDLE>(reader.platform));
+  {
+    MappingHandle mapping(static_cast<HANDLE>(reader.platform));
+    MappedView view(reader.bytes);
+  }  // the view is unmapped, then the mapping closed
   reader = ProgressReader();
 }
 

@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "content/message.h"
+#include "content/win32_guards.h"
 #include "pictures/fast_png.h"
 #include "pictures/fit.h"
 #include "pictures/png_resource.h"
@@ -25,66 +26,6 @@ namespace {
 
 constexpr int kNoPictureWidth = 260;
 constexpr const char* kPngCaption = "APPNAME";
-
-// COM for the length of one call. CoUninitialize balances a successful CoInitialize,
-// including S_FALSE (already initialised on this thread); a failed one is not balanced.
-class ComScope {
- public:
-  ComScope() : initialised_(SUCCEEDED(CoInitialize(nullptr))) {}
-  ~ComScope() {
-    if (initialised_) CoUninitialize();
-  }
-  ComScope(const ComScope&) = delete;
-  ComScope& operator=(const ComScope&) = delete;
-
- private:
-  bool initialised_;
-};
-
-// The screen's device context, released on every path.
-class ScreenDc {
- public:
-  ScreenDc() : dc_(GetDC(nullptr)) {}
-  ~ScreenDc() {
-    if (dc_) ReleaseDC(nullptr, dc_);
-  }
-  ScreenDc(const ScreenDc&) = delete;
-  ScreenDc& operator=(const ScreenDc&) = delete;
-  HDC get() const { return dc_; }
-
- private:
-  HDC dc_;
-};
-
-// A memory device context compatible with another, deleted on every path.
-class MemoryDc {
- public:
-  explicit MemoryDc(HDC compatibleWith) : dc_(CreateCompatibleDC(compatibleWith)) {}
-  ~MemoryDc() {
-    if (dc_) DeleteDC(dc_);
-  }
-  MemoryDc(const MemoryDc&) = delete;
-  MemoryDc& operator=(const MemoryDc&) = delete;
-  HDC get() const { return dc_; }
-
- private:
-  HDC dc_;
-};
-
-// An object selected into a context, put back on every path.
-class Selection {
- public:
-  Selection(HDC dc, HGDIOBJ object) : dc_(dc), previous_(SelectObject(dc, object)) {}
-  ~Selection() {
-    if (previous_ && previous_ != HGDI_ERROR) SelectObject(dc_, previous_);
-  }
-  Selection(const Selection&) = delete;
-  Selection& operator=(const Selection&) = delete;
-
- private:
-  HDC dc_;
-  HGDIOBJ previous_;
-};
 
 }  // namespace
 
@@ -110,22 +51,17 @@ HBITMAP loadOlePicture(const void* bytes, size_t length) {
   if (!block) return nullptr;
   std::memcpy(block, bytes, length);  // a fixed block's handle is its address
 
-  IStream* stream = nullptr;
+  ComPtr<IStream> stream;
   // Delete-on-release: from here on the stream owns the block and frees it.
-  if (FAILED(CreateStreamOnHGlobal(block, TRUE, &stream)) || !stream) {
-    if (stream) stream->Release();
-    else GlobalFree(block);
+  if (FAILED(CreateStreamOnHGlobal(block, TRUE, stream.out())) || !stream) {
+    if (!stream) GlobalFree(block);
     return nullptr;
   }
 
-  IPicture* picture = nullptr;
-  HRESULT loaded = OleLoadPicture(stream, static_cast<LONG>(length), FALSE, IID_IPicture,
-                                  reinterpret_cast<void**>(&picture));
-  if (FAILED(loaded) || !picture) {
-    if (picture) picture->Release();
-    stream->Release();
-    return nullptr;
-  }
+  ComPtr<IPicture> picture;
+  HRESULT loaded = OleLoadPicture(stream.get(), static_cast<LONG>(length), FALSE, IID_IPicture,
+                                  picture.outVoid());
+  if (FAILED(loaded) || !picture) return nullptr;
 
   // The picture object destroys its own bitmap when released, so the caller gets a copy.
   OLE_HANDLE handle = 0;
@@ -140,9 +76,7 @@ HBITMAP loadOlePicture(const void* bytes, size_t length) {
                   static_cast<int>(error));
     showMessage(nullptr, text, "info", kMessageOk | kMessageIconInfo);
   }
-  picture->Release();
-  stream->Release();
-  return copy;
+  return copy;  // the picture, then the stream with its block, are released here
 }
 
 HBITMAP loadPngPicture(HMODULE module, int id, int boxWidth, int boxHeight) {
@@ -181,36 +115,32 @@ HBITMAP decodePngResource(HMODULE module, int id) {
 }
 
 // Takes ownership of `source`: it is deleted on every path, since no caller uses it again.
+// The fitted bitmap is handed to the caller.
 HBITMAP fitBitmap(HBITMAP source, int boxWidth, int boxHeight) {
+  const BitmapObject owned(source);
   if (!source) return nullptr;
   BITMAP info = {};
-  if (!GetObjectA(source, sizeof info, &info)) {
-    DeleteObject(source);
-    return nullptr;
-  }
+  if (!GetObjectA(source, sizeof info, &info)) return nullptr;
   const PictureExtent fitted = fitExtent(info.bmWidth, info.bmHeight, boxWidth, boxHeight);
   TraceSpan fitting(TraceSpanKind::Fit);
 
-  HBITMAP result = nullptr;
-  {
-    ScreenDc screen;
-    MemoryDc from(screen.get());
-    MemoryDc to(screen.get());
-    if (screen.get() && from.get() && to.get()) {
-      // A zero width or height is left to the platform (2000 x 3 fits to 260 x 0).
-      result = CreateCompatibleBitmap(screen.get(), fitted.width, fitted.height);
-      if (result) {
-        Selection sourceSelected(from.get(), source);
-        Selection resultSelected(to.get(), result);
-        SetStretchBltMode(to.get(), HALFTONE);
-        SetBrushOrgEx(to.get(), 0, 0, nullptr);  // HALFTONE wants the brush origin reset
-        StretchBlt(to.get(), 0, 0, fitted.width, fitted.height, from.get(), 0, 0, info.bmWidth,
-                   info.bmHeight, SRCCOPY);
-      }
-    }
-  }  // selections put back, contexts deleted, screen context released, before the source goes
-  DeleteObject(source);
-  return result;
+  BitmapObject result;
+  ScreenDc screen;
+  MemoryDc from(screen.get());
+  MemoryDc to(screen.get());
+  if (screen.get() && from.get() && to.get()) {
+    // A zero width or height is left to the platform (2000 x 3 fits to 260 x 0).
+    result.reset(CreateCompatibleBitmap(screen.get(), fitted.width, fitted.height));
+    if (result) {
+      Selection sourceSelected(from.get(), source);
+      Selection resultSelected(to.get(), result.get());
+      SetStretchBltMode(to.get(), HALFTONE);
+      SetBrushOrgEx(to.get(), 0, 0, nullptr);  // HALFTONE wants the brush origin reset
+      StretchBlt(to.get(), 0, 0, fitted.width, fitted.height, from.get(), 0, 0, info.bmWidth,
+                 info.bmHeight, SRCCOPY);
+    }  // selections put back before the contexts go, the contexts before the source
+  }
+  return result.release();
 }
 
 SIZE pictureSize(HBITMAP bitmap) {

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "content/win32_guards.h"
 #include "pictures/fast_png.h"
 
 namespace lumio {
@@ -46,23 +47,21 @@ HBITMAP createBitmap(PngDecoder& decoder) {
   std::memcpy(&info, &filled, sizeof info);
 
   void* bits = nullptr;
-  HDC screen = GetDC(nullptr);
-  HBITMAP bitmap = screen ? CreateDIBSection(screen, reinterpret_cast<BITMAPINFO*>(&info),
-                                             DIB_RGB_COLORS, &bits, nullptr, 0)
-                          : nullptr;
-  if (screen) ReleaseDC(nullptr, screen);
+  BitmapObject bitmap;
+  {
+    ScreenDc screen;
+    if (screen.get())
+      bitmap.reset(CreateDIBSection(screen.get(), reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS,
+                                    &bits, nullptr, 0));
+  }
   if (!bitmap || !bits) {
-    if (bitmap) DeleteObject(bitmap);
     decoder.lastStatus = kDecoderNoBitmap;
     return nullptr;
   }
   GdiFlush();  // GDI must be done with the section before its memory is written
   // Whole-row unfiltering and conversion, byte for byte the reference's output.
-  if (!fastWritePixels(decoder, static_cast<uint8_t*>(bits), stride)) {
-    DeleteObject(bitmap);
-    return nullptr;
-  }
-  return bitmap;
+  if (!fastWritePixels(decoder, static_cast<uint8_t*>(bits), stride)) return nullptr;
+  return bitmap.release();  // handed to the caller
 }
 
 }  // namespace lumio

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <new>
 
+#include "content/win32_guards.h"
 #include "judge/progress.h"
 #include "ui/control_ids.h"
 #include "ui/dialog_template.h"
@@ -27,9 +28,10 @@ const COLORREF kLinkColour = RGB(50, 50, 255);
 
 // Owned by the header: its brush and the link font, both released when it is destroyed.
 struct HeaderState {
-  Quiz* quiz;          // not owned
-  HBRUSH brush;
-  HFONT linkFont;
+  explicit HeaderState(Quiz& shown) : quiz(&shown) {}
+  Quiz* quiz;  // not owned
+  BrushObject brush;
+  FontObject linkFont;
 };
 
 enum class FontKind { None, Gui, Link, Title, Score };
@@ -93,7 +95,7 @@ HFONT makeLinkFont(HWND link) {
 }
 
 BOOL onInitDialog(HWND header, Quiz& quiz) {
-  auto* state = new (std::nothrow) HeaderState{&quiz, nullptr, nullptr};
+  auto* state = new (std::nothrow) HeaderState(quiz);
   if (!state) return TRUE;
   SetWindowLongPtrA(header, DWLP_USER, reinterpret_cast<LONG_PTR>(state));
   HINSTANCE module = reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(header, GWLP_HINSTANCE));
@@ -110,8 +112,8 @@ BOOL onInitDialog(HWND header, Quiz& quiz) {
       case FontKind::Title: SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(quiz.titleFont), TRUE); break;
       case FontKind::Score: SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(quiz.scoreFont), TRUE); break;
       case FontKind::Link:
-        state->linkFont = makeLinkFont(control);
-        SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(state->linkFont), FALSE);
+        state->linkFont.reset(makeLinkFont(control));
+        SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(state->linkFont.get()), FALSE);
         // The hand becomes the cursor of the whole static class; only the link reports
         // clicks, every other static lets the mouse through, so it shows over the link alone.
         // A module without the cursor keeps the arrow rather than installing no cursor.
@@ -121,7 +123,7 @@ BOOL onInitDialog(HWND header, Quiz& quiz) {
       case FontKind::None: break;
     }
   }
-  state->brush = CreateSolidBrush(kHeaderColour);
+  state->brush.reset(CreateSolidBrush(kHeaderColour));
   return TRUE;
 }
 
@@ -141,7 +143,7 @@ INT_PTR onCtlColorStatic(HWND header, HDC dc, HWND control) {
   if (!state || id < 20 || id > 33) return 0;
   SetBkMode(dc, TRANSPARENT);
   if (id == kLinkLabel) SetTextColor(dc, kLinkColour);
-  return reinterpret_cast<INT_PTR>(state->brush);
+  return reinterpret_cast<INT_PTR>(state->brush.get());
 }
 
 void onDestroy(HWND header) {
@@ -150,8 +152,8 @@ void onDestroy(HWND header) {
   SetWindowLongPtrA(header, DWLP_USER, 0);
   // The link label is detached from its font before the font goes.
   SendDlgItemMessageA(header, kLinkLabel, WM_SETFONT, 0, FALSE);
-  if (state->linkFont) DeleteObject(state->linkFont);
-  if (state->brush) DeleteObject(state->brush);
+  state->linkFont.reset();
+  state->brush.reset();
   if (state->quiz->headerWindow == header) state->quiz->headerWindow = nullptr;
   delete state;
 }
@@ -163,7 +165,7 @@ INT_PTR CALLBACK headerProc(HWND header, UINT message, WPARAM wParam, LPARAM lPa
     case WM_COMMAND: onCommand(header, wParam); return 0;
     case WM_CTLCOLORDLG: {
       HeaderState* state = headerState(header);
-      return state ? reinterpret_cast<INT_PTR>(state->brush) : 0;
+      return state ? reinterpret_cast<INT_PTR>(state->brush.get()) : 0;
     }
     case WM_CTLCOLORSTATIC:
       return onCtlColorStatic(header, reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));

@@ -17,8 +17,10 @@
 #include <wmp.h>
 
 #include <cstdio>
+#include <optional>
 
 #include "content/message.h"
+#include "content/win32_guards.h"
 #include "resources/resource_ids.h"
 #include "ui/control_ids.h"
 
@@ -38,12 +40,12 @@ constexpr int kMaxPlayerName = 512;
 using AttachControlFn = HRESULT(WINAPI*)(IUnknown* control, HWND host, IUnknown** container);
 
 struct MediaState {
-  HMODULE atlLibrary = nullptr;
+  Library atlLibrary;
   AttachControlFn attachControl = nullptr;
-  bool comStarted = false;  // CoInitialize succeeded, so CoUninitialize is owed
+  std::optional<ComScope> com;  // from startMedia to stopMedia
   HWND mediaHost = nullptr;
-  IWMPPlayer* player = nullptr;
-  IWMPControls* playerControls = nullptr;
+  ComPtr<IWMPPlayer> player;
+  ComPtr<IWMPControls> playerControls;
   int playerMissing = 0;
   int currentClip = 0;
   HICON playIcon = nullptr;
@@ -52,7 +54,10 @@ struct MediaState {
   ShellOpener shellOpener = nullptr;
 };
 
-MediaState media;
+// One player per process, from startMedia to stopMedia. Never destroyed: what it holds is let
+// go by stopMedia before the component library stops, and a release run at the process's
+// exit would come after it.
+MediaState& media = *new MediaState;
 
 bool isMediaKind(const Quiz& quiz) { return quiz.kind == Audio || quiz.kind == Video; }
 
@@ -67,12 +72,6 @@ void deleteClipFile(int type, int n) {
   char name[32];
   clipFileName(type, n, name);
   DeleteFileA(name);  // no such file, or still held by the player: ignored
-}
-
-template <typename T>
-void releaseInterface(T*& object) {
-  if (object) object->Release();
-  object = nullptr;
 }
 
 // A BSTR made from an ANSI text, freed when the object ends.
@@ -102,8 +101,8 @@ void shellOpen(HWND owner, const char* verb, const char* file, int show) {
 }
 
 void releasePlayer() {
-  releaseInterface(media.playerControls);
-  releaseInterface(media.player);
+  media.playerControls.reset();
+  media.player.reset();
 }
 
 // Where the video shows: the host covers the band above the playing row (below) while a Video
@@ -136,17 +135,17 @@ void createPlayer(HWND pane) {
   if (media.attachControl) {
     hr = CoCreateInstance(__uuidof(WindowsMediaPlayer), nullptr,
                           CLSCTX_INPROC_SERVER | CLSCTX_INPROC_HANDLER | CLSCTX_LOCAL_SERVER,
-                          __uuidof(IWMPPlayer), reinterpret_cast<void**>(&media.player));
+                          __uuidof(IWMPPlayer), media.player.outVoid());
   }
   if (FAILED(hr) || !media.player) {
-    media.player = nullptr;
+    media.player.reset();
     media.playerMissing = 1;
     showMessage(pane, "WindowMediaplayer non d\xE9" "tect\xE9.", "Information", kMessageOk);
     return;
   }
   media.playerMissing = 0;
-  media.attachControl(media.player, media.mediaHost, nullptr);  // result not looked at
-  if (FAILED(media.player->get_controls(&media.playerControls))) media.playerControls = nullptr;
+  media.attachControl(media.player.get(), media.mediaHost, nullptr);  // result not looked at
+  if (FAILED(media.player->get_controls(media.playerControls.out()))) media.playerControls.reset();
   WideText none("none");
   media.player->put_uiMode(none.get());  // E_NOTIMPL under Wine; the control then keeps its own
 }
@@ -194,19 +193,18 @@ HICON stopIcon() { return media.stopIcon; }
 
 void startMedia(const Quiz& quiz) {
   if (!isMediaKind(quiz)) return;
-  media.atlLibrary = LoadLibraryA("atl.dll");
-  if (!media.atlLibrary) return;  // no message here: the pane's set-up reports no player
+  media.atlLibrary.reset(LoadLibraryA("atl.dll"));
+  if (!media.atlLibrary.get()) return;  // no message here: the pane's set-up reports no player
   // Through void*: a FARPROC is cast to the function's real type.
   media.attachControl = reinterpret_cast<AttachControlFn>(
-      reinterpret_cast<void*>(GetProcAddress(media.atlLibrary, "AtlAxAttachControl")));
+      reinterpret_cast<void*>(GetProcAddress(media.atlLibrary.get(), "AtlAxAttachControl")));
   // A library without the function hosts nothing: let it go and start nothing, as if it had
   // not loaded. The pane's set-up then treats the player as missing.
   if (!media.attachControl) {
-    FreeLibrary(media.atlLibrary);
-    media.atlLibrary = nullptr;
+    media.atlLibrary.reset();
     return;
   }
-  media.comStarted = SUCCEEDED(CoInitialize(nullptr));
+  media.com.emplace();
 }
 
 void setupPaneMedia(const Quiz& quiz, HWND pane) {
@@ -255,19 +253,19 @@ int extractClip(int id, int type) {
 
   char name[32];
   clipFileName(type, id - kClipResourceBase, name);
-  HANDLE file = CreateFileA(name, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return 1;  // not reported: the player gets a name that isn't there
+  FileHandle file(CreateFileA(name, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.valid()) return 1;  // not reported: the player gets a name that isn't there
   DWORD done = 0;
   bool complete = true;
   while (done < size) {
     DWORD written = 0;
-    if (!WriteFile(file, bytes + done, size - done, &written, nullptr) || written == 0) {
+    if (!WriteFile(file.get(), bytes + done, size - done, &written, nullptr) || written == 0) {
       complete = false;
       break;
     }
     done += written;
   }
-  CloseHandle(file);
+  file.close();  // before a cut clip is deleted by name
   // A clip cut short (disk full) would be handed on as if whole; remove it, so that the player
   // or the shell is given a name that does not exist, as with a file that couldn't be created.
   if (!complete) DeleteFileA(name);
@@ -283,10 +281,8 @@ void stopMedia(const Quiz& quiz, HWND mainWindow) {
   // Our references go before the component library stops: none may outlive CoUninitialize.
   releasePlayer();
   for (int i = 1; i <= kMaxQuestions; ++i) deleteClipFile(clipTypeOf(quiz), i);
-  if (media.comStarted) CoUninitialize();
-  media.comStarted = false;
-  if (media.atlLibrary) FreeLibrary(media.atlLibrary);
-  media.atlLibrary = nullptr;
+  media.com.reset();
+  media.atlLibrary.reset();
   media.attachControl = nullptr;
   media.playerMissing = 0;
   media.currentClip = 0;

@@ -6,14 +6,15 @@
 #include <windows.h>
 
 #include "content/quiz.h"
+#include "content/win32_guards.h"
 
 namespace lumio {
 
 struct PaneState {
-  Quiz* quiz;             // not owned
-  HBRUSH correctBrush;    // owned: background of a "BRAVO" verdict label
-  int tabScrollTarget;    // vertical position that ScrollToTabTarget scrolls to
-  HMODULE pictures;       // module holding the question pictures (the executable)
+  Quiz* quiz;               // not owned
+  BrushObject correctBrush;  // background of a "BRAVO" verdict label
+  int tabScrollTarget;      // vertical position that ScrollToTabTarget scrolls to
+  HMODULE pictures;         // module holding the question pictures (the executable)
 };
 
 // The state of a pane, or null for a window that is not (or no longer) a built pane.

@@ -11,8 +11,10 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "content/fonts.h"
+#include "content/win32_guards.h"
 #include "judge/judge.h"
 #include "judge/progress.h"
 #include "pictures/fit.h"
@@ -82,41 +84,33 @@ void buildTextRow(Builder& b, int n, int& y) {
   b.quiz.contentHeight = y;
 }
 
-// The pictures of one row of a Picture quiz, shared by its three questions.
+// The pictures of one row of a Picture quiz, shared by its three questions; each is handed
+// to its label as the label is placed, and what is left is deleted with the row.
 struct RowPictures {
-  HBITMAP bitmap[3];
-  SIZE size[3];
-  int height;  // H, the tallest of the three
+  BitmapObject bitmap[3];
+  SIZE size[3] = {};
+  int height = 0;  // H, the tallest of the three
 };
 
 void loadRowPictures(Builder& b, int first, RowPictures& row) {
   row.height = 0;
   for (int j = 0; j < 3; ++j) {
-    row.bitmap[j] = loadPicture(b.pictures, 400 + first + j, "IMG", kPictureBox, kPictureBox);
-    row.size[j] = pictureSize(row.bitmap[j]);
+    row.bitmap[j].reset(loadPicture(b.pictures, 400 + first + j, "IMG", kPictureBox, kPictureBox));
+    row.size[j] = pictureSize(row.bitmap[j].get());
     if (row.size[j].cy > row.height) row.height = row.size[j].cy;
     // A column past the last question only counts toward the row's height.
-    if (first + j > b.quiz.questionCount && row.bitmap[j]) {
-      DeleteObject(row.bitmap[j]);
-      row.bitmap[j] = nullptr;
-    }
+    if (first + j > b.quiz.questionCount) row.bitmap[j].reset();
   }
 }
 
 // Gives the label its question picture, unless the judging of the row's restored answers
 // has already put the solved picture there: a question solved at start shows its solved
-// picture, as it would had it been solved during play.
-void placeQuestionPicture(HWND pane, int n, HBITMAP picture) {
+// picture, as it would had it been solved during play. The picture is handed to the label
+// (the pane then owns it through the label), or deleted when the label takes none.
+void placeQuestionPicture(HWND pane, int n, BitmapObject picture) {
   HWND label = GetDlgItem(pane, kPictureLabelBase + n);
-  if (!label) {
-    if (picture) DeleteObject(picture);
-    return;
-  }
-  if (SendMessageA(label, STM_GETIMAGE, IMAGE_BITMAP, 0)) {
-    if (picture) DeleteObject(picture);
-    return;
-  }
-  if (picture) SendMessageA(label, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(picture));
+  if (!label || !picture || SendMessageA(label, STM_GETIMAGE, IMAGE_BITMAP, 0)) return;
+  SendMessageA(label, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(picture.release()));
 }
 
 void buildGridQuestion(Builder& b, int n, int& rowTop, RowPictures& pictures) {
@@ -172,8 +166,7 @@ void buildGridQuestion(Builder& b, int n, int& rowTop, RowPictures& pictures) {
     }
   }
   if (kind == Picture) {
-    placeQuestionPicture(b.pane, n, pictures.bitmap[c]);
-    pictures.bitmap[c] = nullptr;
+    placeQuestionPicture(b.pane, n, std::move(pictures.bitmap[c]));
   } else {
     constexpr DWORD kButtonStyle = WS_TABSTOP | BS_ICON | BS_DEFPUSHBUTTON;
     HWND play = makeControl(b, "Button", "", kButtonStyle, kPlayButtonBase + n, x, a, 20, 20);
@@ -188,15 +181,8 @@ void buildGridQuestion(Builder& b, int n, int& rowTop, RowPictures& pictures) {
   }
 }
 
-void releaseRowPictures(RowPictures& pictures) {
-  for (HBITMAP& bitmap : pictures.bitmap) {
-    if (bitmap) DeleteObject(bitmap);
-    bitmap = nullptr;
-  }
-}
-
 BOOL onInitDialog(HWND pane, Quiz& quiz, HMODULE picturesModule) {
-  auto* state = new (std::nothrow) PaneState{&quiz, CreateSolidBrush(RGB(0, 255, 0)), 0, picturesModule};
+  auto* state = new (std::nothrow) PaneState{&quiz, BrushObject(CreateSolidBrush(RGB(0, 255, 0))), 0, picturesModule};
   if (!state) return TRUE;
   SetWindowLongPtrA(pane, DWLP_USER, reinterpret_cast<LONG_PTR>(state));
   // A Text quiz has one box per question whatever its content says; making the count 1 keeps
@@ -213,9 +199,8 @@ BOOL onInitDialog(HWND pane, Quiz& quiz, HMODULE picturesModule) {
     for (int n = 1; n <= quiz.questionCount; ++n) buildTextRow(b, n, y);
   } else if (quiz.kind == Picture || quiz.kind == Audio || quiz.kind == Video) {
     int rowTop = 5;
-    RowPictures pictures = {};
+    RowPictures pictures;
     for (int n = 1; n <= quiz.questionCount; ++n) buildGridQuestion(b, n, rowTop, pictures);
-    releaseRowPictures(pictures);
   }
   quiz.contentWidth += quiz.answersPerQuestion == 2 ? 80 : 20;
   closeProgressReader(b.reader);
@@ -234,7 +219,7 @@ INT_PTR verdictColour(const PaneState& state, HDC dc, HWND label) {
   if (std::strcmp(text, "Anagramme") == 0) {
     brush = static_cast<HBRUSH>(quiz.anagramBrush);
   } else if (std::strcmp(text, "BRAVO") == 0) {
-    brush = state.correctBrush;
+    brush = state.correctBrush.get();
     background = RGB(0, 255, 0);
   } else if (std::strcmp(text, "FAUX") == 0) {
     brush = static_cast<HBRUSH>(quiz.wrongBrush);
@@ -278,11 +263,11 @@ void onDestroy(HWND pane) {
     for (int n = 1; n <= quiz.questionCount; ++n) {
       HWND label = GetDlgItem(pane, kPictureLabelBase + n);
       if (!label) continue;
-      auto bitmap = reinterpret_cast<HBITMAP>(SendMessageA(label, STM_SETIMAGE, IMAGE_BITMAP, 0));
-      if (bitmap) DeleteObject(bitmap);
+      // Taken back from the label, which lets it go, and deleted here.
+      BitmapObject shown(reinterpret_cast<HBITMAP>(SendMessageA(label, STM_SETIMAGE, IMAGE_BITMAP, 0)));
     }
   }
-  if (state->correctBrush) DeleteObject(state->correctBrush);
+  state->correctBrush.reset();
   if (quiz.paneWindow == pane) quiz.paneWindow = nullptr;
   delete state;
 }

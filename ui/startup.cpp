@@ -19,17 +19,91 @@ const char kInformationCaption[] = "Lumio information";
 
 void reportWindowFailure() { showMessage(nullptr, kWindowFailure, kInformationCaption, kMessageIconInfo); }
 
-// Shutdown steps 2 to 5 (step 1, the pane, is the caller's).
-void releaseAll(Quiz* quiz, HWND mainWindow) {
-  if (HWND header = static_cast<HWND>(quiz->headerWindow)) DestroyWindow(header);
-  quiz->headerWindow = nullptr;
-  stopMedia(*quiz, mainWindow);
-  deleteLabelBrush();
+// Start-up steps, in the order runPlayer takes them.
+
+// The quiz record, zeroed before initQuiz fills it, and made the current quiz. Null when
+// there is no memory for it.
+Quiz* makeRecord() {
+  auto* quiz = static_cast<Quiz*>(std::calloc(1, sizeof(Quiz)));
+  if (!quiz) return nullptr;
+  initQuiz(*quiz);
+  setCurrentQuiz(quiz);
+  return quiz;
+}
+
+// The quiz from the executable's resources, then the media player of a media quiz.
+void readQuiz(Quiz& quiz) {
+  loadQuiz(quiz);
+  traceStep("loaded");
+  startMedia(quiz);
+  traceStep("media");
+}
+
+// A dialog that can't be created is left out: the player goes on without it (the score rule
+// and the layout skip a missing header, everything else a missing pane).
+void openHeader(Quiz& quiz, HWND mainWindow, HINSTANCE instance) {
+  HWND header = createHeaderBar(quiz, mainWindow, instance);
+  if (header) ShowWindow(header, SW_SHOWNORMAL);
+  quiz.headerWindow = header;
+  traceStep("header");
+}
+
+void openPane(Quiz& quiz, HWND mainWindow, HINSTANCE instance) {
+  quiz.paneWindow = createQuestionPane(quiz, mainWindow, instance);
+  traceStep("pane");
+}
+
+// The dialogs exist only now; lay them out at once rather than rely on when the platform
+// sends the main window's first size message.
+void showWindows(const Quiz& quiz, HWND mainWindow) {
+  RECT client = {};
+  GetClientRect(mainWindow, &client);
+  layoutMainWindow(mainWindow, client.right, client.bottom);
+  ShowWindow(mainWindow, SW_SHOWNORMAL);
+  if (HWND pane = static_cast<HWND>(quiz.paneWindow)) {
+    ShowWindow(pane, SW_SHOWNORMAL);
+    SendMessageA(pane, WM_VSCROLL, SB_TOP, 0);
+  }
+  traceStep("shown");
+}
+
+void openWindows(Quiz& quiz, HWND mainWindow, HINSTANCE instance) {
+  centreOnDesktop(mainWindow);
+  traceStep("main-window");
+  openHeader(quiz, mainWindow, instance);
+  openPane(quiz, mainWindow, instance);
+  showWindows(quiz, mainWindow);
+  finishStartupTrace();
+}
+
+// Shutdown steps, in the order runPlayer takes them.
+
+// The pane goes first, as soon as the loop ends.
+void closePane(Quiz& quiz) {
+  if (HWND pane = static_cast<HWND>(quiz.paneWindow)) DestroyWindow(pane);
+  quiz.paneWindow = nullptr;
+}
+
+void closeHeader(Quiz& quiz) {
+  if (HWND header = static_cast<HWND>(quiz.headerWindow)) DestroyWindow(header);
+  quiz.headerWindow = nullptr;
+}
+
+void releaseRecord(Quiz* quiz, HWND mainWindow) {
   // A main window left alive to the end of the process must not reach the freed quiz.
   if (mainWindow && IsWindow(mainWindow)) SetWindowLongPtrA(mainWindow, GWLP_USERDATA, 0);
   setCurrentQuiz(nullptr);
   destroyQuiz(*quiz);
   std::free(quiz);
+}
+
+// Everything after the pane: the header, the media (stopMedia destroys the main window of a
+// media quiz), the label brush, the record.
+void shutDown(Quiz* quiz, HWND mainWindow) {
+  closeHeader(*quiz);
+  stopMedia(*quiz, mainWindow);
+  deleteLabelBrush();
+  releaseRecord(quiz, mainWindow);
 }
 
 }  // namespace
@@ -53,56 +127,26 @@ int runPlayer(HINSTANCE instance) {
     return 0;
   }
   createLabelBrush();
-  auto* quiz = static_cast<Quiz*>(std::calloc(1, sizeof(Quiz)));
+  Quiz* quiz = makeRecord();
   if (!quiz) {
     deleteLabelBrush();
     return 0;
   }
-  initQuiz(*quiz);
-  setCurrentQuiz(quiz);
-  loadQuiz(*quiz);
-  traceStep("loaded");
-  startMedia(*quiz);
-  traceStep("media");
-
+  readQuiz(*quiz);
   // Without a main window there is nothing to close, and the loop would never end: say so
   // with the window failure message and shut down.
   HWND mainWindow = createMainWindow(*quiz, instance);
   if (!mainWindow) {
     reportWindowFailure();
-    releaseAll(quiz, nullptr);
+    shutDown(quiz, nullptr);
     return 0;
   }
-  centreOnDesktop(mainWindow);
-  traceStep("main-window");
-  // A dialog that can't be created is left out: the player goes on without it (the score
-  // rule and the layout skip a missing header, everything else a missing pane).
-  HWND header = createHeaderBar(*quiz, mainWindow, instance);
-  if (header) ShowWindow(header, SW_SHOWNORMAL);
-  quiz->headerWindow = header;
-  traceStep("header");
-  HWND pane = createQuestionPane(*quiz, mainWindow, instance);
-  quiz->paneWindow = pane;
-  traceStep("pane");
+  openWindows(*quiz, mainWindow, instance);
 
-  // The dialogs exist only now; lay them out at once rather than rely on when the platform
-  // sends the main window's first size message.
-  RECT client = {};
-  GetClientRect(mainWindow, &client);
-  layoutMainWindow(mainWindow, client.right, client.bottom);
-  ShowWindow(mainWindow, SW_SHOWNORMAL);
-  if (pane) {
-    ShowWindow(pane, SW_SHOWNORMAL);
-    SendMessageA(pane, WM_VSCROLL, SB_TOP, 0);
-  }
-  traceStep("shown");
-  finishStartupTrace();
+  const int exitCode = runMessageLoop(*quiz);
 
-  int exitCode = runMessageLoop(*quiz);
-
-  if (HWND stillThere = static_cast<HWND>(quiz->paneWindow)) DestroyWindow(stillThere);
-  quiz->paneWindow = nullptr;
-  releaseAll(quiz, mainWindow);
+  closePane(*quiz);
+  shutDown(quiz, mainWindow);
   return exitCode;
 }
 

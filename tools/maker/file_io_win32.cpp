@@ -4,6 +4,7 @@
 
 #include <cwctype>
 
+#include "content/win32_guards.h"
 #include "tools/maker/quiz_source.h"
 
 namespace lumio::maker {
@@ -61,23 +62,23 @@ bool readWholeFile(const std::string& path, std::vector<uint8_t>* bytes, std::st
     if (problem) *problem = "it is a folder, not a file";
     return false;
   }
-  HANDLE f = CreateFileW(widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (f == INVALID_HANDLE_VALUE) {
+  FileHandle f(CreateFileW(widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!f.valid()) {
     if (problem) *problem = lastErrorText();
     return false;
   }
   LARGE_INTEGER size;
-  bool ok = GetFileSizeEx(f, &size) && size.QuadPart < 0x40000000;  // 1 GiB: no quiz file is near
+  bool ok = GetFileSizeEx(f.get(), &size) && size.QuadPart < 0x40000000;  // 1 GiB: no quiz file is near
   if (!ok && problem) *problem = "it is larger than 1 GiB, far more than a quiz can hold";
   if (ok) {
     bytes->resize(static_cast<size_t>(size.QuadPart));
     DWORD got = 0;
     ok = bytes->empty() ||
-         (ReadFile(f, bytes->data(), static_cast<DWORD>(bytes->size()), &got, nullptr) && got == bytes->size());
+         (ReadFile(f.get(), bytes->data(), static_cast<DWORD>(bytes->size()), &got, nullptr) && got == bytes->size());
     if (!ok && problem) *problem = lastErrorText();
   }
-  CloseHandle(f);
+  f.close();
   if (!ok) bytes->clear();
   return ok;
 }
@@ -104,12 +105,9 @@ std::string fullPath(const std::string& path) {
 namespace {
 
 bool fileIdentity(const std::string& path, BY_HANDLE_FILE_INFORMATION* info) {
-  HANDLE f = CreateFileW(widen(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (f == INVALID_HANDLE_VALUE) return false;
-  bool ok = GetFileInformationByHandle(f, info) != 0;
-  CloseHandle(f);
-  return ok;
+  FileHandle f(CreateFileW(widen(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  return f.valid() && GetFileInformationByHandle(f.get(), info) != 0;
 }
 
 }  // namespace
@@ -155,16 +153,17 @@ bool replaceFile(const std::string& from, const std::string& to, std::string* er
 }
 
 bool writeWholeFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error) {
-  HANDLE f = CreateFileW(widen(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (f == INVALID_HANDLE_VALUE) {
+  FileHandle f(
+      CreateFileW(widen(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!f.valid()) {
     if (error) *error = lastErrorText();
     return false;
   }
   DWORD written = 0;
-  bool ok = bytes.empty() || (WriteFile(f, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+  bool ok = bytes.empty() || (WriteFile(f.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
                               written == bytes.size());
   if (!ok && error) *error = lastErrorText();
-  if (!CloseHandle(f) && ok) {
+  if (!f.close() && ok) {  // a write is complete only once its file is closed
     ok = false;
     if (error) *error = lastErrorText();
   }

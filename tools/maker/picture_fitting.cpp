@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "content/message.h"
+#include "content/win32_guards.h"
 #include "pictures/fast_png.h"
 #include "pictures/fit.h"
 #include "pictures/picture_loader.h"
@@ -41,10 +42,12 @@ std::vector<uint8_t> bitmapAsPng(HBITMAP bitmap, int width, int height) {
   info.bmiHeader.biCompression = BI_RGB;
   const uint32_t stride = (static_cast<uint32_t>(width) * 3 + 3) & ~3u;
   std::vector<uint8_t> pixels(size_t{stride} * static_cast<uint32_t>(height));
-  HDC screen = GetDC(nullptr);
-  if (!screen) return {};
-  const int rows = GetDIBits(screen, bitmap, 0, static_cast<UINT>(height), pixels.data(), &info, DIB_RGB_COLORS);
-  ReleaseDC(nullptr, screen);
+  int rows = 0;
+  {
+    const ScreenDc screen;
+    if (!screen.get()) return {};
+    rows = GetDIBits(screen.get(), bitmap, 0, static_cast<UINT>(height), pixels.data(), &info, DIB_RGB_COLORS);
+  }
   if (rows != height) return {};
   return encodeRgbPng(width, height, pixels.data(), stride);
 }
@@ -64,23 +67,17 @@ void noMessage(WindowHandle, const char*, const char*, unsigned) {}
 
 FitOutcome fitPicture(const MediaFile& picture, MediaFile* fitted) {
   if (!picture.present() || !isPicture(picture.type)) return FitOutcome::Unreadable;
-  HBITMAP source = decodeAsPlayer(picture);
+  BitmapObject source(decodeAsPlayer(picture));
   if (!source) return FitOutcome::Unreadable;
-  const SIZE size = pictureSize(source);
+  const SIZE size = pictureSize(source.get());
   const PictureExtent extent = fitExtent(size.cx, size.cy, kQuestionPictureBox, kQuestionPictureBox);
-  if (extent.width == size.cx && extent.height == size.cy) {
-    DeleteObject(source);
-    return FitOutcome::AlreadyFits;
-  }
+  if (extent.width == size.cx && extent.height == size.cy) return FitOutcome::AlreadyFits;
   // A side fitted to nothing shows no picture in the player: leave that to the player.
-  if (extent.width <= 0 || extent.height <= 0) {
-    DeleteObject(source);
-    return FitOutcome::Unreadable;
-  }
-  HBITMAP result = fitBitmap(source, kQuestionPictureBox, kQuestionPictureBox);  // deletes source
+  if (extent.width <= 0 || extent.height <= 0) return FitOutcome::Unreadable;
+  // fitBitmap takes the source and deletes it.
+  const BitmapObject result(fitBitmap(source.release(), kQuestionPictureBox, kQuestionPictureBox));
   if (!result) return FitOutcome::Unreadable;
-  std::vector<uint8_t> png = bitmapAsPng(result, extent.width, extent.height);
-  DeleteObject(result);
+  std::vector<uint8_t> png = bitmapAsPng(result.get(), extent.width, extent.height);
   if (png.empty()) return FitOutcome::Unreadable;
   fitted->name = pngName(picture.name);
   fitted->line = picture.line;

@@ -8,28 +8,13 @@
 #include "content/lzw.h"
 #include "content/quiz.h"
 #include "content/quiz_reader.h"
+#include "content/win32_guards.h"
 #include "tools/maker/file_io.h"
 #include "tools/maker/quiz_resources.h"
 
 namespace lumio::maker {
 
 namespace {
-
-// A module file loaded as data only (nothing of it runs); freed on every path.
-class DataModule {
- public:
-  explicit DataModule(const std::string& path)
-      : module_(LoadLibraryExW(widen(path).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE)) {}
-  ~DataModule() {
-    if (module_) FreeLibrary(module_);
-  }
-  DataModule(const DataModule&) = delete;
-  DataModule& operator=(const DataModule&) = delete;
-  HMODULE get() const { return module_; }
-
- private:
-  HMODULE module_;
-};
 
 LPCSTR typeName(const std::string& type) {
   return type == kRcdataType ? MAKEINTRESOURCEA(10) : type.c_str();
@@ -87,7 +72,8 @@ bool readQuizModule(const std::string& path, QuizSource* quiz, std::vector<Diagn
     errors->push_back({path, 0, "", message});
     return false;
   };
-  DataModule module(path);
+  // Loaded as data only: nothing of it runs.
+  const Library module(LoadLibraryExW(widen(path).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
   if (!module.get()) return fail("cannot open it as an executable: " + lastErrorText());
 
   std::vector<uint8_t> content;
@@ -157,7 +143,8 @@ bool readQuizModule(const std::string& path, QuizSource* quiz, std::vector<Diagn
 
 bool listQuizResources(const std::string& path, std::vector<ModuleResource>* resources, std::string* error) {
   resources->clear();
-  DataModule module(path);
+  // Loaded as data only: nothing of it runs.
+  const Library module(LoadLibraryExW(widen(path).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
   if (!module.get()) {
     if (error) *error = "cannot open '" + path + "': " + lastErrorText();
     return false;

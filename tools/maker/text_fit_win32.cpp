@@ -7,24 +7,12 @@
 
 #include <vector>
 
+#include "content/win32_guards.h"
 #include "tools/maker/text_fit.h"
 
 namespace lumio::maker {
 
 namespace {
-
-// Puts the DC's previous font back on every path.
-class FontSelection {
- public:
-  FontSelection(HDC dc, HGDIOBJ font) : dc_(dc), previous_(SelectObject(dc, font)) {}
-  ~FontSelection() { SelectObject(dc_, previous_); }
-  FontSelection(const FontSelection&) = delete;
-  FontSelection& operator=(const FontSelection&) = delete;
-
- private:
-  HDC dc_;
-  HGDIOBJ previous_;
-};
 
 // What a static control passes to DrawText for each layout: a plain static wraps words and
 // expands tabs; SS_CENTER centres each line; SS_CENTERIMAGE makes one line, centred
@@ -49,24 +37,13 @@ std::string trimmed(const std::string& s) {
 // which texts are drawn as a static label draws them.
 class Canvas {
  public:
-  Canvas(HDC dc, int width, int height) : dc_(dc), width_(width), height_(height) {
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    bitmap_ = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits_, nullptr, 0);
-    if (bitmap_ && bits_) previous_ = SelectObject(dc, bitmap_);
-  }
-  ~Canvas() {
-    if (previous_) SelectObject(dc_, previous_);
-    if (bitmap_) DeleteObject(bitmap_);
-  }
+  Canvas(HDC dc, int width, int height)
+      : dc_(dc), width_(width), height_(height), bitmap_(makeSection(dc, width, height, &bits_)),
+        selected_(dc, bits_ ? bitmap_.get() : nullptr) {}
   Canvas(const Canvas&) = delete;
   Canvas& operator=(const Canvas&) = delete;
 
-  bool ready() const { return previous_ != nullptr; }
+  bool ready() const { return selected_.active(); }
 
   // The first `rows` rows of the picture with `text` drawn on it.
   std::vector<uint32_t> draw(const std::string& text, int rows, UINT flags) {
@@ -81,26 +58,36 @@ class Canvas {
   }
 
  private:
+  // A 32-bit top-down section of that size; its pixels at *bits.
+  static HBITMAP makeSection(HDC dc, int width, int height, void** bits) {
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    return CreateDIBSection(dc, &info, DIB_RGB_COLORS, bits, nullptr, 0);
+  }
+
   HDC dc_;
   int width_, height_;
   void* bits_ = nullptr;
-  HBITMAP bitmap_ = nullptr;
-  HGDIOBJ previous_ = nullptr;
+  BitmapObject bitmap_;  // declared before the selection: put back first, then deleted
+  Selection selected_;
 };
 
 class ScreenMeasure : public TextMeasure {
  public:
-  ScreenMeasure(HDC dc, HFONT title, HFONT question) : dc_(dc), title_(title), question_(question) {}
-  ~ScreenMeasure() override {
-    DeleteDC(dc_);
-    DeleteObject(title_);
-    DeleteObject(question_);
-  }
+  ScreenMeasure()
+      : dc_(nullptr), title_(static_cast<HFONT>(createFontFromSpec(kTitleFontSpec))),
+        question_(static_cast<HFONT>(createFontFromSpec(kQuestionFontSpec))) {}
   ScreenMeasure(const ScreenMeasure&) = delete;
   ScreenMeasure& operator=(const ScreenMeasure&) = delete;
 
+  bool ready() const { return dc_.get() && title_ && question_; }
+
   VisibleText visible(const std::string& text, const TextLabelSize& label) const override {
-    FontSelection selected(dc_, fontOf(label.font));
+    Selection selected(dc_.get(), fontOf(label.font));
     const int inset = label.border ? 2 : 0;
     const int width = label.width - inset, height = label.height - inset;
     VisibleText v;
@@ -125,8 +112,8 @@ class ScreenMeasure : public TextMeasure {
  private:
   HGDIOBJ fontOf(LabelFont font) const {
     switch (font) {
-      case LabelFont::Title: return title_;
-      case LabelFont::Question: return question_;
+      case LabelFont::Title: return title_.get();
+      case LabelFont::Question: return question_.get();
       case LabelFont::Gui: break;
     }
     return GetStockObject(DEFAULT_GUI_FONT);
@@ -134,7 +121,7 @@ class ScreenMeasure : public TextMeasure {
 
   SIZE extentOf(const std::string& text, int width, UINT flags) const {
     RECT r = {0, 0, width, 0};
-    DrawTextA(dc_, text.c_str(), static_cast<int>(text.size()), &r, flags | DT_CALCRECT);
+    DrawTextA(dc_.get(), text.c_str(), static_cast<int>(text.size()), &r, flags | DT_CALCRECT);
     return {r.right - r.left, r.bottom - r.top};
   }
 
@@ -149,10 +136,10 @@ class ScreenMeasure : public TextMeasure {
     if (all.cx <= width && all.cy <= height) return v;
     v.whole = false;
     TEXTMETRICA metrics = {};
-    GetTextMetricsA(dc_, &metrics);
+    GetTextMetricsA(dc_.get(), &metrics);
     const bool severalLines = metrics.tmHeight > 0 && metrics.tmHeight < height;
     const int rows = severalLines ? height / metrics.tmHeight * metrics.tmHeight : height;
-    Canvas canvas(dc_, width, height);
+    Canvas canvas(dc_.get(), width, height);
     if (!canvas.ready()) return v;
     const std::vector<uint32_t> target = canvas.draw(text, rows, flags);
     for (size_t n = 1; n <= text.size(); ++n) {
@@ -172,7 +159,7 @@ class ScreenMeasure : public TextMeasure {
     const int n = static_cast<int>(text.size());
     std::vector<int> ends(n);
     SIZE total = {};
-    if (!GetTextExtentExPointA(dc_, text.c_str(), n, 0, nullptr, ends.data(), &total)) return v;
+    if (!GetTextExtentExPointA(dc_.get(), text.c_str(), n, 0, nullptr, ends.data(), &total)) return v;
     if (total.cx <= width) return v;
     v.whole = false;
     v.cutBothEnds = true;
@@ -186,23 +173,16 @@ class ScreenMeasure : public TextMeasure {
     return v;
   }
 
-  HDC dc_;
-  HFONT title_, question_;
+  MemoryDc dc_;  // compatible with the screen
+  FontObject title_, question_;
 };
 
 }  // namespace
 
 std::unique_ptr<TextMeasure> makeScreenMeasure() {
-  HDC dc = CreateCompatibleDC(nullptr);
-  HFONT title = static_cast<HFONT>(createFontFromSpec(kTitleFontSpec));
-  HFONT question = static_cast<HFONT>(createFontFromSpec(kQuestionFontSpec));
-  if (!dc || !title || !question) {
-    if (dc) DeleteDC(dc);
-    if (title) DeleteObject(title);
-    if (question) DeleteObject(question);
-    return nullptr;
-  }
-  return std::make_unique<ScreenMeasure>(dc, title, question);
+  auto measure = std::make_unique<ScreenMeasure>();
+  if (!measure->ready()) return nullptr;
+  return measure;
 }
 
 }  // namespace lumio::maker
