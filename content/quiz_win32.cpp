@@ -15,16 +15,16 @@ void deleteHandle(void*& handle) {
 
 }  // namespace
 
-void* createFontFromSpec(const FontSpec& spec) {
-  return CreateFontA(spec.height, 0, 0, 0, spec.weight, spec.italic, spec.underline, FALSE, 0, 0, 0, 0, 0,
-                     spec.face);
+void* createFontFrom(const FontShape& shape) {
+  return CreateFontA(shape.height, 0, 0, 0, shape.weight, shape.italic, shape.underline, FALSE, 0, 0, 0, 0, 0,
+                     shape.face);
 }
 
 void initQuiz(Quiz& quiz) {
   quiz.firstQuestion = nullptr;
   quiz.lastQuestion = nullptr;
-  quiz.scoreFont = createFontFromSpec(kScoreFontSpec);
-  quiz.titleFont = createFontFromSpec(kTitleFontSpec);
+  quiz.scoreFont = createFontFrom(kScoreFontShape);
+  quiz.titleFont = createFontFrom(kTitleFontShape);
   setQuizDefaults(quiz);
   quiz.backgroundBrush = CreateSolidBrush(RGB(quiz.backgroundRed, quiz.backgroundGreen, quiz.backgroundBlue));
   quiz.wrongBrush = CreateSolidBrush(RGB(255, 0, 0));

@@ -314,7 +314,7 @@ INT_PTR CALLBACK paneProc(HWND pane, UINT message, WPARAM wParam, LPARAM lParam)
 
 void createQuestionFont(Quiz& quiz) {
   if (quiz.questionFont) DeleteObject(static_cast<HGDIOBJ>(quiz.questionFont));
-  quiz.questionFont = createFontFromSpec(kQuestionFontSpec);
+  quiz.questionFont = createFontFrom(kQuestionFontShape);
 }
 
 HWND createQuestionPane(Quiz& quiz, HWND parent, HINSTANCE module, HMODULE pictures) {

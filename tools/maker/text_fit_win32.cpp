@@ -79,8 +79,8 @@ class Canvas {
 class ScreenMeasure : public TextMeasure {
  public:
   ScreenMeasure()
-      : dc_(nullptr), title_(static_cast<HFONT>(createFontFromSpec(kTitleFontSpec))),
-        question_(static_cast<HFONT>(createFontFromSpec(kQuestionFontSpec))) {}
+      : dc_(nullptr), title_(static_cast<HFONT>(createFontFrom(kTitleFontShape))),
+        question_(static_cast<HFONT>(createFontFrom(kQuestionFontShape))) {}
   ScreenMeasure(const ScreenMeasure&) = delete;
   ScreenMeasure& operator=(const ScreenMeasure&) = delete;
 
