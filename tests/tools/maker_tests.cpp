@@ -27,18 +27,15 @@
 #include "tools/maker/quiz_source.h"
 #include "tools/maker/text_encoding.h"
 #include "tools/resource_update.h"
+#include "tests/tools/maker_test_folder.h"
 
 namespace fs = std::filesystem;
 using namespace lumio;
 using namespace lumio::maker;
+using namespace lumio::maker::testing;
 
 namespace {
 
-// Unix paths from the build reach Wine through drive Z:, which maps the root.
-std::string hostPath(const std::string& p) { return !p.empty() && p[0] == '/' ? "Z:" + p : p; }
-
-const std::string kSampleDir = hostPath(LUMIO_SAMPLE_DIR);
-const std::string kPlayer = hostPath(LUMIO_PLAYER_EXE);
 
 struct RunResult {
   int status;
@@ -51,49 +48,6 @@ RunResult run(const std::vector<std::string>& args) {
   return {status, out.str(), err.str()};
 }
 
-std::string readBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// A fresh folder beside the test program, removed with everything in it at the end.
-class TempDir {
- public:
-  TempDir() {
-    static int counter = 0;
-    path_ = fs::path(hostPath(LUMIO_TEST_BIN)) /
-            ("maker-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(counter++));
-    fs::remove_all(path_);
-    fs::create_directories(path_);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  std::string file(const std::string& name) const { return (path_ / name).string(); }
-  void write(const std::string& name, const std::string& bytes) const {
-    std::ofstream(path_ / name, std::ios::binary) << bytes;
-  }
-  // Every file below the folder with its bytes (folders as "name/").
-  std::map<std::string, std::string> contents() const {
-    std::map<std::string, std::string> c;
-    for (const auto& e : fs::recursive_directory_iterator(path_)) {
-      std::string name = fs::relative(e.path(), path_).generic_string();
-      if (e.is_directory()) c[name + "/"] = "";
-      else c[name] = readBytes(e.path());
-    }
-    return c;
-  }
-  std::vector<std::string> names() const {
-    std::vector<std::string> n;
-    for (const auto& e : fs::directory_iterator(path_)) n.push_back(e.path().filename().string());
-    std::sort(n.begin(), n.end());
-    return n;
-  }
-
- private:
-  fs::path path_;
-};
 
 std::string readFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

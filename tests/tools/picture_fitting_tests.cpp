@@ -26,16 +26,15 @@
 #include "tools/maker/png_writer.h"
 #include "tools/maker/quiz_module.h"
 #include "tools/maker/quiz_source.h"
+#include "tests/tools/maker_test_folder.h"
 
 namespace fs = std::filesystem;
 using namespace lumio;
 using namespace lumio::maker;
+using namespace lumio::maker::testing;
 
 namespace {
 
-std::string hostPath(const std::string& p) { return !p.empty() && p[0] == '/' ? "Z:" + p : p; }
-const std::string kSampleDir = hostPath(LUMIO_SAMPLE_DIR);
-const std::string kPlayer = hostPath(LUMIO_PLAYER_EXE);
 
 // Smooth colours with some noise, like a photograph: a halftone stretch of it is not trivial.
 uint8_t sample(int x, int y, int channel) {
@@ -114,26 +113,6 @@ Pixels pixelsOf(HBITMAP bitmap) {
   return p;
 }
 
-class TempDir {
- public:
-  TempDir() {
-    path_ = fs::path(hostPath(LUMIO_TEST_BIN)) / ("fitting-" + std::to_string(GetCurrentProcessId()));
-    fs::remove_all(path_);
-    fs::create_directories(path_);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  std::string file(const std::string& name) const { return (path_ / name).string(); }
-  void write(const std::string& name, const std::vector<uint8_t>& bytes) const {
-    std::ofstream out(path_ / name, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-  }
-
- private:
-  fs::path path_;
-};
 
 int runQuiet(const std::vector<std::string>& args, std::string* err) {
   std::ostringstream out, errors;
@@ -265,7 +244,7 @@ TEST(PictureFitting, OutcomeAndSizePerPicture) {
 // ---- a whole quiz, through the player's loader ---------------------------------------------------
 
 TEST(PictureFitting, BuiltQuizShowsTheSamePixelsAsTheOriginals) {
-  TempDir dir;
+  TempDir dir("fitting");
   std::vector<PictureCase> cases = pictureCases();
   // The builder refuses a PNG the player cannot decode; what fitting does with one is
   // checked picture by picture above.
