@@ -22,7 +22,7 @@ struct Seen {
   RECT rect = {};
   bool paneShown = false;
   std::string score;
-  int focusAfterTab = 0;
+  int focusAfterTab = 0;  // the control id focused a tick after Tab
   int closes = 0;
 };
 Seen seen;
@@ -38,15 +38,25 @@ void CALLBACK closeSoon(HWND, UINT, UINT_PTR timer, DWORD) {
   if (!main || !quiz || !quiz->paneWindow) return;
   // First a Tab pressed in the first box, as the keyboard delivers it: through the queue, so
   // that the message loop's dialog navigation moves the focus. The close comes a tick later.
+  // Other test programs share the desktop: when one of their windows takes the activation
+  // between the key and this tick, the focus left this thread and the Tab proved nothing, so
+  // the key is pressed again (a bounded number of times).
   HWND pane = static_cast<HWND>(quiz->paneWindow);
-  if (!seen.focusAfterTab) {
+  static int presses = 0;
+  bool pressAgain = presses == 0;
+  if (presses > 0) {
+    HWND focus = GetFocus();
+    seen.focusAfterTab = GetDlgCtrlID(focus);
+    const bool focusTakenAway = GetForegroundWindow() != main || focus == nullptr;
+    pressAgain = focusTakenAway && presses < 10;
+  }
+  if (pressAgain) {
+    ++presses;
     SetForegroundWindow(main);
     SetFocus(GetDlgItem(pane, 4001));
     PostMessageA(GetDlgItem(pane, 4001), WM_KEYDOWN, VK_TAB, 0x000F0001);
-    seen.focusAfterTab = -1;
     return;
   }
-  seen.focusAfterTab = GetDlgCtrlID(GetFocus());
   KillTimer(nullptr, timer);
   char caption[128] = {};
   GetWindowTextA(main, caption, sizeof caption);
