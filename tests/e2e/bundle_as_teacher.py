@@ -16,7 +16,6 @@
 Needs the display of scripts/test-bench's Wine session; makes and removes its own prefix.
 """
 
-import argparse
 import os
 import shutil
 import struct
@@ -186,14 +185,8 @@ def run(args, work, check):
 
 
 def main(argv):
-    parser = argparse.ArgumentParser(description=__doc__,
-                                     formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--bundler", required=True)
-    parser.add_argument("--source-dir", required=True)
-    parser.add_argument("--build-dir", required=True)
-    parser.add_argument("--version", required=True)
-    parser.add_argument("--probe", required=True)
-    parser.add_argument("--artefacts", required=True)
+    parser = ls.run_arguments(__doc__, "--bundler", "--source-dir", "--build-dir", "--version",
+                              "--probe", "--artefacts")
     args = parser.parse_args(argv[1:])
     shutil.rmtree(args.artefacts, ignore_errors=True)
     os.makedirs(args.artefacts)

@@ -11,7 +11,6 @@
 Needs the Wine session of scripts/test-bench for step 3.
 """
 
-import argparse
 import os
 import re
 import shutil
@@ -88,12 +87,8 @@ def check_no_quiz_run(player, probe, artefacts, failures):
 
 
 def main(argv):
-    parser = argparse.ArgumentParser(description=__doc__,
-                                     formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--player", required=True)
-    parser.add_argument("--probe", required=True)
+    parser = ls.run_arguments(__doc__, "--player", "--probe", "--artefacts")
     parser.add_argument("--objdump", default="i686-w64-mingw32-objdump")
-    parser.add_argument("--artefacts", required=True)
     args = parser.parse_args(argv[1:])
     os.makedirs(args.artefacts, exist_ok=True)
     failures = []

@@ -36,6 +36,16 @@ WM_COMMAND = 0x0111
 IDOK = 1
 
 
+def run_arguments(doc, *required):
+    """The command line of an end-to-end run: its doc string as help and the options it
+    cannot go without; the caller adds the others."""
+    parser = argparse.ArgumentParser(description=doc,
+                                     formatter_class=argparse.RawDescriptionHelpFormatter)
+    for option in required:
+        parser.add_argument(option, required=True)
+    return parser
+
+
 class SessionError(Exception):
     """A step of a run went wrong; the message says which and what was seen."""
 

@@ -17,7 +17,6 @@ from there. Screenshots and window listings of the runs are kept in DIR (the sec
 DIR/read-only). Must run inside the Wine session of scripts/test-bench.
 """
 
-import argparse
 import getpass
 import json
 import os
@@ -346,12 +345,7 @@ def play(args, workdir, locked=False):
 
 
 def main(argv):
-    parser = argparse.ArgumentParser(description=__doc__,
-                                     formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--quiz", required=True)
-    parser.add_argument("--source", required=True)
-    parser.add_argument("--probe", required=True)
-    parser.add_argument("--artefacts", required=True)
+    parser = ls.run_arguments(__doc__, "--quiz", "--source", "--probe", "--artefacts")
     parser.add_argument("--timeout", type=float, default=60,
                         help="seconds to wait for the main window")
     args = parser.parse_args(argv[1:])

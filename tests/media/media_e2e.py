@@ -15,7 +15,6 @@ Wine 8's player shows video in a window of its own rather than inside the hosted
 for the video the check is the host's place, not the pixels in it.
 """
 
-import argparse
 import json
 import os
 import shutil
@@ -124,11 +123,7 @@ def play_sample(samples, probe, artefacts, name, ext):
 
 
 def main(argv):
-    parser = argparse.ArgumentParser(description=__doc__,
-                                     formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--samples", required=True)
-    parser.add_argument("--probe", required=True)
-    parser.add_argument("--artefacts", required=True)
+    parser = ls.run_arguments(__doc__, "--samples", "--probe", "--artefacts")
     args = parser.parse_args(argv[1:])
     failures = []
     for name, ext in SAMPLES:
