@@ -13,14 +13,6 @@ namespace lumio {
 
 namespace {
 
-int scrollPosition(HWND pane, int bar) {
-  SCROLLINFO si = {};
-  si.cbSize = sizeof(si);
-  si.fMask = SIF_POS;
-  GetScrollInfo(pane, bar, &si);
-  return si.nPos;
-}
-
 // The edit class's own procedure, the same for every box (saved by the first subclassing).
 // Kept process-wide so that a box still finds it while the pane is being torn down.
 WNDPROC editClassProc = nullptr;

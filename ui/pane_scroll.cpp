@@ -12,14 +12,6 @@ constexpr int kVerticalLine = 310;
 constexpr int kHorizontalLine = 1;
 constexpr int kWheelStep = 50;
 
-int scrollPosition(HWND pane, int bar) {
-  SCROLLINFO si = {};
-  si.cbSize = sizeof(si);
-  si.fMask = SIF_POS;
-  GetScrollInfo(pane, bar, &si);
-  return si.nPos;
-}
-
 void setBar(HWND pane, int bar, int content, int visible) {
   SCROLLINFO si = {};
   si.cbSize = sizeof(si);
@@ -63,6 +55,15 @@ int newPosition(const SCROLLINFO& si, int bar, int code, int tabTarget) {
 }
 
 }  // namespace
+
+int scrollPosition(HWND pane, int bar) {
+  SCROLLINFO si = {};
+  si.cbSize = sizeof(si);
+  si.fMask = SIF_POS;
+  GetScrollInfo(pane, bar, &si);
+  return si.nPos;
+}
+
 
 PaneState* paneState(HWND pane) {
   return pane ? reinterpret_cast<PaneState*>(GetWindowLongPtrA(pane, DWLP_USER)) : nullptr;

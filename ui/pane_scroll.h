@@ -12,6 +12,9 @@ constexpr int ScrollWheelDown = 500;
 constexpr int ScrollWheelUp = 501;
 constexpr int ScrollToTabTarget = 502;
 
+// The current position of the pane's bar SB_VERT or SB_HORZ.
+int scrollPosition(HWND pane, int bar);
+
 void setScrollRanges(const Quiz& quiz, HWND pane);
 // Refreshes the ranges of quiz.paneWindow and keeps the view in place; nothing without a pane.
 int relayoutPane(Quiz& quiz);
