@@ -8,11 +8,11 @@
 #include <cstdio>
 #include <new>
 
+#include "content/quiz_layout.h"
 #include "content/win32_guards.h"
-#include "judge/progress.h"
-#include "ui/control_ids.h"
 #include "ui/dialog_template.h"
 #include "ui/label_sizes.h"
+#include "ui/progress_save.h"
 
 #ifndef LUMIO_MAKER_URL
 #define LUMIO_MAKER_URL "http://lumio.test"
@@ -22,7 +22,6 @@ namespace lumio {
 
 namespace {
 
-constexpr int kLinkCursor = 1003;
 const COLORREF kHeaderColour = RGB(128, 128, 255);
 const COLORREF kLinkColour = RGB(50, 50, 255);
 
@@ -212,7 +211,7 @@ void layoutHeaderBar(HWND header, int w) {
 }
 
 HWND createHeaderBar(Quiz& quiz, HWND parent, HINSTANCE module) {
-  return createDialogFromTemplate(module, 1002, parent, headerProc, reinterpret_cast<LPARAM>(&quiz));
+  return createDialogFromTemplate(module, kHeaderTemplate, parent, headerProc, reinterpret_cast<LPARAM>(&quiz));
 }
 
 }  // namespace lumio

@@ -101,7 +101,7 @@ bool isQuizExecutable(const std::string& path) {
   std::vector<ModuleResource> resources;
   if (!listQuizResources(path, &resources, nullptr)) return false;
   for (const ModuleResource& r : resources)
-    if (r.type == "PATCH" && r.id == kQuizResourceId) return true;
+    if (r.type == kContentResourceType && r.id == kQuizResourceId) return true;
   return false;
 }
 
