@@ -56,6 +56,9 @@ constexpr int kScoreLabel = 32;
 constexpr int kScoreRule = 120;
 constexpr int kScoreBlockRule = 121;
 constexpr int kAuthorBlockRule = 122;
+// The static controls with these ids and between them take the header's colours.
+constexpr int kHeaderColouredFirst = 20;
+constexpr int kHeaderColouredLast = 33;
 
 // Question pane (template 1001); n is the 1-based question number, k the box 1 or 2
 constexpr int kCaptionLabels = 156;       // two per row of three, both with this id

@@ -139,7 +139,7 @@ void onCommand(HWND header, WPARAM command) {
 INT_PTR onCtlColorStatic(HWND header, HDC dc, HWND control) {
   HeaderState* state = headerState(header);
   int id = GetDlgCtrlID(control);
-  if (!state || id < 20 || id > 33) return 0;
+  if (!state || id < kHeaderColouredFirst || id > kHeaderColouredLast) return 0;
   SetBkMode(dc, TRANSPARENT);
   if (id == kLinkLabel) SetTextColor(dc, kLinkColour);
   return reinterpret_cast<INT_PTR>(state->brush.get());
