@@ -1,24 +1,27 @@
 // loadQuiz: the Win32 shell that finds PATCH 104 and 105 in a module, unpacks them and hands
-// the bytes to the reader (quiz_reader.cpp), with the loader's three messages.
+// the bytes to the reader (quiz_reader.cpp), with the loader's three messages and the
+// codec's out-of-memory message.
 #include "content/loader.h"
 
 #include <windows.h>
 
+#include "content/loader_internal.h"
 #include "content/lzw.h"
 #include "content/message.h"
+#include "content/quiz_layout.h"
 #include "content/quiz_reader.h"
 
 namespace lumio {
 
 namespace {
 
-constexpr int kQuizResource = 104;
-constexpr int kCodesResource = 105;
-const char kResourceType[] = "PATCH";
 const char kCaption[] = "Lumio";
 const char kQuizMissingText[] = "Reponses non trouv\xE9" "es";
 const char kQuizDamagedText[] = "Erreur dans le d\xE9" "cryptage des reponses";
 const char kCodesDamagedText[] = "Erreur dans le d\xE9" "cryptage des codes";
+// Told when the codec's output buffer can't be allocated, before the loader's own message.
+const char kNoMemoryText[] = "Impossible d'allouer la memoire";
+const char kNoMemoryCaption[] = "information";
 
 // No owner (no window exists yet), an OK button, no icon.
 void tell(const char* text) { showMessage(nullptr, text, kCaption, kMessageOk); }
@@ -31,7 +34,7 @@ struct ResourceBytes {
 };
 
 ResourceBytes findResource(HMODULE module, int id) {
-  HRSRC found = FindResourceA(module, MAKEINTRESOURCEA(id), kResourceType);
+  HRSRC found = FindResourceA(module, MAKEINTRESOURCEA(id), kContentResourceType);
   if (!found) return {nullptr, 0};
   DWORD size = SizeofResource(module, found);
   HGLOBAL loaded = LoadResource(module, found);
@@ -41,18 +44,24 @@ ResourceBytes findResource(HMODULE module, int id) {
 }
 
 // Unpacks a resource; true with the bytes in *out (freed by the caller with lzwFree in
-// every case) when the codec reports success.
-bool unpack(const ResourceBytes& packed, uint8_t** out, size_t* outSize) {
-  return LzwCodec::lzwUnpack(packed.data, packed.size, out, outSize) == kLzwOk;
+// every case) when the codec reports success. Of the codec's allocations only the output
+// buffer's failure is told to the player; its working state failing is a failed unpack.
+bool unpack(const lzw_detail::Allocator& alloc, const ResourceBytes& packed, uint8_t** out, size_t* outSize) {
+  lzw_detail::FailedAllocation failed = lzw_detail::FailedAllocation::None;
+  const int status = lzw_detail::unpack(alloc, packed.data, packed.size, out, outSize, &failed);
+  if (failed == lzw_detail::FailedAllocation::Output) showMessage(nullptr, kNoMemoryText, kNoMemoryCaption, kMessageOk);
+  return status == kLzwOk;
 }
 
 }  // namespace
 
-void loadQuiz(Quiz& quiz, void* module) {
+void loadQuiz(Quiz& quiz, void* module) { loadQuizWith(quiz, module, lzw_detail::systemAllocator()); }
+
+void loadQuizWith(Quiz& quiz, void* module, const lzw_detail::Allocator& alloc) {
   HMODULE mod = module ? static_cast<HMODULE>(module) : GetModuleHandleA(nullptr);
 
   // A quiz resource that is missing, empty or can't be loaded gets the fallback quiz.
-  ResourceBytes quizBytes = findResource(mod, kQuizResource);
+  ResourceBytes quizBytes = findResource(mod, kQuizResourceId);
   if (!quizBytes.data || quizBytes.size == 0) {
     tell(kQuizMissingText);
     installFallbackQuiz(quiz);
@@ -62,7 +71,7 @@ void loadQuiz(Quiz& quiz, void* module) {
 
   uint8_t* content = nullptr;
   size_t contentSize = 0;
-  if (!unpack(quizBytes, &content, &contentSize)) {
+  if (!unpack(alloc, quizBytes, &content, &contentSize)) {
     lzwFree(content);
     tell(kQuizDamagedText);
     quiz.questionCount = 0;  // everything else keeps its initQuiz value, colour and brush too
@@ -75,10 +84,10 @@ void loadQuiz(Quiz& quiz, void* module) {
 
   // PATCH 105's size is not checked: a missing resource reaches the codec as an empty
   // input, which fails, and so gives the codes message.
-  ResourceBytes codeBytes = findResource(mod, kCodesResource);
+  ResourceBytes codeBytes = findResource(mod, kCodesResourceId);
   uint8_t* codes = nullptr;
   size_t codesSize = 0;
-  if (!unpack(codeBytes, &codes, &codesSize)) {
+  if (!unpack(alloc, codeBytes, &codes, &codesSize)) {
     lzwFree(codes);
     tell(kCodesDamagedText);
     return;

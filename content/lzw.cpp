@@ -17,8 +17,8 @@
 //
 // Status values (see lzw.h):
 //    0  kLzwOk           success
-//   -4  kLzwOutOfMemory  working state or output buffer could not be allocated (the output
-//                        buffer's failure also shows "Impossible d'allouer la memoire")
+//   -4  kLzwOutOfMemory  working state or output buffer could not be allocated (which of the
+//                        two, lzw_internal.h reports; the codec shows no message)
 //   -5  kLzwEmptyInput   empty input, or it ends before the first code is complete
 //   -6  kLzwTooWide      lzwPack: a code would need more than 32 bits
 //   -7  kLzwInvalid      lzwUnpack: a code above the next free code, the input ending inside
@@ -36,7 +36,6 @@
 #include <cstring>
 
 #include "content/lzw_internal.h"
-#include "content/message.h"
 
 namespace lumio {
 
@@ -51,12 +50,12 @@ constexpr size_t kMaxStringLength = 4096;    // the working buffers' size
 constexpr int kStartWidth = 9;
 constexpr int kMaxWidth = 32;
 
-const char kNoMemoryText[] = "Impossible d'allouer la memoire";
-const char kNoMemoryCaption[] = "information";
+using lzw_detail::FailedAllocation;
 
-void* allocateOutput(const lzw_detail::Allocator& alloc, size_t size) {
+// One allocation of a call; on failure *failed (when asked for) says which kind it was.
+void* allocate(const lzw_detail::Allocator& alloc, size_t size, FailedAllocation kind, FailedAllocation* failed) {
   void* p = alloc.allocate(alloc.context, size);
-  if (!p) showMessage(nullptr, kNoMemoryText, kNoMemoryCaption, kMessageOk);
+  if (!p && failed) *failed = kind;
   return p;
 }
 
@@ -346,16 +345,18 @@ Allocator systemAllocator() {
   return Allocator{[](void*, size_t size) { return std::malloc(size); }, nullptr};
 }
 
-int unpack(const Allocator& alloc, const uint8_t* in, size_t inSize, uint8_t** out, size_t* outSize) {
+int unpack(const Allocator& alloc, const uint8_t* in, size_t inSize, uint8_t** out, size_t* outSize,
+           FailedAllocation* failed) {
   *out = nullptr;
   *outSize = 0;
+  if (failed) *failed = FailedAllocation::None;
   if (!in || inSize == 0) return kLzwEmptyInput;
   if (inSize > kLzwMaxPackedInput) return kLzwTooLarge;
 
-  auto* state = static_cast<UnpackState*>(alloc.allocate(alloc.context, sizeof(UnpackState)));
+  auto* state = static_cast<UnpackState*>(allocate(alloc, sizeof(UnpackState), FailedAllocation::WorkingState, failed));
   if (!state) return kLzwOutOfMemory;
   FreeOnExit stateGuard(state);
-  auto* buffer = static_cast<uint8_t*>(allocateOutput(alloc, kLzwMaxUnpackedOutput));
+  auto* buffer = static_cast<uint8_t*>(allocate(alloc, kLzwMaxUnpackedOutput, FailedAllocation::Output, failed));
   if (!buffer) return kLzwOutOfMemory;
 
   BitReader reader{in, inSize, 0, 0};
@@ -367,22 +368,24 @@ int unpack(const Allocator& alloc, const uint8_t* in, size_t inSize, uint8_t** o
   return status;
 }
 
-int pack(const Allocator& alloc, const uint8_t* in, size_t inSize, uint8_t** out, size_t* outSize) {
+int pack(const Allocator& alloc, const uint8_t* in, size_t inSize, uint8_t** out, size_t* outSize,
+         FailedAllocation* failed) {
   *out = nullptr;
   *outSize = 0;
+  if (failed) *failed = FailedAllocation::None;
   if (!in || inSize == 0) return kLzwEmptyInput;
   if (inSize > kLzwMaxPackInput) return kLzwTooLarge;
 
   // Arena bound per round: the single bytes, the string re-added at 259, and each string
   // added, which is a run of input consumed in that round plus one byte.
   size_t arenaSize = 256 + kMaxStringLength + inSize + kDictionarySlots;
-  auto* tables = static_cast<PackTables*>(alloc.allocate(alloc.context, sizeof(PackTables)));
+  auto* tables = static_cast<PackTables*>(allocate(alloc, sizeof(PackTables), FailedAllocation::WorkingState, failed));
   if (!tables) return kLzwOutOfMemory;
   FreeOnExit tablesGuard(tables);
-  auto* arena = static_cast<uint8_t*>(alloc.allocate(alloc.context, arenaSize));
+  auto* arena = static_cast<uint8_t*>(allocate(alloc, arenaSize, FailedAllocation::WorkingState, failed));
   if (!arena) return kLzwOutOfMemory;
   FreeOnExit arenaGuard(arena);
-  auto* buffer = static_cast<uint8_t*>(allocateOutput(alloc, kLzwMaxPackedOutput));
+  auto* buffer = static_cast<uint8_t*>(allocate(alloc, kLzwMaxPackedOutput, FailedAllocation::Output, failed));
   if (!buffer) return kLzwOutOfMemory;
 
   BitWriter writer{buffer, 0, 0, 0};

@@ -1,5 +1,7 @@
 // The codec's entry points with the allocator made explicit, so that tests can make any one
-// allocation fail and check the out-of-memory paths. The player uses lzw.h only.
+// allocation fail and check the out-of-memory paths, and with the allocation that failed
+// reported, so that the loader can tell the player when it was the output buffer (the
+// codec itself shows nothing). Everything else uses lzw.h only.
 #pragma once
 
 #include <cstddef>
@@ -16,7 +18,17 @@ struct Allocator {
 
 Allocator systemAllocator();
 
-int unpack(const Allocator& alloc, const uint8_t* in, size_t inSize, uint8_t** out, size_t* outSize);
-int pack(const Allocator& alloc, const uint8_t* in, size_t inSize, uint8_t** out, size_t* outSize);
+// With kLzwOutOfMemory, which allocation failed; None for every other outcome.
+enum class FailedAllocation {
+  None,
+  WorkingState,  // the dictionary, tables or arena of one call
+  Output,        // the buffer handed back to the caller
+};
+
+// `failed` may be null.
+int unpack(const Allocator& alloc, const uint8_t* in, size_t inSize, uint8_t** out, size_t* outSize,
+           FailedAllocation* failed = nullptr);
+int pack(const Allocator& alloc, const uint8_t* in, size_t inSize, uint8_t** out, size_t* outSize,
+         FailedAllocation* failed = nullptr);
 
 }  // namespace lumio::lzw_detail

@@ -1,9 +1,8 @@
 // The one way every part of the player shows a modal message box.
 //
 // The player shows real boxes; tests install a handler that records the text, caption,
-// owner and flags of each message instead of blocking on it. Computing code may call
-// showMessage too (the codec does, when its output can't be allocated), so this header
-// has no windows.h: the flags are the platform's MB_ values.
+// owner and flags of each message instead of blocking on it. The header has no windows.h,
+// so that code built in both trees can include it: the flags are the platform's MB_ values.
 #pragma once
 
 #include "content/quiz.h"

@@ -8,6 +8,8 @@
 
 #include <cstring>
 
+#include "content/quiz_layout.h"
+
 namespace lumio {
 
 namespace {
@@ -57,7 +59,7 @@ void readRevealTexts(Quiz& quiz, Cursor& in, int count, int mode, int kept) {
     // questionAt(n) walks the list; following `next` gives the same entries in one pass.
     char (*field)[kTextSize] = n <= kept && q ? &q->revealText : nullptr;
     in.readText(field);
-    if (mode == ShowTextAndSwapPicture) in.readText(nullptr);
+    if (carriesSecondRevealTexts(mode)) in.readText(nullptr);
     if (q && n <= kept && q->next) q = q->next;
   }
 }
@@ -108,8 +110,7 @@ bool readQuizContent(Quiz& quiz, const uint8_t* data, size_t size) {
   // Data ending before the mode byte: no reveal.
   uint8_t mode = 0;
   quiz.revealMode = in.readByte(&mode) ? static_cast<int32_t>(mode) : static_cast<int32_t>(None);
-  if (quiz.revealMode == ShowText || quiz.revealMode == ShowAllTextsAtEnd ||
-      quiz.revealMode == ShowTextAndSwapPicture)
+  if (carriesRevealTexts(quiz.revealMode))
     readRevealTexts(quiz, in, announced, quiz.revealMode, kept);
 
   // Fewer than three colour bytes left: the colour stays as it was and the caller keeps

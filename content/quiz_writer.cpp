@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "content/quiz_layout.h"
+
 namespace lumio {
 
 namespace {
@@ -35,10 +37,10 @@ std::vector<uint8_t> writeQuizBytes(const QuizContent& quiz) {
     putText(out, q.prompt);
   }
   out.push_back(static_cast<uint8_t>(quiz.revealMode));
-  if (quiz.revealMode == 2 || quiz.revealMode == 3 || quiz.revealMode == 4) {
+  if (carriesRevealTexts(quiz.revealMode)) {
     for (size_t i = 0; i < count; ++i) {
       putText(out, quiz.questions[i].revealText);
-      if (quiz.revealMode == 3) putText(out, quiz.questions[i].secondRevealText);
+      if (carriesSecondRevealTexts(quiz.revealMode)) putText(out, quiz.questions[i].secondRevealText);
     }
   }
   out.push_back(quiz.red);

@@ -1,22 +1,17 @@
-// The progress file on disk: saved from the pane's answer boxes, read back through a
+// The progress file on disk: written from the box texts it is given, read back through a
 // read-only mapping while the pane is built. The naming and line rules are in
-// progress_format.cpp; this file only moves bytes between the controls and the file.
+// progress_format.cpp; this file only moves bytes between them and the file.
 #include "judge/progress.h"
+
+#include <windows.h>
 
 #include <shlobj.h>
 
-#include <vector>
-
-#include "content/message.h"
 #include "content/win32_guards.h"
-#include "ui/control_ids.h"
 
 namespace lumio {
 
 namespace {
-
-const char kSaveFailedText[] = "Impossible d'enregistrer les r\xE9ponses.";
-const char kSaveFailedCaption[] = "Lumio";
 
 // The executable's full path; the buffer grows for paths beyond MAX_PATH.
 std::string modulePath() {
@@ -28,20 +23,6 @@ std::string modulePath() {
     if (path.size() >= 32768) return std::string(path.data(), n);
     path.resize(path.size() * 2);
   }
-}
-
-// Every box's text as the box shows it (up to 259 characters), CR LF after each.
-std::string progressBytes(const Quiz& quiz) {
-  HWND pane = static_cast<HWND>(quiz.paneWindow);
-  const int boxes = quiz.questionCount * (quiz.answersPerQuestion == 2 ? 2 : 1);
-  std::string bytes;
-  for (int i = 1; i <= boxes; ++i) {
-    char text[kTextSize] = {};
-    GetDlgItemTextA(pane, kAnswerBoxBase + i, text, kTextSize);
-    bytes += text;
-    bytes += "\r\n";
-  }
-  return bytes;
 }
 
 bool writeAll(HANDLE file, const std::string& bytes) {
@@ -131,15 +112,11 @@ HANDLE mapWholeFile(const std::string& name, LARGE_INTEGER* size) {
 // the same bytes, so that closing from a read-only place loses nothing; the next start reads
 // it back from there (openProgressReader). A sharing violation means another save of this
 // quiz is writing here at this moment: the folder is writable, nothing moves elsewhere.
-//
-// Without a pane there are no boxes to read: saving would replace the progress with empty
-// lines, so nothing is written and the save reports failure.
-bool saveProgress(const Quiz& quiz) {
-  if (!quiz.paneWindow) return false;
+bool writeProgress(const std::vector<std::string>& boxTexts) {
   const std::string name = progressFileName();
   if (refusesReplacement(name)) return false;
   const bool holdsNone = currentFolderHoldsNone(name);
-  const std::string bytes = progressBytes(quiz);
+  const std::string bytes = progressBytes(boxTexts);
 
   DWORD error = ERROR_SUCCESS;
   if (writeReplacing(name, bytes, &error)) return true;
@@ -151,12 +128,6 @@ bool saveProgress(const Quiz& quiz) {
   const std::string fallback = folder + "\\" + name;
   if (refusesReplacement(fallback)) return false;
   return writeReplacing(fallback, bytes, &error);
-}
-
-// An explicit save ("Sauver", F2) that cannot write says so; the save on close stays
-// silent, since the player is leaving and could do nothing about it.
-void saveProgressOnRequest(const Quiz& quiz, HWND owner) {
-  if (!saveProgress(quiz)) showMessage(owner, kSaveFailedText, kSaveFailedCaption, kMessageOk | kMessageIconError);
 }
 
 // The mapping handle is kept in reader.platform; the file handle is closed at once, the

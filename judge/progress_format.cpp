@@ -1,5 +1,5 @@
-// The progress file's computing rules: the name taken from the executable's path, and the
-// line reader of the restore side. The reader must survive any bytes at all: it never reads
+// The progress file's computing rules: the name taken from the executable's path, the bytes
+// of a save, and the line reader of the restore side. The reader must survive any bytes at all: it never reads
 // past `size`, never returns more than kMaxTextLength characters and always moves forward.
 #include "judge/progress_format.h"
 
@@ -37,6 +37,15 @@ std::string progressFileNameFor(const std::string& executablePath) {
   std::string progress = name.substr(0, name.size() - 3) + "txt";
   if (sameIgnoringAsciiCase(progress, name)) return name + ".txt";
   return progress;
+}
+
+std::string progressBytes(const std::vector<std::string>& boxTexts) {
+  std::string bytes;
+  for (const std::string& text : boxTexts) {
+    bytes.append(text, 0, static_cast<size_t>(kMaxTextLength));
+    bytes += "\r\n";
+  }
+  return bytes;
 }
 
 // A line ends only at a CR; the bytes from the CR up to the next LF are dropped with it.

@@ -1,9 +1,10 @@
-// Computing rules of the progress file: its name and the reading of its lines.
+// Computing rules of the progress file: its name, the writing and the reading of its lines.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "content/quiz.h"
 
@@ -12,6 +13,10 @@ namespace lumio {
 // The name rule applied to a full path: what follows the last backslash, with its last
 // three characters replaced by "txt".
 std::string progressFileNameFor(const std::string& executablePath);
+
+// The file's bytes for the answer boxes' texts, in creation order: each text as the box
+// shows it, cut at kMaxTextLength characters, then CR LF.
+std::string progressBytes(const std::vector<std::string>& boxTexts);
 
 // The restore side: the file's bytes (not owned) and a read position.
 struct ProgressReader {

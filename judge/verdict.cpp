@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "content/quiz_layout.h"  // kHintMinLength
+
 namespace lumio {
 
 const char kVerdictNone[] = "?";
@@ -24,8 +26,6 @@ const char kVerdictSomeIdea[] = "y a de l'id\xE9" "e";
 
 namespace {
 
-// Hints need an accepted answer of at least this many characters.
-constexpr size_t kHintMinLength = 4;
 // A piece of an accepted answer shorter than this never earns a length hint.
 constexpr size_t kPieceMinLength = 10;
 

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "content/quiz_layout.h"
 #include "content/win32_guards.h"
 #include "pictures/fast_png.h"
 
@@ -21,7 +22,7 @@ bool loadFromResource(PngDecoder& decoder, HMODULE module, int id) {
     decoder.lastStatus = kDecoderSourceAttached;
     return false;
   }
-  HRSRC resource = FindResourceA(module, MAKEINTRESOURCEA(id), MAKEINTRESOURCEA(10));  // RT_RCDATA
+  HRSRC resource = FindResourceA(module, MAKEINTRESOURCEA(id), MAKEINTRESOURCEA(kRcdataResourceType));
   if (!resource) {
     decoder.lastStatus = kDecoderNoResource;
     return false;

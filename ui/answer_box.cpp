@@ -3,11 +3,12 @@
 // unsolved box and F2's save. Plain keys act on release, keys with Alt on press.
 #include <cstring>
 
-#include "judge/judge.h"
-#include "judge/progress.h"
-#include "ui/control_ids.h"
+#include "content/quiz_layout.h"
+#include "judge/verdict.h"
+#include "ui/box_judge.h"
 #include "ui/pane_scroll.h"
 #include "ui/pane_state.h"
+#include "ui/progress_save.h"
 
 namespace lumio {
 
@@ -110,14 +111,14 @@ void copyAnswerToOpenBoxes(HWND source) {
   char text[kTextSize] = {};
   GetWindowTextA(source, text, kTextSize);
   const size_t length = std::strlen(text);
-  const int boxes = quiz.questionCount * quiz.answersPerQuestion;
+  const int boxes = quiz.questionCount * boxesPerQuestion(quiz.answersPerQuestion);
   for (int i = 1; i <= boxes; ++i) {
     HWND label = GetDlgItem(pane, verdictLabelId(kAnswerBoxBase + i));
     HWND box = GetDlgItem(pane, kAnswerBoxBase + i);
     if (!label || !box) continue;
     char verdict[kTextSize] = {};
     GetWindowTextA(label, verdict, kTextSize);
-    if (std::strcmp(verdict, "BRAVO") == 0) continue;
+    if (std::strcmp(verdict, kVerdictRight) == 0) continue;
     // Typed in, not set: the boxes refuse WM_SETTEXT. The selection is replaced.
     SendMessageA(box, EM_SETSEL, 0, 260);
     for (size_t c = 0; c < length; ++c)

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "content/quiz_layout.h"
+
 namespace lumio {
 
 namespace {

@@ -6,9 +6,6 @@
 
 namespace lumio {
 
-constexpr int kPaneTemplate = 1001;
-constexpr int kHeaderTemplate = 1002;
-
 // CreateDialogParam from template `id` of `module`. When the module has no such dialog
 // resource the built-in template is used instead: child, thin border, "MS Sans Serif" 8,
 // scroll bars for the pane; so a damaged resource section still gives a usable window.

@@ -8,11 +8,11 @@
 #include <cstdio>
 #include <new>
 
+#include "content/quiz_layout.h"
 #include "content/win32_guards.h"
-#include "judge/progress.h"
-#include "ui/control_ids.h"
 #include "ui/dialog_template.h"
 #include "ui/label_sizes.h"
+#include "ui/progress_save.h"
 
 #ifndef LUMIO_MAKER_URL
 #define LUMIO_MAKER_URL "http://lumio.test"
@@ -22,7 +22,6 @@ namespace lumio {
 
 namespace {
 
-constexpr int kLinkCursor = 1003;
 const COLORREF kHeaderColour = RGB(128, 128, 255);
 const COLORREF kLinkColour = RGB(50, 50, 255);
 
@@ -140,7 +139,7 @@ void onCommand(HWND header, WPARAM command) {
 INT_PTR onCtlColorStatic(HWND header, HDC dc, HWND control) {
   HeaderState* state = headerState(header);
   int id = GetDlgCtrlID(control);
-  if (!state || id < 20 || id > 33) return 0;
+  if (!state || id < kHeaderColouredFirst || id > kHeaderColouredLast) return 0;
   SetBkMode(dc, TRANSPARENT);
   if (id == kLinkLabel) SetTextColor(dc, kLinkColour);
   return reinterpret_cast<INT_PTR>(state->brush.get());
@@ -212,7 +211,7 @@ void layoutHeaderBar(HWND header, int w) {
 }
 
 HWND createHeaderBar(Quiz& quiz, HWND parent, HINSTANCE module) {
-  return createDialogFromTemplate(module, 1002, parent, headerProc, reinterpret_cast<LPARAM>(&quiz));
+  return createDialogFromTemplate(module, kHeaderTemplate, parent, headerProc, reinterpret_cast<LPARAM>(&quiz));
 }
 
 }  // namespace lumio

@@ -1,10 +1,10 @@
 #include "ui/main_window.h"
 
-#include "judge/progress.h"
+#include "content/quiz_layout.h"
 #include "lumio_version.h"
-#include "ui/control_ids.h"
 #include "ui/label_sizes.h"
 #include "ui/pane_scroll.h"
+#include "ui/progress_save.h"
 
 namespace lumio {
 

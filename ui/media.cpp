@@ -20,15 +20,13 @@
 #include <optional>
 
 #include "content/message.h"
+#include "content/quiz_layout.h"
 #include "content/win32_guards.h"
-#include "resources/resource_ids.h"
-#include "ui/control_ids.h"
 
 namespace lumio {
 
 namespace {
 
-constexpr int kClipResourceBase = 400;
 constexpr int kClipTypeAudio = 1;
 constexpr int kClipTypeVideo = 2;
 // Width of a column and height of the band a Video row leaves above its answer area.
@@ -156,7 +154,7 @@ void playClip(const Quiz& quiz, HWND pane, int n) {
   if (quiz.kind == Video) collapseHost();
   deleteClipFile(type, media.currentClip);
   media.currentClip = n;
-  if (extractClip(kClipResourceBase + n, type) != 1) return;
+  if (extractClip(questionMediaId(n), type) != 1) return;
 
   char name[32];
   clipFileName(type, n, name);
@@ -210,8 +208,8 @@ void startMedia(const Quiz& quiz) {
 void setupPaneMedia(const Quiz& quiz, HWND pane) {
   if (!isMediaKind(quiz)) return;
   HINSTANCE executable = GetModuleHandleA(nullptr);
-  media.playIcon = LoadIconA(executable, MAKEINTRESOURCEA(IDI_PLAY));
-  media.stopIcon = LoadIconA(executable, MAKEINTRESOURCEA(IDI_STOP));
+  media.playIcon = LoadIconA(executable, MAKEINTRESOURCEA(kPlayIcon));
+  media.stopIcon = LoadIconA(executable, MAKEINTRESOURCEA(kStopIcon));
   media.mediaHost = CreateWindowExA(0, "STATIC", nullptr, WS_CHILD | WS_VISIBLE | WS_BORDER, 0, 0,
                                     0, 0, pane, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kMediaHost)),
                                     executable, nullptr);
@@ -237,7 +235,7 @@ bool handleMediaCommand(const Quiz& quiz, HWND pane, WPARAM command) {
 int extractClip(int id, int type) {
   if (type != kClipTypeAudio && type != kClipTypeVideo) return 0;
   HMODULE module = media.clipModule ? media.clipModule : GetModuleHandleA(nullptr);
-  HRSRC found = FindResourceA(module, MAKEINTRESOURCEA(id), "img");
+  HRSRC found = FindResourceA(module, MAKEINTRESOURCEA(id), kMediaResourceType);
   if (!found) return 0;
   const DWORD size = SizeofResource(module, found);
   HGLOBAL loaded = LoadResource(module, found);
@@ -252,7 +250,7 @@ int extractClip(int id, int type) {
   if (!bytes) return 0;
 
   char name[32];
-  clipFileName(type, id - kClipResourceBase, name);
+  clipFileName(type, id - kQuestionMediaBase, name);
   FileHandle file(CreateFileA(name, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file.valid()) return 1;  // not reported: the player gets a name that isn't there
   DWORD done = 0;

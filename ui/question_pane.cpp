@@ -2,10 +2,11 @@
 // content positions; scrolling (pane_scroll.cpp) moves them afterwards. Every answer box is
 // filled from the progress file and judged as soon as it and its "?" label exist.
 //
-// Ownership: the pane owns correctBrush and the bitmaps shown by its picture labels (the
-// question pictures, or the solved pictures the reveal rule swapped in); both are released
-// when the pane is destroyed. Pictures loaded only to measure a row, for column numbers past
-// questionCount, are released as soon as the row's height is known.
+// Ownership: the pane owns correctBrush, released when the pane is destroyed. Its picture
+// labels own the bitmaps they show (the question pictures, or the solved pictures the
+// reveal rule swapped in), by the one rule of ui/label_picture.h; the pane takes them back
+// and releases them when it is destroyed. Pictures loaded only to measure a row, for column
+// numbers past questionCount, are released as soon as the row's height is known.
 #include "ui/question_pane.h"
 
 #include <cstdio>
@@ -14,13 +15,15 @@
 #include <utility>
 
 #include "content/fonts.h"
+#include "content/quiz_layout.h"
 #include "content/win32_guards.h"
-#include "judge/judge.h"
 #include "judge/progress.h"
+#include "judge/verdict.h"
 #include "pictures/fit.h"
 #include "pictures/picture_loader.h"
-#include "ui/control_ids.h"
+#include "ui/box_judge.h"
 #include "ui/dialog_template.h"
+#include "ui/label_picture.h"
 #include "ui/label_sizes.h"
 #include "ui/media.h"
 #include "ui/pane_scroll.h"
@@ -76,7 +79,7 @@ void buildTextRow(Builder& b, int n, int& y) {
   setFont(prompt, b.quiz.questionFont, FALSE);
   int boxId = kAnswerBoxBase + n;
   HWND box = makeAnswerBox(b, boxId, 610, y, 170);
-  makeControl(b, "Static", "?", kVerdictStyle, verdictLabelId(boxId), 790, y, 100, 20);
+  makeControl(b, "Static", kVerdictNone, kVerdictStyle, verdictLabelId(boxId), 790, y, 100, 20);
   judgeAnswer(b.quiz, b.pane, boxId);
   subclassAnswerBox(box);
   y += 25;
@@ -95,7 +98,7 @@ struct RowPictures {
 void loadRowPictures(Builder& b, int first, RowPictures& row) {
   row.height = 0;
   for (int j = 0; j < 3; ++j) {
-    row.bitmap[j].reset(loadPicture(b.pictures, 400 + first + j, "IMG", kPictureBox, kPictureBox));
+    row.bitmap[j].reset(loadPicture(b.pictures, questionMediaId(first + j), kMediaResourceType, kPictureBox, kPictureBox));
     row.size[j] = pictureSize(row.bitmap[j].get());
     if (row.size[j].cy > row.height) row.height = row.size[j].cy;
     // A column past the last question only counts toward the row's height.
@@ -105,19 +108,19 @@ void loadRowPictures(Builder& b, int first, RowPictures& row) {
 
 // Gives the label its question picture, unless the judging of the row's restored answers
 // has already put the solved picture there: a question solved at start shows its solved
-// picture, as it would had it been solved during play. The picture is handed to the label
-// (the pane then owns it through the label), or deleted when the label takes none.
+// picture, as it would had it been solved during play. The picture is handed to the label,
+// or released here when the label keeps its solved picture.
 void placeQuestionPicture(HWND pane, int n, BitmapObject picture) {
   HWND label = GetDlgItem(pane, kPictureLabelBase + n);
-  if (!label || !picture || SendMessageA(label, STM_GETIMAGE, IMAGE_BITMAP, 0)) return;
-  SendMessageA(label, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(picture.release()));
+  if (!label || !picture || labelPicture(label)) return;
+  giveLabelPicture(label, picture.release());
 }
 
 void buildGridQuestion(Builder& b, int n, int& rowTop, RowPictures& pictures) {
   Quiz& quiz = b.quiz;
   const int kind = quiz.kind;
-  const bool two = quiz.answersPerQuestion == 2;
-  const bool reveals = quiz.revealMode >= 2;
+  const bool two = boxesPerQuestion(quiz.answersPerQuestion) == 2;
+  const bool reveals = hasRevealLabels(quiz.revealMode);
   const int c = (n - 1) % 3;
   const int x = (two ? 106 : 46) + 290 * c;
   const int rowAdvance = reveals ? 140 : 60;
@@ -148,18 +151,18 @@ void buildGridQuestion(Builder& b, int n, int& rowTop, RowPictures& pictures) {
     setGuiFont(reveal);
     if (reveal) ShowWindow(reveal, SW_HIDE);
   }
-  for (int k = 1; k <= quiz.answersPerQuestion; ++k) {
+  for (int k = 1; k <= boxesPerQuestion(quiz.answersPerQuestion); ++k) {
     if (!two) {
       int boxId = kAnswerBoxBase + n;
       HWND box = makeAnswerBox(b, boxId, boxLeft, a, areaWidth);
-      makeControl(b, "Static", "?", kVerdictStyle, verdictLabelId(boxId), boxLeft, a + 19, areaWidth, 20);
+      makeControl(b, "Static", kVerdictNone, kVerdictStyle, verdictLabelId(boxId), boxLeft, a + 19, areaWidth, 20);
       judgeAnswer(quiz, b.pane, boxId);
       subclassAnswerBox(box);
     } else {
       int boxId = answerBoxId(n, k, 2);
       int y = a + 19 * (k - 1);
       HWND box = makeAnswerBox(b, boxId, boxLeft, y, areaWidth - 59);
-      setGuiFont(makeControl(b, "Static", "?", kVerdictStyle, verdictLabelId(boxId),
+      setGuiFont(makeControl(b, "Static", kVerdictNone, kVerdictStyle, verdictLabelId(boxId),
                              boxLeft + areaWidth - 60, y, 60, 20));
       subclassAnswerBox(box);
       judgeAnswer(quiz, b.pane, boxId);
@@ -202,7 +205,7 @@ BOOL onInitDialog(HWND pane, Quiz& quiz, HMODULE picturesModule) {
     RowPictures pictures;
     for (int n = 1; n <= quiz.questionCount; ++n) buildGridQuestion(b, n, rowTop, pictures);
   }
-  quiz.contentWidth += quiz.answersPerQuestion == 2 ? 80 : 20;
+  quiz.contentWidth += boxesPerQuestion(quiz.answersPerQuestion) == 2 ? 80 : 20;
   closeProgressReader(b.reader);
   setScrollRanges(quiz, pane);
   return TRUE;
@@ -213,15 +216,15 @@ INT_PTR verdictColour(const PaneState& state, HDC dc, HWND label) {
   const Quiz& quiz = *state.quiz;
   char text[kTextSize] = {};
   GetWindowTextA(label, text, kTextSize);
-  if (std::strcmp(text, "?") == 0) return 0;
+  if (std::strcmp(text, kVerdictNone) == 0) return 0;
   HBRUSH brush = static_cast<HBRUSH>(quiz.hintBrush);
   COLORREF background = RGB(255, 0, 0);
-  if (std::strcmp(text, "Anagramme") == 0) {
+  if (std::strcmp(text, kVerdictAnagram) == 0) {
     brush = static_cast<HBRUSH>(quiz.anagramBrush);
-  } else if (std::strcmp(text, "BRAVO") == 0) {
+  } else if (std::strcmp(text, kVerdictRight) == 0) {
     brush = state.correctBrush.get();
     background = RGB(0, 255, 0);
-  } else if (std::strcmp(text, "FAUX") == 0) {
+  } else if (std::strcmp(text, kVerdictWrong) == 0) {
     brush = static_cast<HBRUSH>(quiz.wrongBrush);
   }
   SetBkColor(dc, background);
@@ -243,7 +246,7 @@ INT_PTR onCtlColorStatic(HWND pane, HDC dc, HWND control) {
     return reinterpret_cast<INT_PTR>(quiz.backgroundBrush);
   }
   if (id >= kAnswerBoxBase + kVerdictOffset + 1 &&
-      id <= kAnswerBoxBase + kVerdictOffset + count * quiz.answersPerQuestion)
+      id <= kAnswerBoxBase + kVerdictOffset + count * boxesPerQuestion(quiz.answersPerQuestion))
     return verdictColour(*state, dc, control);
   if (id == kQuestionTextLabel) {
     SetBkColor(dc, RGB(255, 255, 192));
@@ -264,7 +267,7 @@ void onDestroy(HWND pane) {
       HWND label = GetDlgItem(pane, kPictureLabelBase + n);
       if (!label) continue;
       // Taken back from the label, which lets it go, and deleted here.
-      BitmapObject shown(reinterpret_cast<HBITMAP>(SendMessageA(label, STM_SETIMAGE, IMAGE_BITMAP, 0)));
+      BitmapObject shown(takeLabelPicture(label));
     }
   }
   state->correctBrush.reset();
@@ -319,7 +322,7 @@ void createQuestionFont(Quiz& quiz) {
 
 HWND createQuestionPane(Quiz& quiz, HWND parent, HINSTANCE module, HMODULE pictures) {
   PaneParams params{&quiz, pictures ? pictures : GetModuleHandleA(nullptr)};
-  return createDialogFromTemplate(module, 1001, parent, paneProc, reinterpret_cast<LPARAM>(&params));
+  return createDialogFromTemplate(module, kPaneTemplate, parent, paneProc, reinterpret_cast<LPARAM>(&params));
 }
 
 }  // namespace lumio

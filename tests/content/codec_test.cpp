@@ -11,6 +11,7 @@
 #include "content/lzw.h"
 #include "content/lzw_internal.h"
 #include "content/message.h"
+#include "tests/content/failing_allocator.h"
 #include "tests/content/lzw_stream.h"
 #include "tests/support/message_recorder.h"
 
@@ -383,22 +384,14 @@ TEST(LzwHostile, ChainCarriedAcrossResets) {
   EXPECT_LE(u.bytes.size(), kLzwMaxUnpackedOutput);
 }
 
-// An allocator that fails its n-th call and records the sizes asked for.
-struct FailingAllocator {
-  int failOn;
-  int calls = 0;
-  std::vector<size_t> sizes;
-  static void* allocate(void* self, size_t size) {
-    auto* a = static_cast<FailingAllocator*>(self);
-    a->sizes.push_back(size);
-    return ++a->calls == a->failOn ? nullptr : std::malloc(size);
-  }
-};
-
+// Every allocation of a call failed in turn: the status is kLzwOutOfMemory, the codec says
+// which allocation it was (the player's message about it is the loader's: loader_test.cpp)
+// and shows nothing itself.
 TEST(LzwStatus, OutOfMemory) {
   Bytes plain = bytesOf("ABABABA");
   Bytes packed = {0x20, 0x90, 0xA0, 0x70, 0x58, 0x00};
-  using Op = int (*)(const lzw_detail::Allocator&, const uint8_t*, size_t, uint8_t**, size_t*);
+  using Op = int (*)(const lzw_detail::Allocator&, const uint8_t*, size_t, uint8_t**, size_t*,
+                     lzw_detail::FailedAllocation*);
   struct Case {
     const char* name;
     Op op;
@@ -415,27 +408,26 @@ TEST(LzwStatus, OutOfMemory) {
     bool sawOutput = false;
     for (int failOn = 1;; ++failOn) {
       SCOPED_TRACE(failOn);
-      FailingAllocator a{failOn, 0, {}};
-      lzw_detail::Allocator alloc{FailingAllocator::allocate, &a};
+      testing::FailingAllocator a{failOn, 0, {}};
+      lzw_detail::Allocator alloc = a.allocator();
       messages.clear();
       uint8_t* out = nullptr;
       size_t size = 0;
-      int status = c.op(alloc, c.input->data(), c.input->size(), &out, &size);
+      auto failed = lzw_detail::FailedAllocation::Output;  // overwritten by every call
+      int status = c.op(alloc, c.input->data(), c.input->size(), &out, &size, &failed);
       lzwFree(out);
+      EXPECT_TRUE(messages.empty());
       if (a.calls < failOn) {  // every allocation succeeded
         EXPECT_EQ(status, kLzwOk);
+        EXPECT_EQ(failed, lzw_detail::FailedAllocation::None);
         break;
       }
       EXPECT_EQ(status, kLzwOutOfMemory);
       if (a.sizes.back() == c.outputSize) {
-        // Only the output buffer's failure is told to the player.
         sawOutput = true;
-        ASSERT_EQ(messages.size(), 1u);
-        EXPECT_EQ(messages[0].text, "Impossible d'allouer la memoire");
-        EXPECT_EQ(messages[0].caption, "information");
-        EXPECT_EQ(messages[0].flags, 0u);
+        EXPECT_EQ(failed, lzw_detail::FailedAllocation::Output);
       } else {
-        EXPECT_TRUE(messages.empty());
+        EXPECT_EQ(failed, lzw_detail::FailedAllocation::WorkingState);
       }
     }
     EXPECT_TRUE(sawOutput);

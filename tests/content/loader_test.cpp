@@ -10,9 +10,12 @@
 #include <vector>
 
 #include "content/loader.h"
+#include "content/loader_internal.h"
+#include "content/lzw.h"
 #include "content/message.h"
 #include "content/quiz.h"
 #include "content/quiz_writer.h"
+#include "tests/content/failing_allocator.h"
 #include "tests/support/fixture_module.h"
 #include "tests/support/message_recorder.h"
 
@@ -290,6 +293,41 @@ TEST_F(LoaderTest, DestroyQuizReleasesTheQuestionFont) {
   destroyQuiz(*quiz);
   EXPECT_EQ(GetObjectType(font), 0u) << "question font not released";
   EXPECT_EQ(quiz->questionFont, nullptr);
+}
+
+// The codec's output buffer failing is told to the player once, before the loader's own
+// message; its working state failing gives the loader's message alone. The n-th allocation
+// of the whole load fails: PATCH 104 takes the first two (state, output), PATCH 105 the next
+// two. Only the messages are compared, so the record is loaded into again each time.
+TEST_F(LoaderTest, OutOfMemoryIsToldOnlyForTheOutputBuffer) {
+  const char kNoMemory[] = "Impossible d'allouer la memoire";
+  struct Case {
+    int failOn;
+    std::vector<std::string> texts;
+  } cases[] = {
+      {1, {kQuizDamaged}},
+      {2, {kNoMemory, kQuizDamaged}},
+      {3, {kCodesDamaged}},
+      {4, {kNoMemory, kCodesDamaged}},
+      {5, {}},  // every allocation succeeds
+  };
+  QuizContent content = contentOfKind(Picture);
+  FixtureModule module(testing::quizResources(content));
+  ASSERT_NE(module.handle(), nullptr) << module.error();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.failOn);
+    messages.clear();
+    testing::FailingAllocator failing{c.failOn, 0, {}};
+    loadQuizWith(*quiz, module.handle(), failing.allocator());
+    ASSERT_EQ(messages.size(), c.texts.size());
+    for (size_t i = 0; i < c.texts.size(); ++i) EXPECT_EQ(messages[i].text, c.texts[i]) << i;
+    if (c.texts.size() == 2) {
+      EXPECT_EQ(messages[0].caption, "information");
+      EXPECT_EQ(messages[0].owner, nullptr);
+      EXPECT_EQ(messages[0].flags, static_cast<unsigned>(MB_OK));
+      EXPECT_EQ(failing.sizes[c.failOn - 1], kLzwMaxUnpackedOutput);
+    }
+  }
 }
 
 }  // namespace

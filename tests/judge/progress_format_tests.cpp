@@ -1,4 +1,5 @@
-// The progress file's name rule and its line reader, over hand-made file contents.
+// The progress file's name rule, the bytes of a save and its line reader, over hand-made
+// file contents.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -56,6 +57,32 @@ std::vector<std::string> readLines(const std::string& file, size_t boxes) {
     EXPECT_LE(reader.position, reader.size);
   }
   return lines;
+}
+
+// What a save writes: every box text as it is (spaces, case, accents, empty), cut at 259
+// characters, CR LF after each; and the reader gives the same texts back.
+TEST(ProgressBytes, OneLinePerBox) {
+  const std::string longest(259, 'z');
+  struct BytesCase {
+    std::vector<std::string> texts;
+    std::string bytes;
+  };
+  const BytesCase cases[] = {
+      {{}, ""},
+      {{"", "", "", "", "", ""}, "\r\n\r\n\r\n\r\n\r\n\r\n"},
+      {{"  Paris ", "", "itALie", "\xC9" "dith"}, "  Paris \r\n\r\nitALie\r\n\xC9" "dith\r\n"},
+      {{std::string(300, 'z'), "a"}, longest + "\r\na\r\n"},
+      {{longest}, longest + "\r\n"},
+  };
+  for (const BytesCase& c : cases) {
+    const std::string bytes = progressBytes(c.texts);
+    EXPECT_EQ(c.bytes, bytes);
+    ProgressReader reader;
+    reader.bytes = reinterpret_cast<const uint8_t*>(bytes.data());
+    reader.size = bytes.size();
+    for (const std::string& text : c.texts) EXPECT_EQ(text.substr(0, 259), nextLine(reader));
+    EXPECT_EQ(reader.position, reader.size);
+  }
 }
 
 TEST(ProgressReader, LinesAsTheBoxesReceiveThem) {

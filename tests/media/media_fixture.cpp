@@ -6,6 +6,7 @@
 
 #include "content/loader.h"
 #include "content/message.h"
+#include "content/quiz_layout.h"
 #include "ui/media.h"
 #include "ui/question_pane.h"
 
@@ -110,7 +111,7 @@ MediaQuizFixture::MediaQuizFixture(int kind, int questions,
     content.codes.push_back("code" + std::to_string(n));
   }
   std::vector<ResourceEntry> resources = quizResources(content);
-  for (const auto& clip : clips) resources.push_back({"IMG", 400 + clip.first, clip.second});
+  for (const auto& clip : clips) resources.push_back({kMediaResourceType, questionMediaId(clip.first), clip.second});
   module_ = std::make_unique<FixtureModule>(resources);
 
   quiz_ = static_cast<Quiz*>(std::calloc(1, sizeof(Quiz)));

@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "content/quiz_layout.h"
 #include "tests/media/media_fixture.h"
-#include "ui/control_ids.h"
 #include "ui/media.h"
 
 namespace lumio::testing {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "content/lzw.h"
+#include "content/quiz_layout.h"
 
 namespace lumio::testing {
 
@@ -35,7 +36,7 @@ FixtureModule::~FixtureModule() {
 
 ResourceEntry packedResource(int id, const std::vector<uint8_t>& unpacked) {
   ResourceEntry e;
-  e.type = "PATCH";
+  e.type = kContentResourceType;
   e.id = id;
   uint8_t* out = nullptr;
   size_t size = 0;
@@ -46,7 +47,7 @@ ResourceEntry packedResource(int id, const std::vector<uint8_t>& unpacked) {
 }
 
 std::vector<ResourceEntry> quizResources(const QuizContent& quiz) {
-  return {packedResource(104, writeQuizBytes(quiz)), packedResource(105, writeCodeBytes(quiz))};
+  return {packedResource(kQuizResourceId, writeQuizBytes(quiz)), packedResource(kCodesResourceId, writeCodeBytes(quiz))};
 }
 
 }  // namespace lumio::testing

@@ -132,7 +132,7 @@ TEST(MakerSamples, BuiltResourcesAreWhatTheSourceDescribes) {
     // listQuizResources lists PATCH first, then by id with IMG before RCDATA.
     std::sort(want.begin() + 2, want.end(), [](const ModuleResource& a, const ModuleResource& b) {
       if (a.id != b.id) return a.id < b.id;
-      return a.type == kImageType && b.type != kImageType;
+      return a.type == kMediaResourceType && b.type != kMediaResourceType;
     });
     expectSameResources(resourcesOf(sampleExe(name)), want, name);
   }
@@ -630,7 +630,7 @@ TEST(MakerFaults, BuildingOnAQuizKeepsNoneOfItsOldMedia) {
   }
   std::vector<ModuleResource> res = resourcesOf(dir.file("quiz.exe"));
   ASSERT_EQ(res.size(), 3u);
-  EXPECT_EQ(res[2].type, kImageType);
+  EXPECT_EQ(res[2].type, kMediaResourceType);
   EXPECT_EQ(res[2].id, 401);
   EXPECT_EQ(std::string(res[2].bytes.begin(), res[2].bytes.end()), std::string(kJpeg, sizeof kJpeg - 1));
 }

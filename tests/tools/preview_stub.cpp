@@ -7,11 +7,13 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "content/quiz_layout.h"
+
 int main() {
   wchar_t self[MAX_PATH], folder[MAX_PATH];
   GetModuleFileNameW(nullptr, self, MAX_PATH);
   GetCurrentDirectoryW(MAX_PATH, folder);
-  bool quiz = FindResourceA(nullptr, MAKEINTRESOURCEA(104), "PATCH") != nullptr;
+  bool quiz = FindResourceA(nullptr, MAKEINTRESOURCEA(lumio::kQuizResourceId), lumio::kContentResourceType) != nullptr;
   if (FILE* left = _wfopen(L"answers.sav", L"wb")) {
     std::fputs("typed while previewing\r\n", left);
     std::fclose(left);

@@ -5,14 +5,14 @@
 
 #include <string>
 
-#include "judge/judge.h"
+#include "content/quiz_layout.h"
 #include "lumio_version.h"
 #include "pictures/picture_loader.h"
 #include "tests/support/fixture_module.h"
 #include "tests/ui/gdi_ledger.h"
 #include "tests/ui/player_window_test.h"
 #include "tests/ui/ui_fixture.h"
-#include "ui/control_ids.h"
+#include "ui/box_judge.h"
 #include "ui/header_bar.h"
 #include "ui/main_window.h"
 #include "ui/question_pane.h"

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "content/quiz_layout.h"
 #include "tests/ui/ui_fixture.h"
 #include "tools/maker/text_fit.h"
-#include "ui/control_ids.h"
 
 namespace lumio::testing {
 namespace {

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "content/quiz_layout.h"
 #include "judge/progress.h"
 #include "tests/ui/player_window_test.h"
 #include "tests/ui/ui_fixture.h"
-#include "ui/control_ids.h"
 #include "ui/pane_scroll.h"
 #include "ui/pane_state.h"
 

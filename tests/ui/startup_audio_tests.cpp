@@ -9,8 +9,8 @@
 #include <fstream>
 
 #include "content/message.h"
+#include "content/quiz_layout.h"
 #include "tests/ui/ui_fixture.h"
-#include "ui/control_ids.h"
 #include "ui/startup.h"
 
 namespace lumio::testing {

@@ -8,6 +8,7 @@
 #include <set>
 #include <utility>
 
+#include "content/quiz_layout.h"
 #include "judge/verdict.h"
 #include "tools/maker/file_io.h"
 #include "tools/maker/messages.h"
@@ -61,7 +62,7 @@ bool readAnyQuiz(const std::string& path, QuizSource* quiz, std::vector<Diagnost
 // The player this builder carries: resource RCDATA "PLAYER" of its own module.
 bool embeddedPlayer(std::vector<uint8_t>* bytes) {
   HMODULE self = GetModuleHandleW(nullptr);
-  HRSRC found = FindResourceA(self, "PLAYER", MAKEINTRESOURCEA(10));
+  HRSRC found = FindResourceA(self, "PLAYER", MAKEINTRESOURCEA(kRcdataResourceType));
   if (!found) return false;
   HGLOBAL loaded = LoadResource(self, found);
   const uint8_t* data = loaded ? static_cast<const uint8_t*>(LockResource(loaded)) : nullptr;
@@ -101,7 +102,7 @@ bool isQuizExecutable(const std::string& path) {
   std::vector<ModuleResource> resources;
   if (!listQuizResources(path, &resources, nullptr)) return false;
   for (const ModuleResource& r : resources)
-    if (r.type == "PATCH" && r.id == kQuizResourceId) return true;
+    if (r.type == kContentResourceType && r.id == kQuizResourceId) return true;
   return false;
 }
 

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "content/quiz.h"
+#include "content/quiz_layout.h"
 #include "judge/verdict.h"
 #include "pictures/fit.h"
 #include "tools/maker/picture_facts.h"
@@ -15,8 +16,6 @@
 namespace lumio::maker {
 
 namespace {
-
-constexpr size_t kHintMinLength = 4;  // shorter accepted answers never earn a hint
 
 // Lower-case accented letters of Windows-1252 that have an upper-case partner: the judge
 // raises only a..z, so a player typing the capital gets a wrong answer.
@@ -107,7 +106,7 @@ std::vector<Shown> labelTexts(const QuizContent& c, int headerWidth) {
   for (size_t i = 0; i < c.questions.size(); ++i) {
     const std::string where = "question " + std::to_string(i + 1);
     if (c.kind == Text) shown.push_back({where + " prompt", &c.questions[i].prompt, kPromptBox, ""});
-    if (c.kind != Text && c.revealMode >= ShowText)
+    if (c.kind != Text && hasRevealLabels(c.revealMode))
       shown.push_back({where + " reveal", &c.questions[i].revealText, kRevealBox, ""});
   }
   return shown;
@@ -238,9 +237,8 @@ std::vector<Diagnostic> quizWarnings(const QuizSource& quiz, const TextMeasure* 
                                     windows1252ToUtf8(isHint(ab) ? ab : ba) + ")");
     }
 
-  bool swaps = c.revealMode == SwapPicture || c.revealMode == ShowTextAndSwapPicture;
-  bool showsText = c.revealMode == ShowText || c.revealMode == ShowTextAndSwapPicture ||
-                   c.revealMode == ShowAllTextsAtEnd;
+  bool swaps = swapsPictureOnSolving(c.revealMode);
+  bool showsText = carriesRevealTexts(c.revealMode);
   for (size_t i = 0; i < c.questions.size() && i < quiz.media.size(); ++i) {
     std::string where = "question " + std::to_string(i + 1);
     const QuestionMedia& m = quiz.media[i];

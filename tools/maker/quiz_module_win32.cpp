@@ -17,7 +17,7 @@ namespace lumio::maker {
 namespace {
 
 LPCSTR typeName(const std::string& type) {
-  return type == kRcdataType ? MAKEINTRESOURCEA(10) : type.c_str();
+  return type == kRcdataResourceTypeName ? MAKEINTRESOURCEA(kRcdataResourceType) : type.c_str();
 }
 
 std::vector<uint8_t> resourceBytes(HMODULE module, const std::string& type, int id) {
@@ -32,7 +32,7 @@ std::vector<uint8_t> resourceBytes(HMODULE module, const std::string& type, int 
 
 // Unpacks one PATCH resource; false when it is missing or damaged.
 bool unpackResource(HMODULE module, int id, std::vector<uint8_t>* out) {
-  std::vector<uint8_t> packed = resourceBytes(module, "PATCH", id);
+  std::vector<uint8_t> packed = resourceBytes(module, kContentResourceType, id);
   if (packed.empty()) return false;
   uint8_t* unpacked = nullptr;
   size_t size = 0;
@@ -44,10 +44,10 @@ bool unpackResource(HMODULE module, int id, std::vector<uint8_t>* out) {
 
 MediaFile mediaFrom(HMODULE module, int id, const std::string& stem) {
   MediaFile m;
-  m.bytes = resourceBytes(module, kImageType, id);
-  std::string type = kImageType;
+  m.bytes = resourceBytes(module, kMediaResourceType, id);
+  std::string type = kMediaResourceType;
   if (m.bytes.empty()) {
-    m.bytes = resourceBytes(module, kRcdataType, id);
+    m.bytes = resourceBytes(module, kRcdataResourceTypeName, id);
     type = "RCDATA";
   }
   if (m.bytes.empty()) return m;
@@ -77,7 +77,7 @@ bool readQuizModule(const std::string& path, QuizSource* quiz, std::vector<Diagn
   if (!module.get()) return fail("cannot open it as an executable: " + lastErrorText());
 
   std::vector<uint8_t> content;
-  if (resourceBytes(module.get(), "PATCH", kQuizResourceId).empty())
+  if (resourceBytes(module.get(), kContentResourceType, kQuizResourceId).empty())
     return fail("holds no quiz (no PATCH 104 resource)");
   if (!unpackResource(module.get(), kQuizResourceId, &content) || content.size() < 4)
     return fail("its quiz content (PATCH 104) cannot be unpacked");
@@ -122,10 +122,10 @@ bool readQuizModule(const std::string& path, QuizSource* quiz, std::vector<Diagn
     std::snprintf(stem, sizeof stem, "q%02d", n);
     QuestionMedia m;
     if (c.kind == Picture) {
-      m.picture = mediaFrom(module.get(), kPictureBaseId + n, stem);
-      m.solvedPicture = mediaFrom(module.get(), kSolvedPictureBaseId + n, std::string(stem) + "-solved");
+      m.picture = mediaFrom(module.get(), questionMediaId(n), stem);
+      m.solvedPicture = mediaFrom(module.get(), solvedPictureId(n), std::string(stem) + "-solved");
     } else if (c.kind == Audio || c.kind == Video) {
-      m.clip = mediaFrom(module.get(), kPictureBaseId + n, stem);
+      m.clip = mediaFrom(module.get(), questionMediaId(n), stem);
     }
     quiz->media.push_back(std::move(m));
   }
@@ -135,7 +135,7 @@ bool readQuizModule(const std::string& path, QuizSource* quiz, std::vector<Diagn
     readCodeLines(*q, codes.data(), codes.size());
     quiz->codesGiven = true;
     for (int k = 0; k < q->questionCount; ++k) c.codes.push_back(q->codes[k]);
-  } else if (!resourceBytes(module.get(), "PATCH", kCodesResourceId).empty()) {
+  } else if (!resourceBytes(module.get(), kContentResourceType, kCodesResourceId).empty()) {
     return fail("its code lines (PATCH 105) cannot be unpacked");
   }
   return true;
@@ -153,12 +153,12 @@ bool listQuizResources(const std::string& path, std::vector<ModuleResource>* res
     std::vector<uint8_t> b = resourceBytes(module.get(), type, id);
     if (!b.empty()) resources->push_back({type, id, std::move(b)});
   };
-  take("PATCH", kQuizResourceId);
-  take("PATCH", kCodesResourceId);
-  for (int base : {kPictureBaseId, kSolvedPictureBaseId})
+  take(kContentResourceType, kQuizResourceId);
+  take(kContentResourceType, kCodesResourceId);
+  for (int base : {kQuestionMediaBase, kSolvedPictureBase})
     for (int n = 1; n <= kMaxQuestions; ++n) {
-      take(kImageType, base + n);
-      take(kRcdataType, base + n);
+      take(kMediaResourceType, base + n);
+      take(kRcdataResourceTypeName, base + n);
     }
   return true;
 }

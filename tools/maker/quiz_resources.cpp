@@ -4,9 +4,6 @@
 
 namespace lumio::maker {
 
-const char kImageType[] = "IMG";
-const char kRcdataType[] = "#10";
-
 namespace {
 
 bool pack(const std::vector<uint8_t>& bytes, const char* what, std::vector<uint8_t>* out,
@@ -40,13 +37,13 @@ bool pack(const std::vector<uint8_t>& bytes, const char* what, std::vector<uint8
 }  // namespace
 
 const char* pictureResourceType(MediaType type) {
-  return type == MediaType::Png ? kRcdataType : kImageType;
+  return type == MediaType::Png ? kRcdataResourceTypeName : kMediaResourceType;
 }
 
 bool makeQuizResources(const QuizSource& quiz, std::vector<ResourceEntry>* entries, std::string* error) {
   entries->clear();
-  ResourceEntry content{"PATCH", kQuizResourceId, {}};
-  ResourceEntry codes{"PATCH", kCodesResourceId, {}};
+  ResourceEntry content{kContentResourceType, kQuizResourceId, {}};
+  ResourceEntry codes{kContentResourceType, kCodesResourceId, {}};
   if (!pack(writeQuizBytes(quiz.content), "the quiz content", &content.bytes, error)) return false;
   if (!pack(writeCodeBytes(quiz.content), "the code lines", &codes.bytes, error)) return false;
   entries->push_back(std::move(content));
@@ -55,11 +52,11 @@ bool makeQuizResources(const QuizSource& quiz, std::vector<ResourceEntry>* entri
     const QuestionMedia& m = quiz.media[i];
     int n = static_cast<int>(i + 1);
     if (m.picture.present())
-      entries->push_back({pictureResourceType(m.picture.type), kPictureBaseId + n, m.picture.bytes});
+      entries->push_back({pictureResourceType(m.picture.type), questionMediaId(n), m.picture.bytes});
     if (m.solvedPicture.present())
       entries->push_back(
-          {pictureResourceType(m.solvedPicture.type), kSolvedPictureBaseId + n, m.solvedPicture.bytes});
-    if (m.clip.present()) entries->push_back({kImageType, kPictureBaseId + n, m.clip.bytes});
+          {pictureResourceType(m.solvedPicture.type), solvedPictureId(n), m.solvedPicture.bytes});
+    if (m.clip.present()) entries->push_back({kMediaResourceType, questionMediaId(n), m.clip.bytes});
   }
   return true;
 }

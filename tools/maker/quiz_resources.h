@@ -5,18 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "content/quiz_layout.h"
 #include "tools/maker/quiz_source.h"
 #include "tools/resource_update.h"
 
 namespace lumio::maker {
 
-constexpr int kQuizResourceId = 104;
-constexpr int kCodesResourceId = 105;
-constexpr int kPictureBaseId = 400;       // picture or clip of question n: 400 + n
-constexpr int kSolvedPictureBaseId = 10400;
-extern const char kImageType[];           // "IMG"
-extern const char kRcdataType[];          // "#10": PNG pictures
-
+// The ids and types are those of content/quiz_layout.h.
 // Packs the content and lists every resource of the quiz. Fails (with a reason) when the
 // content does not fit what the codec and the player accept.
 bool makeQuizResources(const QuizSource& quiz, std::vector<ResourceEntry>* entries, std::string* error);

@@ -10,6 +10,7 @@
 #include <toml++/toml.h>
 
 #include "content/quiz.h"
+#include "content/quiz_layout.h"
 #include "pictures/png_decoder.h"
 #include "tools/maker/messages.h"
 #include "tools/maker/text_encoding.h"
@@ -367,8 +368,7 @@ void SourceReader::readQuestion(const toml::table& q, int number) {
     }
   }
 
-  bool showsText = c.revealMode == ShowText || c.revealMode == ShowTextAndSwapPicture ||
-                   c.revealMode == ShowAllTextsAtEnd;
+  bool showsText = carriesRevealTexts(c.revealMode);
   if (c.kind == Text)
     refuseUnshown(q, "reveal", where + " reveal",
                   "a text quiz shows no reveal texts (its rows have no place for them)");
@@ -390,7 +390,7 @@ void SourceReader::readQuestion(const toml::table& q, int number) {
       fail(node, field, "the file '" + m.name + "' is a damaged PNG picture that the player cannot show; "
                         "save it again from a picture program");
   };
-  bool swaps = c.revealMode == SwapPicture || c.revealMode == ShowTextAndSwapPicture;
+  bool swaps = swapsPictureOnSolving(c.revealMode);
   if (c.kind == Picture) {
     if (!q.get("picture"))
       fail(questionPos_, where + " picture", "is missing: a picture quiz shows one picture per question");

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "content/quiz.h"
+#include "content/quiz_layout.h"
 #include "tools/maker/text_encoding.h"
 
 namespace lumio::maker {
@@ -58,9 +59,8 @@ std::string writeQuizSourceText(const QuizSource& quiz) {
     for (const std::string& code : c.codes) s += "  " + tomlString(code) + ",\n";
     s += "]\n";
   }
-  bool showsText = c.kind != Text && (c.revealMode == ShowText || c.revealMode == ShowTextAndSwapPicture ||
-                                      c.revealMode == ShowAllTextsAtEnd);
-  bool swaps = c.revealMode == SwapPicture || c.revealMode == ShowTextAndSwapPicture;
+  bool showsText = c.kind != Text && carriesRevealTexts(c.revealMode);
+  bool swaps = swapsPictureOnSolving(c.revealMode);
   for (size_t i = 0; i < c.questions.size(); ++i) {
     const QuestionContent& q = c.questions[i];
     s += "\n[[question]]\n";

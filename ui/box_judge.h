@@ -1,5 +1,6 @@
 // Judging one answer box over the pane's real controls, and what a changed verdict sets off:
-// the reveal rules, the score and code in the header, the pane's re-layout.
+// the reveal labels, the solved picture, the score and code in the header, the pane's
+// re-layout. The rules themselves are judge/box_rules.h; this side reads and writes controls.
 #pragma once
 
 #include <windows.h>

@@ -15,12 +15,13 @@
 
 #include "content/message.h"
 #include "content/quiz.h"
-#include "judge/judge.h"
+#include "content/quiz_layout.h"
 #include "judge/progress.h"
 #include "judge/verdict.h"
 #include "tests/support/fixture_module.h"
 #include "tests/support/message_recorder.h"
-#include "ui/control_ids.h"
+#include "ui/box_judge.h"
+#include "ui/progress_save.h"
 
 namespace lumio {
 namespace {
@@ -369,7 +370,8 @@ class SolvedPictures : public JudgeWindows {
   void SetUp() override {
     JudgeWindows::SetUp();
     module_ = std::make_unique<testing::FixtureModule>(
-        std::vector<ResourceEntry>{{"IMG", 10405, tinyBmp()}, {"IMG", 10402, tinyBmp()}});
+        std::vector<ResourceEntry>{{kMediaResourceType, solvedPictureId(5), tinyBmp()},
+                                   {kMediaResourceType, solvedPictureId(2), tinyBmp()}});
     ASSERT_TRUE(module_->handle()) << module_->error();
     setPictureModule(module_->handle());
   }
@@ -534,8 +536,8 @@ class ProgressFile : public JudgeWindows {
     return texts;
   }
 
-  static constexpr const char* kName = "judge_wine_tests.txt";
-  static constexpr const char* kTemporaryName = "judge_wine_tests.txt.tmp";
+  static constexpr const char* kName = "ui_judge_tests.txt";
+  static constexpr const char* kTemporaryName = "ui_judge_tests.txt.tmp";
   std::string previous_, directory_, appData_, previousAppData_;
 };
 

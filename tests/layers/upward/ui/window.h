@@ -1,0 +1,4 @@
+// Fixture of the layer check: a header of the window layer.
+#pragma once
+
+#include "content/quiz.h"

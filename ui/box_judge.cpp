@@ -1,0 +1,150 @@
+// The judge over the pane's real controls: it reads the answer box and the verdict label,
+// asks the box rules, and when the verdict changes applies the reveal rule and brings the
+// header's score and code up to date.
+//
+// Verdicts live only in the label texts and typed answers only in the boxes: everything
+// here reads the controls back instead of keeping a copy.
+#include "ui/box_judge.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "content/quiz_layout.h"
+#include "judge/box_rules.h"
+#include "judge/verdict.h"
+#include "pictures/fit.h"
+#include "pictures/picture_loader.h"
+#include "ui/label_picture.h"
+#include "ui/pane_scroll.h"
+
+namespace lumio {
+
+namespace {
+
+constexpr int kPictureBox = kQuestionPictureBox;  // the solved picture, like the question picture
+constexpr int kLabelTextSize = 255;               // a label is read up to 254 characters
+
+// Process-wide, not the pane's: a flag is kept for the whole run, and the judge works on
+// whatever window it is handed as the pane (while it is built, and in tests a bare window).
+struct SolvedPictures {
+  bool swapped[kMaxQuestions + 1] = {};  // by question number; 0 unused
+  HMODULE module = nullptr;              // null: the executable
+};
+SolvedPictures solvedPictures;
+
+bool hasFlag(int question) { return question >= 1 && question <= kMaxQuestions; }
+
+std::string boxText(HWND pane, int boxId) {
+  char text[kTextSize] = {};
+  GetDlgItemTextA(pane, boxId, text, kTextSize);
+  return text;
+}
+
+bool labelReads(HWND pane, int labelId, const char* verdict) {
+  char text[kLabelTextSize] = {};
+  GetDlgItemTextA(pane, labelId, text, kLabelTextSize);
+  return std::strcmp(text, verdict) == 0;
+}
+
+void showControl(HWND pane, int id, int command) {
+  if (HWND control = GetDlgItem(pane, id)) ShowWindow(control, command);
+}
+
+// Every box of question n holds its accepted answer. Reads the boxes, not the labels; a box
+// not created yet does not hold its answer.
+bool fullyAnswered(const Quiz& quiz, HWND pane, int question) {
+  const Question* q = questionAt(quiz, question);
+  if (!q) return false;
+  const int per = boxesPerQuestion(quiz.answersPerQuestion);
+  std::vector<std::string> texts;
+  for (int k = 1; k <= per; ++k) {
+    const int id = answerBoxId(question, k, per);
+    if (!GetDlgItem(pane, id)) return false;
+    texts.push_back(boxText(pane, id));
+  }
+  return holdsAcceptedAnswers(*q, texts);
+}
+
+// Which verdict labels of the quiz read "BRAVO", one entry per box in creation order.
+std::vector<bool> rightBoxes(const Quiz& quiz, HWND pane) {
+  const int per = boxesPerQuestion(quiz.answersPerQuestion);
+  std::vector<bool> right;
+  for (int n = 1; n <= quiz.questionCount; ++n)
+    for (int k = 1; k <= per; ++k) right.push_back(labelReads(pane, verdictLabelId(answerBoxId(n, k, per)), kVerdictRight));
+  return right;
+}
+
+HMODULE solvedPictureModule() { return solvedPictures.module ? solvedPictures.module : GetModuleHandleA(nullptr); }
+
+// The first time question n is solved its picture label shows IMG 10400 + n. With no such
+// picture nothing changes and the flag stays clear, so the next solving tries again.
+// Without a picture label (text, audio and video quizzes) nothing is loaded at all.
+// A question solved by its restored answers gets its solved picture while the pane is being
+// built; the pane leaves a label that already holds a picture as it is, so the question
+// starts with its solved picture shown.
+void swapPicture(HWND pane, int question) {
+  if (hasFlag(question) && solvedPictures.swapped[question]) return;
+  HWND label = GetDlgItem(pane, kPictureLabelBase + question);
+  if (!label) return;
+  HBITMAP picture = loadPicture(solvedPictureModule(), solvedPictureId(question), kMediaResourceType, kPictureBox,
+                                kPictureBox);
+  if (!picture) return;
+  if (hasFlag(question)) solvedPictures.swapped[question] = true;
+  giveLabelPicture(label, picture);
+}
+
+void revealAllAtEnd(Quiz& quiz, HWND pane) {
+  const std::vector<bool> right = rightBoxes(quiz, pane);
+  if (!std::all_of(right.begin(), right.end(), [](bool r) { return r; })) return;
+  quiz.allRevealed = 1;
+  for (int n = 1; n <= quiz.questionCount; ++n) showControl(pane, kRevealLabelBase + n, SW_SHOW);
+}
+
+}  // namespace
+
+void setPictureModule(HMODULE module) { solvedPictures.module = module; }
+
+void judgeAnswer(Quiz& quiz, HWND pane, int boxId) {
+  char oldVerdict[kLabelTextSize] = {};
+  GetDlgItemTextA(pane, verdictLabelId(boxId), oldVerdict, kLabelTextSize);
+  const int question = questionOfBox(boxId, boxesPerQuestion(quiz.answersPerQuestion));
+  const char* verdict = verdictForBox(quiz, boxId, boxText(pane, boxId).c_str());
+  if (!verdict) return;                               // an empty list has no boxes to judge
+  if (std::strcmp(verdict, oldVerdict) == 0) return;  // unchanged: no reveal, no recount
+  SetDlgItemTextA(pane, verdictLabelId(boxId), verdict);
+  applyVerdictChange(quiz, pane, question, verdict);
+}
+
+void applyVerdictChange(Quiz& quiz, HWND pane, int question, const char* verdict) {
+  const int mode = quiz.revealMode;
+  const bool right = std::strcmp(verdict, kVerdictRight) == 0;
+  const bool solved = right && revealsOnSolving(mode) && fullyAnswered(quiz, pane, question);
+  const QuestionReveal reveal = revealForChange(mode, right, solved);
+  if (reveal.hideText) {
+    showControl(pane, kRevealLabelBase + question, SW_HIDE);
+    quiz.allRevealed = 0;
+  }
+  if (reveal.showText) showControl(pane, kRevealLabelBase + question, SW_SHOW);
+  if (reveal.swapPicture) swapPicture(pane, question);
+  if (showsAllTextsAtEnd(mode) && !quiz.allRevealed) revealAllAtEnd(quiz, pane);
+  updateScore(quiz, pane);
+}
+
+int updateScore(Quiz& quiz, HWND pane) {
+  const int score = scoreFrom(rightBoxes(quiz, pane), boxesPerQuestion(quiz.answersPerQuestion));
+  if (HWND header = static_cast<HWND>(quiz.headerWindow)) {
+    SetDlgItemTextA(header, kScoreLabel, scoreText(score, quiz.questionCount).c_str());
+    SetDlgItemTextA(header, kCodeBox, codeText(quiz, score));
+  }
+  return relayoutPane(quiz);
+}
+
+bool pictureSwapped(int question) { return hasFlag(question) && solvedPictures.swapped[question]; }
+
+void clearPictureSwapped() {
+  for (bool& flag : solvedPictures.swapped) flag = false;
+}
+
+}  // namespace lumio
