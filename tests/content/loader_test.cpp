@@ -4,14 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "content/loader.h"
 #include "content/message.h"
 #include "content/quiz.h"
+#include "content/quiz_record.h"
 #include "content/quiz_writer.h"
 #include "tests/support/fixture_module.h"
 #include "tests/support/message_recorder.h"
@@ -36,20 +35,18 @@ COLORREF brushColour(BrushHandle brush) {
   return lb.lbColor;
 }
 
-// A record as start-up makes it: calloc'ed, initQuiz'ed; destroyed and freed at the end.
+// A record as start-up makes it, released at the end.
 class LoaderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    quiz = static_cast<Quiz*>(std::calloc(1, sizeof(Quiz)));
+    quiz = makeQuizRecord();
     ASSERT_NE(quiz, nullptr);
-    initQuiz(*quiz);
     messages.clear();
     previous = setMessageHandler(recordMessage);
   }
   void TearDown() override {
     setMessageHandler(previous);
-    if (quiz) destroyQuiz(*quiz);
-    std::free(quiz);
+    quiz.reset();
   }
 
   void load(const std::vector<ResourceEntry>& resources) {
@@ -72,7 +69,7 @@ class LoaderTest : public ::testing::Test {
     return n;
   }
 
-  Quiz* quiz = nullptr;
+  QuizRecord quiz;
   MessageHandler previous = nullptr;
 };
 
@@ -100,9 +97,7 @@ QuizContent contentOfKind(int kind) {
 TEST_F(LoaderTest, OneQuizOfEachKind) {
   for (int kind : {Text, Picture, Audio, Video}) {
     SCOPED_TRACE(kind);
-    destroyQuiz(*quiz);
-    std::memset(quiz, 0, sizeof(Quiz));
-    initQuiz(*quiz);
+    quiz = makeQuizRecord();
     messages.clear();
     QuizContent content = contentOfKind(kind);
     load(testing::quizResources(content));
@@ -194,9 +189,7 @@ TEST_F(LoaderTest, QuizMissingInstallsTheFallback) {
   // Only the codes are there: they are not read for the fallback quiz.
   for (bool withCodes : {false, true}) {
     SCOPED_TRACE(withCodes);
-    destroyQuiz(*quiz);
-    std::memset(quiz, 0, sizeof(Quiz));
-    initQuiz(*quiz);
+    quiz = makeQuizRecord();
     messages.clear();
     std::vector<ResourceEntry> resources;
     if (withCodes) resources.push_back(testing::packedResource(105, writeCodeBytes(content)));

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "content/quiz.h"
+#include "content/quiz_record.h"
 #include "content/quiz_reader.h"
 #include "content/quiz_writer.h"
 
@@ -15,11 +16,9 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-// A record as start-up makes it (all zero), with the defaults that need no platform object.
+// A record with the defaults that need no platform object.
 struct QuizHolder {
-  std::unique_ptr<Quiz> quiz{new Quiz()};
-  QuizHolder() { setQuizDefaults(*quiz); }
-  ~QuizHolder() { freeQuestions(*quiz); }
+  ContentRecord quiz = makeContentRecord();
   Quiz& operator*() { return *quiz; }
   Quiz* operator->() { return quiz.get(); }
 };

@@ -15,6 +15,7 @@
 
 #include "content/message.h"
 #include "content/quiz.h"
+#include "content/quiz_record.h"
 #include "judge/judge.h"
 #include "judge/progress.h"
 #include "judge/verdict.h"
@@ -86,8 +87,7 @@ class JudgeWindows : public ::testing::Test {
   }
 
   void SetUp() override {
-    quiz_ = std::make_unique<Quiz>();
-    setQuizDefaults(*quiz_);
+    quiz_ = makeContentRecord();
     clearPictureSwapped();
     setPictureModule(nullptr);
     messages.clear();
@@ -96,7 +96,7 @@ class JudgeWindows : public ::testing::Test {
 
   void TearDown() override {
     destroyWindows();
-    freeQuestions(*quiz_);
+    quiz_.reset();
     clearPictureSwapped();
     setPictureModule(nullptr);
     setMessageHandler(nullptr);
@@ -165,7 +165,7 @@ class JudgeWindows : public ::testing::Test {
 
   std::string verdict(int boxId) { return textOf(pane_, verdictLabelId(boxId)); }
 
-  std::unique_ptr<Quiz> quiz_;
+  ContentRecord quiz_;
   HWND pane_ = nullptr;
   HWND header_ = nullptr;
 };
