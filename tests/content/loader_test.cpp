@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -34,6 +36,9 @@ COLORREF brushColour(BrushHandle brush) {
   EXPECT_EQ(lb.lbStyle, static_cast<UINT>(BS_SOLID));
   return lb.lbColor;
 }
+
+// A font of no one in particular.
+HFONT anyFont() { return CreateFontA(15, 0, 0, 0, 100, FALSE, FALSE, FALSE, 0, 0, 0, 0, 0, ""); }
 
 // A record as start-up makes it, released at the end.
 class LoaderTest : public ::testing::Test {
@@ -277,12 +282,52 @@ TEST_F(LoaderTest, DestroyQuizWithoutQuestionFont) {
 TEST_F(LoaderTest, DestroyQuizReleasesTheQuestionFont) {
   load(testing::quizResources(contentOfKind(Text)));
   // The question pane makes this font when it is built; the record owns it from then on.
-  quiz->questionFont = CreateFontA(15, 0, 0, 0, 100, FALSE, FALSE, FALSE, 0, 0, 0, 0, 0, "");
+  quiz->questionFont = anyFont();
   HGDIOBJ font = static_cast<HGDIOBJ>(quiz->questionFont);
   ASSERT_EQ(GetObjectType(font), static_cast<DWORD>(OBJ_FONT));
   destroyQuiz(*quiz);
   EXPECT_EQ(GetObjectType(font), 0u) << "question font not released";
   EXPECT_EQ(quiz->questionFont, nullptr);
+}
+
+// A record made where other bytes lay, as on the stack: here, the handle of a font that belongs
+// to someone else, in every pointer-sized slot. initQuiz and destroyQuiz must touch only the
+// handles initQuiz made.
+TEST(QuizRecordLifetime, RecordOnTheStackReleasesOnlyTheHandlesItMade) {
+  HFONT bystander = anyFont();
+  ASSERT_EQ(GetObjectType(bystander), static_cast<DWORD>(OBJ_FONT));
+  alignas(Quiz) unsigned char storage[sizeof(Quiz)];
+  // Written through volatile: an optimiser may not drop them as dead before the constructor.
+  auto* slots = reinterpret_cast<volatile uintptr_t*>(storage);
+  for (size_t i = 0; i < sizeof storage / sizeof(uintptr_t); ++i) slots[i] = reinterpret_cast<uintptr_t>(bystander);
+  Quiz* quiz = new (storage) Quiz;  // default-initialised, as `Quiz quiz;` is
+  initQuiz(*quiz);
+  appendQuestion(*quiz, "a", "", "p");
+  EXPECT_EQ(quiz->questionFont, nullptr);
+  EXPECT_EQ(quiz->paneWindow, nullptr);
+  EXPECT_EQ(quiz->headerWindow, nullptr);
+  EXPECT_STREQ(quiz->description, "");
+  EXPECT_EQ(quiz->firstQuestion->next, nullptr);
+  HGDIOBJ made[] = {quiz->backgroundBrush, quiz->wrongBrush, quiz->anagramBrush, quiz->hintBrush,
+                    quiz->promptBrush,     quiz->titleFont,  quiz->scoreFont};
+  for (HGDIOBJ h : made) ASSERT_NE(GetObjectType(h), 0u);
+  destroyQuiz(*quiz);
+  quiz->~Quiz();
+  for (HGDIOBJ h : made) EXPECT_EQ(GetObjectType(h), 0u) << "handle not released";
+  EXPECT_EQ(GetObjectType(bystander), static_cast<DWORD>(OBJ_FONT)) << "a handle the record never made was deleted";
+  DeleteObject(bystander);
+}
+
+TEST(QuizRecordLifetime, OwnerReleasesEveryHandleOfItsRecord) {
+  QuizRecord record = makeQuizRecord();
+  ASSERT_NE(record, nullptr);
+  EXPECT_STREQ(record->title, "nom du lumio");
+  record->questionFont = anyFont();  // as the question pane stores it
+  HGDIOBJ held[] = {record->backgroundBrush, record->wrongBrush, record->anagramBrush, record->hintBrush,
+                    record->promptBrush,     record->titleFont,  record->scoreFont,    record->questionFont};
+  for (HGDIOBJ h : held) ASSERT_NE(GetObjectType(h), 0u);
+  record.reset();
+  for (HGDIOBJ h : held) EXPECT_EQ(GetObjectType(h), 0u) << "handle not released with its record";
 }
 
 }  // namespace
