@@ -74,8 +74,8 @@ struct Quiz {
 // Copies text into a fixed field, cutting it at kMaxTextLength characters.
 void copyText(char (&field)[kTextSize], const char* text);
 
-// The field defaults of initQuiz that need no platform object (steps 1, 4, 6 and the
-// colour bytes of step 5). initQuiz (Win32) adds the fonts and brushes.
+// The field defaults of initQuiz that need no platform object: the empty list, kind, title,
+// author, counts, colour bytes and reveal state. initQuiz (Win32) adds the fonts and brushes.
 void setQuizDefaults(Quiz& quiz);
 
 // Appends a question with the three texts; revealText stays empty. An entry that can't be
