@@ -1,9 +1,10 @@
 // The quiz record's computing part: defaults, the question list and its lookup.
 #include "content/quiz.h"
 
-#include <cstdlib>
 #include <cstring>
 #include <new>
+
+#include "content/quiz_record.h"
 
 namespace lumio {
 
@@ -30,8 +31,8 @@ void setQuizDefaults(Quiz& quiz) {
 }
 
 void appendQuestion(Quiz& quiz, const char* firstAnswer, const char* secondAnswer, const char* prompt) {
-  // calloc: every field starts empty or null; no exception on failure.
-  auto* q = static_cast<Question*>(std::calloc(1, sizeof(Question)));
+  // Every field starts empty or null; no exception on failure.
+  auto* q = new (std::nothrow) Question;
   if (!q) return;
   copyText(q->firstAnswer, firstAnswer);
   copyText(q->secondAnswer, secondAnswer);
@@ -40,6 +41,12 @@ void appendQuestion(Quiz& quiz, const char* firstAnswer, const char* secondAnswe
   if (quiz.lastQuestion) quiz.lastQuestion->next = q;
   if (!quiz.firstQuestion) quiz.firstQuestion = q;
   quiz.lastQuestion = q;
+}
+
+ContentRecord makeContentRecord() {
+  ContentRecord quiz(new (std::nothrow) Quiz);
+  if (quiz) setQuizDefaults(*quiz);
+  return quiz;
 }
 
 Question* questionAt(const Quiz& quiz, int n) {
@@ -54,7 +61,7 @@ void freeQuestions(Quiz& quiz) {
   Question* q = quiz.firstQuestion;
   while (q) {
     Question* next = q->next;
-    std::free(q);
+    delete q;
     q = next;
   }
   quiz.firstQuestion = nullptr;
@@ -65,6 +72,7 @@ void freeQuestions(Quiz& quiz) {
 
 namespace lumio {
 namespace {
+// One for the process by design: the one quiz, reachable without a window to read it from.
 Quiz* processQuiz = nullptr;
 }
 Quiz* currentQuiz() { return processQuiz; }

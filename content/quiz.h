@@ -29,51 +29,53 @@ enum RevealMode : int32_t {
   ShowAllTextsAtEnd = 4,
 };
 
+// Every field of a Question and of a Quiz starts zero, null or empty wherever the record is
+// made (on the heap, on the stack, as a member): the state initQuiz and appendQuestion build on.
 struct Question {
-  char firstAnswer[kTextSize];
-  char secondAnswer[kTextSize];
-  char prompt[kTextSize];
-  char revealText[kTextSize];
-  Question* previous;
-  Question* next;
+  char firstAnswer[kTextSize] = {};
+  char secondAnswer[kTextSize] = {};
+  char prompt[kTextSize] = {};
+  char revealText[kTextSize] = {};
+  Question* previous = nullptr;
+  Question* next = nullptr;
 };
 
 struct Quiz {
-  int32_t contentWidth;
-  int32_t contentHeight;
-  int32_t kind;                   // a QuizKind; other values from the resource are kept as read
-  char title[kTextSize];
-  char author[kTextSize];
-  char description[kTextSize];
-  char firstAnswerLabel[kTextSize];
-  char secondAnswerLabel[kTextSize];
-  int32_t questionCount;
-  int32_t answersPerQuestion;
-  char codes[kMaxQuestions][kTextSize];
-  int32_t revealMode;             // a RevealMode; 5..255 are kept as read
-  FontHandle questionFont;
-  FontHandle scoreFont;
-  FontHandle titleFont;
-  int32_t allRevealed;
-  WindowHandle paneWindow;        // not owned
-  uint8_t backgroundRed;
-  uint8_t backgroundBlue;         // the colour bytes stand red, blue, green
-  uint8_t backgroundGreen;
-  BrushHandle backgroundBrush;
-  BrushHandle wrongBrush;
-  BrushHandle anagramBrush;
-  BrushHandle hintBrush;
-  BrushHandle promptBrush;
-  WindowHandle headerWindow;      // not owned
-  Question* firstQuestion;
-  Question* lastQuestion;
+  int32_t contentWidth = 0;
+  int32_t contentHeight = 0;
+  int32_t kind = 0;               // a QuizKind; other values from the resource are kept as read
+  char title[kTextSize] = {};
+  char author[kTextSize] = {};
+  char description[kTextSize] = {};
+  char firstAnswerLabel[kTextSize] = {};
+  char secondAnswerLabel[kTextSize] = {};
+  int32_t questionCount = 0;
+  int32_t answersPerQuestion = 0;
+  char codes[kMaxQuestions][kTextSize] = {};
+  int32_t revealMode = 0;         // a RevealMode; 5..255 are kept as read
+  FontHandle questionFont = nullptr;
+  FontHandle scoreFont = nullptr;
+  FontHandle titleFont = nullptr;
+  int32_t allRevealed = 0;
+  WindowHandle paneWindow = nullptr;    // not owned
+  uint8_t backgroundRed = 0;
+  uint8_t backgroundBlue = 0;     // the colour bytes stand red, blue, green
+  uint8_t backgroundGreen = 0;
+  BrushHandle backgroundBrush = nullptr;
+  BrushHandle wrongBrush = nullptr;
+  BrushHandle anagramBrush = nullptr;
+  BrushHandle hintBrush = nullptr;
+  BrushHandle promptBrush = nullptr;
+  WindowHandle headerWindow = nullptr;  // not owned
+  Question* firstQuestion = nullptr;
+  Question* lastQuestion = nullptr;
 };
 
 // Copies text into a fixed field, cutting it at kMaxTextLength characters.
 void copyText(char (&field)[kTextSize], const char* text);
 
-// The field defaults of initQuiz that need no platform object (steps 1, 4, 6 and the
-// colour bytes of step 5). initQuiz (Win32) adds the fonts and brushes.
+// The field defaults of initQuiz that need no platform object: the empty list, kind, title,
+// author, counts, colour bytes and reveal state. initQuiz (Win32) adds the fonts and brushes.
 void setQuizDefaults(Quiz& quiz);
 
 // Appends a question with the three texts; revealText stays empty. An entry that can't be
@@ -87,8 +89,9 @@ Question* questionAt(const Quiz& quiz, int n);
 // Frees every question and empties the list.
 void freeQuestions(Quiz& quiz);
 
-// Platform part (quiz_win32.cpp): defaults with fonts and brushes; release of every handle
-// the quiz owns and of its questions. Neither frees the record itself.
+// Platform part (quiz_win32.cpp): defaults with fonts and brushes, on a record as its
+// constructor leaves it; release of every handle the quiz owns and of its questions. Neither
+// frees the record itself: its owner does (content/quiz_record.h).
 void initQuiz(Quiz& quiz);
 void destroyQuiz(Quiz& quiz);
 // Replaces backgroundBrush by a solid brush of the three colour bytes.
@@ -97,8 +100,9 @@ void rebuildBackgroundBrush(Quiz& quiz);
 }  // namespace lumio
 
 namespace lumio {
-// The process's one quiz, set by start-up once it is loaded (tests set their own).
-// Window procedures reach it through here.
+// The process's one quiz, set by start-up as soon as the record is made and cleared before it
+// is released (tests set their own). The windows carry their quiz themselves; this is the way
+// to it for code that holds no window.
 Quiz* currentQuiz();
 void setCurrentQuiz(Quiz* quiz);
 }  // namespace lumio

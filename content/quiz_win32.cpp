@@ -1,8 +1,11 @@
 // The quiz record's platform part: the fonts and brushes it owns.
 #include <windows.h>
 
+#include <new>
+
 #include "content/fonts.h"
 #include "content/quiz.h"
+#include "content/quiz_record.h"
 
 namespace lumio {
 
@@ -31,6 +34,12 @@ void initQuiz(Quiz& quiz) {
   quiz.anagramBrush = CreateSolidBrush(RGB(255, 100, 0));
   quiz.hintBrush = CreateSolidBrush(RGB(255, 203, 38));
   quiz.promptBrush = CreateSolidBrush(RGB(255, 255, 192));
+}
+
+QuizRecord makeQuizRecord() {
+  QuizRecord quiz(new (std::nothrow) Quiz);
+  if (quiz) initQuiz(*quiz);
+  return quiz;
 }
 
 void rebuildBackgroundBrush(Quiz& quiz) {

@@ -19,6 +19,8 @@ struct Trace {
   long long spanTicks[int(TraceSpanKind::Count)] = {};
   int spanCount[int(TraceSpanKind::Count)] = {};
 };
+// One for the process by design: the trace of its one start-up, marked from the start-up and
+// from the picture loader, which share no object.
 Trace gTrace;
 
 double epochMs() {

@@ -14,8 +14,8 @@ namespace lumio {
 
 namespace {
 
-// The edit class's own procedure, the same for every box (saved by the first subclassing).
-// Kept process-wide so that a box still finds it while the pane is being torn down.
+// One for the process by design: the edit class's own procedure, the same for every box (saved
+// by the first subclassing), so that a box still finds it while the pane is being torn down.
 WNDPROC editClassProc = nullptr;
 
 void judgeBox(HWND box) {

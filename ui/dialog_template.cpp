@@ -1,7 +1,5 @@
 #include "ui/dialog_template.h"
 
-#include <cstring>
-
 #include "content/quiz_layout.h"
 
 namespace lumio {
@@ -9,8 +7,9 @@ namespace lumio {
 namespace {
 
 // DLGTEMPLATE followed by its variable part: no menu, default class, empty title, then the
-// font size and face (DS_SETFONT). Everything WORD-aligned, as the platform requires.
-struct BuiltInTemplate {
+// font size and face (DS_SETFONT). The header starts on a DWORD boundary, the rest is
+// WORD-aligned, as the platform requires.
+struct alignas(4) BuiltInTemplate {
   DLGTEMPLATE header;
   WORD menu;
   WORD windowClass;
@@ -19,11 +18,9 @@ struct BuiltInTemplate {
   WCHAR face[14];
 };
 
-const DLGTEMPLATE* builtInTemplate(bool scrollBars) {
-  static BuiltInTemplate pane;
-  static BuiltInTemplate header;
-  BuiltInTemplate& t = scrollBars ? pane : header;
-  std::memset(&t, 0, sizeof(t));
+// The platform reads a template only while it creates the dialog: the caller's will do.
+const DLGTEMPLATE* builtInTemplate(bool scrollBars, BuiltInTemplate& t) {
+  t = BuiltInTemplate{};
   t.header.style = WS_CHILD | WS_BORDER | DS_SETFONT | (scrollBars ? WS_VSCROLL | WS_HSCROLL : 0);
   t.header.cx = 86;
   t.header.cy = 100;
@@ -38,7 +35,8 @@ const DLGTEMPLATE* builtInTemplate(bool scrollBars) {
 HWND createDialogFromTemplate(HINSTANCE module, int id, HWND parent, DLGPROC proc, LPARAM param) {
   if (FindResourceA(module, MAKEINTRESOURCEA(id), reinterpret_cast<LPCSTR>(RT_DIALOG)))
     return CreateDialogParamA(module, MAKEINTRESOURCEA(id), parent, proc, param);
-  return CreateDialogIndirectParamA(module, builtInTemplate(id == kPaneTemplate), parent, proc, param);
+  BuiltInTemplate built;
+  return CreateDialogIndirectParamA(module, builtInTemplate(id == kPaneTemplate, built), parent, proc, param);
 }
 
 }  // namespace lumio

@@ -63,6 +63,8 @@ void openWithShell(const char* address) {
   ShellExecuteA(nullptr, "open", address, nullptr, nullptr, SW_SHOWNORMAL);
 }
 
+// One for the process by design: how the link of any header opens an address (tests install a
+// recorder before the header exists).
 LinkOpener linkOpener = openWithShell;
 
 HeaderState* headerState(HWND header) {

@@ -1,6 +1,7 @@
 #include "ui/main_window.h"
 
 #include "content/quiz_layout.h"
+#include "content/win32_guards.h"
 #include "lumio_version.h"
 #include "ui/label_sizes.h"
 #include "ui/pane_scroll.h"
@@ -10,7 +11,9 @@ namespace lumio {
 
 namespace {
 
-HBRUSH versionLabelBrush = nullptr;
+// One for the process by design, not the main window's: made before the window and deleted
+// before the record, while the window of a text quiz lives on to the end of the process.
+BrushObject versionLabelBrush;
 
 Quiz* windowQuiz(HWND window) {
   return reinterpret_cast<Quiz*>(GetWindowLongPtrA(window, GWLP_USERDATA));
@@ -47,7 +50,7 @@ void onClose(HWND window) {
 LRESULT onCtlColorStatic(HDC dc, HWND control) {
   if (GetDlgCtrlID(control) != kVersionLabel) return 0;
   SetBkMode(dc, TRANSPARENT);
-  return reinterpret_cast<LRESULT>(versionLabelBrush);
+  return reinterpret_cast<LRESULT>(versionLabelBrush.get());
 }
 
 LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -91,17 +94,11 @@ bool registerMainWindowClass(HINSTANCE instance) {
   return RegisterClassExA(&wc) != 0;
 }
 
-void createLabelBrush() {
-  deleteLabelBrush();
-  versionLabelBrush = CreateSolidBrush(RGB(212, 208, 200));
-}
+void createLabelBrush() { versionLabelBrush.reset(CreateSolidBrush(RGB(212, 208, 200))); }
 
-void deleteLabelBrush() {
-  if (versionLabelBrush) DeleteObject(versionLabelBrush);
-  versionLabelBrush = nullptr;
-}
+void deleteLabelBrush() { versionLabelBrush.reset(); }
 
-HBRUSH labelBrush() { return versionLabelBrush; }
+HBRUSH labelBrush() { return versionLabelBrush.get(); }
 
 HWND createMainWindow(Quiz& quiz, HINSTANCE instance) {
   return CreateWindowExA(0, kMainWindowClass, quiz.title, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,

@@ -52,9 +52,8 @@ struct MediaState {
   ShellOpener shellOpener = nullptr;
 };
 
-// One player per process, from startMedia to stopMedia. Never destroyed: what it holds is let
-// go by stopMedia before the component library stops, and a release run at the process's
-// exit would come after it.
+// One for the process by design: the one media player, from startMedia to stopMedia. Never
+// destroyed: a release run at the process's exit would come after the component library stops.
 MediaState& media = *new MediaState;
 
 bool isMediaKind(const Quiz& quiz) { return quiz.kind == Audio || quiz.kind == Video; }

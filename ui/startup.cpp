@@ -1,9 +1,8 @@
 #include "ui/startup.h"
 
-#include <cstdlib>
-
 #include "content/loader.h"
 #include "content/message.h"
+#include "content/quiz_record.h"
 #include "pictures/startup_trace.h"
 #include "ui/header_bar.h"
 #include "ui/main_window.h"
@@ -21,13 +20,11 @@ void reportWindowFailure() { showMessage(nullptr, kWindowFailure, kInformationCa
 
 // Start-up steps, in the order runPlayer takes them.
 
-// The quiz record, zeroed before initQuiz fills it, and made the current quiz. Null when
-// there is no memory for it.
-Quiz* makeRecord() {
-  auto* quiz = static_cast<Quiz*>(std::calloc(1, sizeof(Quiz)));
-  if (!quiz) return nullptr;
-  initQuiz(*quiz);
-  setCurrentQuiz(quiz);
+// The quiz record with initQuiz's defaults, made the current quiz. Null when there is no
+// memory for it.
+QuizRecord makeRecord() {
+  QuizRecord quiz = makeQuizRecord();
+  if (quiz) setCurrentQuiz(quiz.get());
   return quiz;
 }
 
@@ -89,17 +86,16 @@ void closeHeader(Quiz& quiz) {
   quiz.headerWindow = nullptr;
 }
 
-void releaseRecord(Quiz* quiz, HWND mainWindow) {
+void releaseRecord(QuizRecord& quiz, HWND mainWindow) {
   // A main window left alive to the end of the process must not reach the freed quiz.
   if (mainWindow && IsWindow(mainWindow)) SetWindowLongPtrA(mainWindow, GWLP_USERDATA, 0);
   setCurrentQuiz(nullptr);
-  destroyQuiz(*quiz);
-  std::free(quiz);
+  quiz.reset();
 }
 
 // Everything after the pane: the header, the media (stopMedia destroys the main window of a
 // media quiz), the label brush, the record.
-void shutDown(Quiz* quiz, HWND mainWindow) {
+void shutDown(QuizRecord& quiz, HWND mainWindow) {
   closeHeader(*quiz);
   stopMedia(*quiz, mainWindow);
   deleteLabelBrush();
@@ -127,7 +123,7 @@ int runPlayer(HINSTANCE instance) {
     return 0;
   }
   createLabelBrush();
-  Quiz* quiz = makeRecord();
+  QuizRecord quiz = makeRecord();
   if (!quiz) {
     deleteLabelBrush();
     return 0;

@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <vector>
 
 #include "content/quiz.h"
+#include "content/quiz_record.h"
 #include "content/quiz_reader.h"
 
 namespace {
@@ -32,7 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<uint8_t> codeBytes(split + 2 <= size ? data + split + 2 : data + size, data + size);
 
   // Fields start filled with non-zero bytes, so a missing terminator shows.
-  std::unique_ptr<Quiz> quiz(new Quiz());
+  ContentRecord quiz = makeContentRecord();
+  if (!quiz) return 0;
   std::memset(quiz.get(), 'x', sizeof(Quiz));
   quiz->firstQuestion = quiz->lastQuestion = nullptr;
   setQuizDefaults(*quiz);
@@ -59,6 +60,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   requireTerminated(quiz->firstAnswerLabel);
   requireTerminated(quiz->secondAnswerLabel);
   for (const auto& code : quiz->codes) requireTerminated(code);
-  freeQuestions(*quiz);
   return 0;
 }

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <cstring>
+#include <cstdint>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -14,6 +14,7 @@
 #include "content/lzw.h"
 #include "content/message.h"
 #include "content/quiz.h"
+#include "content/quiz_record.h"
 #include "content/quiz_writer.h"
 #include "tests/content/failing_allocator.h"
 #include "tests/support/fixture_module.h"
@@ -39,20 +40,21 @@ COLORREF brushColour(BrushHandle brush) {
   return lb.lbColor;
 }
 
-// A record as start-up makes it: calloc'ed, initQuiz'ed; destroyed and freed at the end.
+// A font of no one in particular.
+HFONT anyFont() { return CreateFontA(15, 0, 0, 0, 100, FALSE, FALSE, FALSE, 0, 0, 0, 0, 0, ""); }
+
+// A record as start-up makes it, released at the end.
 class LoaderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    quiz = static_cast<Quiz*>(std::calloc(1, sizeof(Quiz)));
+    quiz = makeQuizRecord();
     ASSERT_NE(quiz, nullptr);
-    initQuiz(*quiz);
     messages.clear();
     previous = setMessageHandler(recordMessage);
   }
   void TearDown() override {
     setMessageHandler(previous);
-    if (quiz) destroyQuiz(*quiz);
-    std::free(quiz);
+    quiz.reset();
   }
 
   void load(const std::vector<ResourceEntry>& resources) {
@@ -75,7 +77,7 @@ class LoaderTest : public ::testing::Test {
     return n;
   }
 
-  Quiz* quiz = nullptr;
+  QuizRecord quiz;
   MessageHandler previous = nullptr;
 };
 
@@ -103,9 +105,7 @@ QuizContent contentOfKind(int kind) {
 TEST_F(LoaderTest, OneQuizOfEachKind) {
   for (int kind : {Text, Picture, Audio, Video}) {
     SCOPED_TRACE(kind);
-    destroyQuiz(*quiz);
-    std::memset(quiz, 0, sizeof(Quiz));
-    initQuiz(*quiz);
+    quiz = makeQuizRecord();
     messages.clear();
     QuizContent content = contentOfKind(kind);
     load(testing::quizResources(content));
@@ -197,9 +197,7 @@ TEST_F(LoaderTest, QuizMissingInstallsTheFallback) {
   // Only the codes are there: they are not read for the fallback quiz.
   for (bool withCodes : {false, true}) {
     SCOPED_TRACE(withCodes);
-    destroyQuiz(*quiz);
-    std::memset(quiz, 0, sizeof(Quiz));
-    initQuiz(*quiz);
+    quiz = makeQuizRecord();
     messages.clear();
     std::vector<ResourceEntry> resources;
     if (withCodes) resources.push_back(testing::packedResource(105, writeCodeBytes(content)));
@@ -287,7 +285,7 @@ TEST_F(LoaderTest, DestroyQuizWithoutQuestionFont) {
 TEST_F(LoaderTest, DestroyQuizReleasesTheQuestionFont) {
   load(testing::quizResources(contentOfKind(Text)));
   // The question pane makes this font when it is built; the record owns it from then on.
-  quiz->questionFont = CreateFontA(15, 0, 0, 0, 100, FALSE, FALSE, FALSE, 0, 0, 0, 0, 0, "");
+  quiz->questionFont = anyFont();
   HGDIOBJ font = static_cast<HGDIOBJ>(quiz->questionFont);
   ASSERT_EQ(GetObjectType(font), static_cast<DWORD>(OBJ_FONT));
   destroyQuiz(*quiz);
@@ -328,6 +326,46 @@ TEST_F(LoaderTest, OutOfMemoryIsToldOnlyForTheOutputBuffer) {
       EXPECT_EQ(failing.sizes[c.failOn - 1], kLzwMaxUnpackedOutput);
     }
   }
+}
+
+// A record made where other bytes lay, as on the stack: here, the handle of a font that belongs
+// to someone else, in every pointer-sized slot. initQuiz and destroyQuiz must touch only the
+// handles initQuiz made.
+TEST(QuizRecordLifetime, RecordOnTheStackReleasesOnlyTheHandlesItMade) {
+  HFONT bystander = anyFont();
+  ASSERT_EQ(GetObjectType(bystander), static_cast<DWORD>(OBJ_FONT));
+  alignas(Quiz) unsigned char storage[sizeof(Quiz)];
+  // Written through volatile: an optimiser may not drop them as dead before the constructor.
+  auto* slots = reinterpret_cast<volatile uintptr_t*>(storage);
+  for (size_t i = 0; i < sizeof storage / sizeof(uintptr_t); ++i) slots[i] = reinterpret_cast<uintptr_t>(bystander);
+  Quiz* quiz = new (storage) Quiz;  // default-initialised, as `Quiz quiz;` is
+  initQuiz(*quiz);
+  appendQuestion(*quiz, "a", "", "p");
+  EXPECT_EQ(quiz->questionFont, nullptr);
+  EXPECT_EQ(quiz->paneWindow, nullptr);
+  EXPECT_EQ(quiz->headerWindow, nullptr);
+  EXPECT_STREQ(quiz->description, "");
+  EXPECT_EQ(quiz->firstQuestion->next, nullptr);
+  HGDIOBJ made[] = {quiz->backgroundBrush, quiz->wrongBrush, quiz->anagramBrush, quiz->hintBrush,
+                    quiz->promptBrush,     quiz->titleFont,  quiz->scoreFont};
+  for (HGDIOBJ h : made) ASSERT_NE(GetObjectType(h), 0u);
+  destroyQuiz(*quiz);
+  quiz->~Quiz();
+  for (HGDIOBJ h : made) EXPECT_EQ(GetObjectType(h), 0u) << "handle not released";
+  EXPECT_EQ(GetObjectType(bystander), static_cast<DWORD>(OBJ_FONT)) << "a handle the record never made was deleted";
+  DeleteObject(bystander);
+}
+
+TEST(QuizRecordLifetime, OwnerReleasesEveryHandleOfItsRecord) {
+  QuizRecord record = makeQuizRecord();
+  ASSERT_NE(record, nullptr);
+  EXPECT_STREQ(record->title, "nom du lumio");
+  record->questionFont = anyFont();  // as the question pane stores it
+  HGDIOBJ held[] = {record->backgroundBrush, record->wrongBrush, record->anagramBrush, record->hintBrush,
+                    record->promptBrush,     record->titleFont,  record->scoreFont,    record->questionFont};
+  for (HGDIOBJ h : held) ASSERT_NE(GetObjectType(h), 0u);
+  record.reset();
+  for (HGDIOBJ h : held) EXPECT_EQ(GetObjectType(h), 0u) << "handle not released with its record";
 }
 
 }  // namespace

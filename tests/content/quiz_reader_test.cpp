@@ -1,12 +1,15 @@
 // Reading unpacked quiz content and code lines, the writer's layout, and the quiz model.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "content/quiz.h"
+#include "content/quiz_record.h"
 #include "content/quiz_reader.h"
 #include "content/quiz_writer.h"
 
@@ -15,11 +18,9 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-// A record as start-up makes it (all zero), with the defaults that need no platform object.
+// A record with the defaults that need no platform object.
 struct QuizHolder {
-  std::unique_ptr<Quiz> quiz{new Quiz()};
-  QuizHolder() { setQuizDefaults(*quiz); }
-  ~QuizHolder() { freeQuestions(*quiz); }
+  ContentRecord quiz = makeContentRecord();
   Quiz& operator*() { return *quiz; }
   Quiz* operator->() { return quiz.get(); }
 };
@@ -400,6 +401,64 @@ TEST(QuizModel, DefaultsAndTextFields) {
   EXPECT_EQ(std::string(q->firstQuestion->firstAnswer), t259);
   EXPECT_EQ(std::string(q->firstQuestion->secondAnswer), t260.substr(0, 259));
 }
+
+// A record made in memory that held other bytes, as on the stack, where nothing clears it.
+template <typename Record>
+class MadeOverOldBytes {
+ public:
+  MadeOverOldBytes() {
+    // Written through volatile: an optimiser may not drop them as dead before the constructor.
+    volatile unsigned char* old = bytes_;
+    for (size_t i = 0; i < sizeof bytes_; ++i) old[i] = 0x5A;
+    record_ = new (bytes_) Record;  // default-initialised, as `Record r;` is
+  }
+  ~MadeOverOldBytes() { record_->~Record(); }
+  MadeOverOldBytes(const MadeOverOldBytes&) = delete;
+  MadeOverOldBytes& operator=(const MadeOverOldBytes&) = delete;
+  const Record& operator*() const { return *record_; }
+
+ private:
+  alignas(Record) unsigned char bytes_[sizeof(Record)];
+  Record* record_;
+};
+
+struct FieldBytes {
+  const char* name;
+  const void* at;
+  size_t size;
+};
+#define LUMIO_FIELD(record, field) FieldBytes{#field, &(record).field, sizeof((record).field)}
+
+void expectAllZero(const std::vector<FieldBytes>& fields) {
+  for (const FieldBytes& f : fields) {
+    const auto* b = static_cast<const unsigned char*>(f.at);
+    EXPECT_TRUE(std::all_of(b, b + f.size, [](unsigned char c) { return c == 0; })) << f.name;
+  }
+}
+
+TEST(QuizModel, RecordsStartZeroNullAndEmptyWhereverTheyAreMade) {
+  MadeOverOldBytes<Quiz> quiz;
+  const Quiz& q = *quiz;
+  expectAllZero({
+      LUMIO_FIELD(q, contentWidth),     LUMIO_FIELD(q, contentHeight),     LUMIO_FIELD(q, kind),
+      LUMIO_FIELD(q, title),            LUMIO_FIELD(q, author),            LUMIO_FIELD(q, description),
+      LUMIO_FIELD(q, firstAnswerLabel), LUMIO_FIELD(q, secondAnswerLabel), LUMIO_FIELD(q, questionCount),
+      LUMIO_FIELD(q, answersPerQuestion), LUMIO_FIELD(q, codes),           LUMIO_FIELD(q, revealMode),
+      LUMIO_FIELD(q, questionFont),     LUMIO_FIELD(q, scoreFont),         LUMIO_FIELD(q, titleFont),
+      LUMIO_FIELD(q, allRevealed),      LUMIO_FIELD(q, paneWindow),        LUMIO_FIELD(q, backgroundRed),
+      LUMIO_FIELD(q, backgroundBlue),   LUMIO_FIELD(q, backgroundGreen),   LUMIO_FIELD(q, backgroundBrush),
+      LUMIO_FIELD(q, wrongBrush),       LUMIO_FIELD(q, anagramBrush),      LUMIO_FIELD(q, hintBrush),
+      LUMIO_FIELD(q, promptBrush),      LUMIO_FIELD(q, headerWindow),      LUMIO_FIELD(q, firstQuestion),
+      LUMIO_FIELD(q, lastQuestion),
+  });
+  MadeOverOldBytes<Question> question;
+  const Question& e = *question;
+  expectAllZero({
+      LUMIO_FIELD(e, firstAnswer), LUMIO_FIELD(e, secondAnswer), LUMIO_FIELD(e, prompt),
+      LUMIO_FIELD(e, revealText),  LUMIO_FIELD(e, previous),     LUMIO_FIELD(e, next),
+  });
+}
+#undef LUMIO_FIELD
 
 }  // namespace
 }  // namespace lumio

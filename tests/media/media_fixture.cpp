@@ -114,18 +114,15 @@ MediaQuizFixture::MediaQuizFixture(int kind, int questions,
   for (const auto& clip : clips) resources.push_back({kMediaResourceType, questionMediaId(clip.first), clip.second});
   module_ = std::make_unique<FixtureModule>(resources);
 
-  quiz_ = static_cast<Quiz*>(std::calloc(1, sizeof(Quiz)));
-  initQuiz(*quiz_);
+  quiz_ = makeQuizRecord();
   if (module_->handle()) loadQuiz(*quiz_, module_->handle());
-  setCurrentQuiz(quiz_);
+  setCurrentQuiz(quiz_.get());
   setMediaModule(module_->handle());
 }
 
 MediaQuizFixture::~MediaQuizFixture() {
   setMediaModule(nullptr);
   setCurrentQuiz(nullptr);
-  destroyQuiz(*quiz_);
-  std::free(quiz_);
 }
 
 MediaWindows::MediaWindows(MediaQuizFixture& fixture) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "content/quiz.h"
+#include "content/quiz_record.h"
 #include "content/quiz_writer.h"
 #include "tests/support/fixture_module.h"
 #include "tests/support/message_recorder.h"
@@ -70,7 +71,7 @@ class MediaQuizFixture {
 
  private:
   std::unique_ptr<FixtureModule> module_;
-  Quiz* quiz_ = nullptr;
+  QuizRecord quiz_;
 };
 
 // A plain main window holding the player's question pane (ui/question_pane.h) on the

@@ -18,6 +18,7 @@
 #include "content/loader.h"
 #include "content/message.h"
 #include "content/quiz.h"
+#include "content/quiz_record.h"
 #include "tests/support/message_recorder.h"
 #include "tools/maker/maker.h"
 #include "tools/maker/messages.h"
@@ -155,13 +156,6 @@ TEST(MakerSamples, UnpackThenBuildGivesTheSameSourceAndResources) {
 
 // ---- the player's loader on a built quiz --------------------------------------------------
 
-struct QuizDeleter {
-  void operator()(Quiz* q) const {
-    destroyQuiz(*q);
-    delete q;
-  }
-};
-
 TEST(MakerLoader, BuiltQuizLoadsWithTheSourceFieldsByteForByte) {
   lumio::testing::MessageRecording recording;
   for (const char* name : kSamples) {
@@ -170,8 +164,8 @@ TEST(MakerLoader, BuiltQuizLoadsWithTheSourceFieldsByteForByte) {
     QuizSource source = sourceOf(sampleSource(name));
     HMODULE module = LoadLibraryExA(sampleExe(name).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
     ASSERT_NE(module, nullptr);
-    std::unique_ptr<Quiz, QuizDeleter> quiz(new Quiz());
-    initQuiz(*quiz);
+    QuizRecord quiz = makeQuizRecord();
+    ASSERT_NE(quiz, nullptr);
     loadQuiz(*quiz, module);
     FreeLibrary(module);
     EXPECT_TRUE(lumio::testing::recordedMessages().empty()) << lumio::testing::recordedMessages()[0].text;
@@ -207,8 +201,8 @@ TEST(MakerLoader, AccentedTextsArriveAsWindows1252Bytes) {
   const MessageHandler previous = lumio::testing::recordMessages();
   HMODULE module = LoadLibraryExA(sampleExe("capitales").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
   ASSERT_NE(module, nullptr);
-  std::unique_ptr<Quiz, QuizDeleter> quiz(new Quiz());
-  initQuiz(*quiz);
+  QuizRecord quiz = makeQuizRecord();
+  ASSERT_NE(quiz, nullptr);
   loadQuiz(*quiz, module);
   FreeLibrary(module);
   setMessageHandler(previous);

@@ -16,6 +16,7 @@
 #include "content/message.h"
 #include "content/quiz.h"
 #include "content/quiz_layout.h"
+#include "content/quiz_record.h"
 #include "judge/progress.h"
 #include "judge/verdict.h"
 #include "tests/support/fixture_module.h"
@@ -87,8 +88,7 @@ class JudgeWindows : public ::testing::Test {
   }
 
   void SetUp() override {
-    quiz_ = std::make_unique<Quiz>();
-    setQuizDefaults(*quiz_);
+    quiz_ = makeContentRecord();
     clearPictureSwapped();
     setPictureModule(nullptr);
     messages.clear();
@@ -97,7 +97,7 @@ class JudgeWindows : public ::testing::Test {
 
   void TearDown() override {
     destroyWindows();
-    freeQuestions(*quiz_);
+    quiz_.reset();
     clearPictureSwapped();
     setPictureModule(nullptr);
     setMessageHandler(nullptr);
@@ -166,7 +166,7 @@ class JudgeWindows : public ::testing::Test {
 
   std::string verdict(int boxId) { return textOf(pane_, verdictLabelId(boxId)); }
 
-  std::unique_ptr<Quiz> quiz_;
+  ContentRecord quiz_;
   HWND pane_ = nullptr;
   HWND header_ = nullptr;
 };

@@ -5,16 +5,55 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <new>
 #include <string>
 
 #include "content/message.h"
 #include "judge/progress.h"
+#include "tests/ui/gdi_ledger.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/main_window.h"
 #include "ui/startup.h"
 
 namespace lumio::testing {
 namespace {
+bool refuseQuizRecords = false;
+}  // namespace
+}  // namespace lumio::testing
+
+// The player makes its record with a non-throwing new: while refuseQuizRecords is set, an
+// allocation of a record's size finds no memory. Every other one is served as the runtime
+// serves it (from malloc, which its delete frees).
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  if (lumio::testing::refuseQuizRecords && size == sizeof(lumio::Quiz)) return nullptr;
+  return std::malloc(size ? size : 1);
+}
+
+namespace lumio::testing {
+namespace {
+
+// First of this program's tests: it must register the main window class itself, and leaves
+// it unregistered for the next test (no window of the class exists on this path).
+TEST(Player, NoMemoryForTheRecordEndsBeforeAnyWindow) {
+  const HINSTANCE instance = GetModuleHandleA(nullptr);
+  recordMessages();
+  GdiLedger ledger;
+  ASSERT_TRUE(ledger.installed());
+  refuseQuizRecords = true;
+  // Without the refusal the player would open and wait for a close that never comes.
+  ASSERT_EQ(::operator new(sizeof(Quiz), std::nothrow), nullptr) << "the record allocation is not refused";
+  const int exitCode = runPlayer(instance);
+  refuseQuizRecords = false;
+  setMessageHandler(nullptr);
+  EXPECT_EQ(exitCode, 0);
+  EXPECT_EQ(ledger.live(), 0u) << "the label brush is released";
+  EXPECT_EQ(labelBrush(), nullptr);
+  EXPECT_EQ(ourMainWindow(), nullptr);
+  EXPECT_EQ(currentQuiz(), nullptr);
+  EXPECT_TRUE(recordedMessages().empty());
+  EXPECT_TRUE(UnregisterClassA(kMainWindowClass, instance));
+}
 
 struct Seen {
   bool windowAtFirstMessage = true;

@@ -1,6 +1,5 @@
 #include "tests/ui/ui_fixture.h"
 
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
@@ -12,9 +11,7 @@
 
 namespace lumio::testing {
 
-TestQuiz::TestQuiz(int kind, int answersPerQuestion) {
-  quiz_ = static_cast<Quiz*>(std::calloc(1, sizeof(Quiz)));
-  initQuiz(*quiz_);
+TestQuiz::TestQuiz(int kind, int answersPerQuestion) : quiz_(makeQuizRecord()) {
   quiz_->kind = kind;
   quiz_->answersPerQuestion = answersPerQuestion;
   quiz_->questionCount = 0;
@@ -23,13 +20,11 @@ TestQuiz::TestQuiz(int kind, int answersPerQuestion) {
   copyText(quiz_->description, "Les capitales d'Europe");
   copyText(quiz_->firstAnswerLabel, "Artiste");
   copyText(quiz_->secondAnswerLabel, "Titre");
-  setCurrentQuiz(quiz_);
+  setCurrentQuiz(quiz_.get());
 }
 
 TestQuiz::~TestQuiz() {
-  if (currentQuiz() == quiz_) setCurrentQuiz(nullptr);
-  destroyQuiz(*quiz_);
-  std::free(quiz_);
+  if (currentQuiz() == quiz_.get()) setCurrentQuiz(nullptr);
 }
 
 void TestQuiz::add(const char* firstAnswer, const char* prompt, const char* secondAnswer) {

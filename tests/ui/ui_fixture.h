@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "content/quiz.h"
+#include "content/quiz_record.h"
 #include "tests/support/message_recorder.h"
 
 namespace lumio::testing {
@@ -22,12 +23,12 @@ class TestQuiz {
   TestQuiz& operator=(const TestQuiz&) = delete;
 
   Quiz& operator*() { return *quiz_; }
-  Quiz* operator->() { return quiz_; }
+  Quiz* operator->() { return quiz_.get(); }
   // Appends a question and counts it in questionCount.
   void add(const char* firstAnswer, const char* prompt = "", const char* secondAnswer = "");
 
  private:
-  Quiz* quiz_;
+  QuizRecord quiz_;
 };
 
 // The main window, header bar and pane on a quiz, shown, with SB_TOP sent to the pane.

@@ -3,10 +3,10 @@
 #include <windows.h>
 
 #include <cstdio>
-#include <memory>
 
 #include "content/lzw.h"
 #include "content/quiz.h"
+#include "content/quiz_record.h"
 #include "content/quiz_reader.h"
 #include "content/win32_guards.h"
 #include "tools/maker/file_io.h"
@@ -56,13 +56,6 @@ MediaFile mediaFrom(HMODULE module, int id, const std::string& stem) {
   return m;
 }
 
-struct QuizDeleter {
-  void operator()(Quiz* q) const {
-    freeQuestions(*q);
-    delete q;
-  }
-};
-
 }  // namespace
 
 bool readQuizModule(const std::string& path, QuizSource* quiz, std::vector<Diagnostic>* errors) {
@@ -88,8 +81,8 @@ bool readQuizModule(const std::string& path, QuizSource* quiz, std::vector<Diagn
   if (answers != 1 && answers != 2)
     return fail("it has " + std::to_string(answers) + " answers per question, not 1 or 2");
 
-  std::unique_ptr<Quiz, QuizDeleter> q(new Quiz());
-  setQuizDefaults(*q);
+  ContentRecord q = makeContentRecord();
+  if (!q) return fail("not enough memory to read its quiz");
   if (!readQuizContent(*q, content.data(), content.size()))
     return fail("its quiz content (PATCH 104) is cut short");
   if (q->revealMode < 0 || q->revealMode > 4)
