@@ -96,6 +96,9 @@ void initQuiz(Quiz& quiz);
 void destroyQuiz(Quiz& quiz);
 // Replaces backgroundBrush by a solid brush of the three colour bytes.
 void rebuildBackgroundBrush(Quiz& quiz);
+// Gives the record its question font (kQuestionFontShape), made when the pane is built;
+// an earlier one is released.
+void createQuestionFont(Quiz& quiz);
 
 }  // namespace lumio
 

@@ -47,6 +47,11 @@ void rebuildBackgroundBrush(Quiz& quiz) {
   quiz.backgroundBrush = CreateSolidBrush(RGB(quiz.backgroundRed, quiz.backgroundGreen, quiz.backgroundBlue));
 }
 
+void createQuestionFont(Quiz& quiz) {
+  deleteHandle(quiz.questionFont);
+  quiz.questionFont = createFontFrom(kQuestionFontShape);
+}
+
 void destroyQuiz(Quiz& quiz) {
   deleteHandle(quiz.backgroundBrush);
   deleteHandle(quiz.wrongBrush);

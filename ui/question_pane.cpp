@@ -14,7 +14,6 @@
 #include <new>
 #include <utility>
 
-#include "content/fonts.h"
 #include "content/quiz_layout.h"
 #include "content/win32_guards.h"
 #include "judge/progress.h"
@@ -314,11 +313,6 @@ INT_PTR CALLBACK paneProc(HWND pane, UINT message, WPARAM wParam, LPARAM lParam)
 }
 
 }  // namespace
-
-void createQuestionFont(Quiz& quiz) {
-  if (quiz.questionFont) DeleteObject(static_cast<HGDIOBJ>(quiz.questionFont));
-  quiz.questionFont = createFontFrom(kQuestionFontShape);
-}
 
 HWND createQuestionPane(Quiz& quiz, HWND parent, HINSTANCE module, HMODULE pictures) {
   PaneParams params{&quiz, pictures ? pictures : GetModuleHandleA(nullptr)};

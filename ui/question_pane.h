@@ -13,7 +13,4 @@ namespace lumio {
 // the caller stores the handle in quiz.paneWindow once this returns.
 HWND createQuestionPane(Quiz& quiz, HWND parent, HINSTANCE module, HMODULE pictures = nullptr);
 
-// Height 15, weight 100, every other attribute 0; replaces and releases an earlier one.
-void createQuestionFont(Quiz& quiz);
-
 }  // namespace lumio
