@@ -60,6 +60,16 @@ function(lumio_core_library name)
   endforeach()
 endfunction()
 
+# lumio_tree_source(var stem) — the one source of a piece that each tree does its own way:
+# stem_win32.cpp in the cross build, stem_native.cpp natively.
+function(lumio_tree_source var stem)
+  if(LUMIO_WIN32)
+    set(${var} ${stem}_win32.cpp PARENT_SCOPE)
+  else()
+    set(${var} ${stem}_native.cpp PARENT_SCOPE)
+  endif()
+endfunction()
+
 # lumio_win32_library(name SOURCES ... [DEPS ...]) — the Win32 shell around computing code.
 function(lumio_win32_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
