@@ -3,8 +3,8 @@
 namespace lumio {
 
 namespace {
-// One for the process by design: every Part shows its messages through it, computing code too,
-// and tests install their recorder before any window exists.
+// One for the process by design: every message of the player goes through it, from the loader
+// to the windows, and tests install their recorder before any window exists.
 MessageHandler installedHandler = nullptr;
 }
 
