@@ -51,6 +51,20 @@ BitWriter fixedStart(bool last = true) {
   return w;
 }
 
+// The zlib header and a final dynamic block's start (BTYPE 2) with its three count fields:
+// HLIT (entries - 257), HDIST (entries - 1), HCLEN (code-length lengths - 4).
+BitWriter dynamicStart(uint32_t hlitField, uint32_t hdistField, uint32_t hclenField) {
+  BitWriter w;
+  w.byte(0x78);
+  w.byte(0x01);
+  w.field(1, 1);
+  w.field(2, 2);
+  w.field(hlitField, 5);
+  w.field(hdistField, 5);
+  w.field(hclenField, 4);
+  return w;
+}
+
 TEST(Inflate, StoredBlocksAreCopiedUnchangedAcrossBlocks) {
   const Bytes raw = sequence(70000);  // two stored blocks: 65535 + 4465
   const Inflated r = inflateOne(zlibStored(raw), 70000);
@@ -162,14 +176,8 @@ TEST(Inflate, ZlibHeaderFailures) {
 // (canonical: 0 → 00, 1 → 01, 16 → 10, 18 → 11), and whose literal/length code gives 'A' and
 // 256 one bit each. The first code-length symbol is 16: with nothing before it, it repeats 0.
 BitWriter dynamicAOnly(int hdistField = 0) {
-  BitWriter w;
-  w.byte(0x78);
-  w.byte(0x01);
-  w.field(1, 1);
-  w.field(2, 2);
-  w.field(0, 5);           // HLIT 257
-  w.field(hdistField, 5);  // HDIST
-  w.field(14, 4);          // HCLEN 18: up to symbol 1 in the order
+  // HLIT 257, HCLEN 18: up to symbol 1 in the order.
+  BitWriter w = dynamicStart(0, static_cast<uint32_t>(hdistField), 14);
   // Order 16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1.
   const int lengths[18] = {2, 0, 2, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2};
   for (int l : lengths) w.field(static_cast<uint32_t>(l), 3);
@@ -217,14 +225,8 @@ std::vector<uint32_t> canonicalCodes(const std::vector<uint8_t>& lengths) {
 // A final dynamic block's header whose code-length code gives symbols 0 to 15 four bits
 // each (symbol s has code s), then the HLIT + HDIST lengths written with it.
 BitWriter dynamicHeader(const std::vector<uint8_t>& litLen, const std::vector<uint8_t>& dist) {
-  BitWriter w;
-  w.byte(0x78);
-  w.byte(0x01);
-  w.field(1, 1);
-  w.field(2, 2);
-  w.field(static_cast<uint32_t>(litLen.size() - 257), 5);
-  w.field(static_cast<uint32_t>(dist.size() - 1), 5);
-  w.field(15, 4);  // all 19 code-length lengths
+  BitWriter w = dynamicStart(static_cast<uint32_t>(litLen.size() - 257), static_cast<uint32_t>(dist.size() - 1),
+                             15);  // all 19 code-length lengths
   for (int s : {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15})
     w.field(s >= 16 ? 0 : 4, 3);
   for (uint8_t l : litLen) w.code(l, 4);
@@ -256,14 +258,7 @@ TEST(Inflate, DynamicDistancesAndAllZeroDistanceLengths) {
 }
 
 TEST(Inflate, CodeLengthRepeatPastTheEntriesFails) {
-  BitWriter over;
-  over.byte(0x78);
-  over.byte(0x01);
-  over.field(1, 1);
-  over.field(2, 2);
-  over.field(0, 5);  // HLIT 257
-  over.field(0, 5);  // HDIST 1: 258 entries
-  over.field(0, 4);  // HCLEN 4: symbols 16, 17, 18, 0
+  BitWriter over = dynamicStart(0, 0, 0);  // HLIT 257, HDIST 1: 258 entries; HCLEN 4: 16, 17, 18, 0
   for (int l : {0, 0, 1, 1}) over.field(static_cast<uint32_t>(l), 3);  // 0 → code 0, 18 → 1
   over.code(1, 1);
   over.field(127, 7);  // 138 zeros
@@ -276,14 +271,7 @@ TEST(Inflate, IncompleteAndOverSubscribedCodesDecodeByTheCanonicalRule) {
   // Code-length code over-subscribed: five symbols of length 2 (0, 1, 8, 16, 18 would need
   // five 2-bit codes); canonical assignment gives 0 → 00, 1 → 01, 8 → 10, 16 → 11, and 18
   // matches nothing. Using only the reachable ones still decodes.
-  BitWriter w;
-  w.byte(0x78);
-  w.byte(0x01);
-  w.field(1, 1);
-  w.field(2, 2);
-  w.field(0, 5);   // HLIT 257
-  w.field(0, 5);   // HDIST 1
-  w.field(14, 4);  // HCLEN 18
+  BitWriter w = dynamicStart(0, 0, 14);  // HLIT 257, HDIST 1, HCLEN 18
   // Order 16, 17, 18, 0, 8, ..., 1.
   const int lengths[18] = {2, 0, 2, 2, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2};
   for (int l : lengths) w.field(static_cast<uint32_t>(l), 3);
@@ -301,14 +289,7 @@ TEST(Inflate, IncompleteAndOverSubscribedCodesDecodeByTheCanonicalRule) {
 
   // Incomplete literal/length code: 'A' length 2 (→ 00), end of block 256 length 2 (→ 01);
   // fifteen 1 bits match no code within the maximum length: failure after one byte.
-  BitWriter bad;
-  bad.byte(0x78);
-  bad.byte(0x01);
-  bad.field(1, 1);
-  bad.field(2, 2);
-  bad.field(0, 5);
-  bad.field(0, 5);
-  bad.field(14, 4);
+  BitWriter bad = dynamicStart(0, 0, 14);
   // Code-length symbols 0 and 2 with length 2: 0 → 00, 2 → 01.
   const int cl[18] = {0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0};
   for (int l : cl) bad.field(static_cast<uint32_t>(l), 3);
