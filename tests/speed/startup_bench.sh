@@ -69,8 +69,11 @@ write_source() {  # write_source NAME KIND PICTURE-PATTERN (a printf pattern of 
 build() {  # build NAME [maker options]
   local name=$1
   shift
+  # The builder's notes on these plain quizzes (short answers, no codes) go to a log, shown
+  # only when the build fails.
   LUMIO_MAKER_EXE=$maker_exe "$here/tools/lumio-maker" build "$work/$name/quiz.toml" \
-    -o "$work/$name/startup-$name.exe" --player "$player_exe" "$@" >/dev/null
+    -o "$work/$name/startup-$name.exe" --player "$player_exe" "$@" >"$work/$name/build.log" 2>&1 ||
+    { cat "$work/$name/build.log" >&2; return 1; }
 }
 
 quizzes=(text png320-kept png320 png260 jpeg320-kept jpeg320 big)
