@@ -18,6 +18,7 @@
 #endif
 
 #include "pictures/fast_inflate.h"
+#include "pictures/png_format.h"
 
 namespace lumio {
 
@@ -26,41 +27,6 @@ namespace {
 bool fail(PngDecoder& decoder, uint32_t status) {
   decoder.lastStatus = status;
   return false;
-}
-
-uint32_t channelsOf(uint8_t colourType) {
-  switch (colourType) {
-    case 0: return 1;
-    case 2: return 3;
-    case 3: return 1;
-    case 4: return 2;
-    case 6: return 4;
-    default: return 0;
-  }
-}
-
-uint64_t rowBytes(uint64_t pixels, uint32_t bits) { return (pixels * bits + 7) / 8; }
-
-struct Pass {
-  uint32_t columnStart, columnStep, rowStart, rowStep;
-};
-const Pass kPasses[7] = {{0, 8, 0, 8}, {4, 8, 0, 8}, {0, 4, 4, 8}, {2, 4, 0, 4},
-                         {0, 2, 2, 4}, {1, 2, 0, 2}, {0, 1, 1, 2}};
-
-bool passPresent(const Pass& pass, uint32_t width, uint32_t height) {
-  return width > pass.columnStart && height > pass.rowStart;
-}
-uint32_t passWidth(const Pass& pass, uint32_t width) { return (width - pass.columnStart - 1) / pass.columnStep + 1; }
-uint32_t passHeight(const Pass& pass, uint32_t height) { return (height - pass.rowStart - 1) / pass.rowStep + 1; }
-
-// The DIB layout rule of the reference: sides up to 2^31 - 1, stride and total within
-// kMaxImageBytes.
-bool dibLayout(uint32_t width, uint32_t height, uint32_t dibBits, uint32_t* stride) {
-  if (width > 0x7FFFFFFFu || height > 0x7FFFFFFFu) return false;
-  const uint64_t rowStride = (uint64_t{width} * dibBits + 31) / 32 * 4;
-  if (rowStride > kMaxImageBytes || rowStride * height > kMaxImageBytes) return false;
-  *stride = static_cast<uint32_t>(rowStride);
-  return true;
 }
 
 // ---- Unfiltering --------------------------------------------------------------------------
@@ -421,7 +387,7 @@ void placeBits(const uint8_t* work, uint32_t pixels, uint32_t dibBits, uint32_t 
   }
 }
 
-void placePassRow(const uint8_t* work, uint32_t pixels, uint32_t dibBits, const Pass& pass, uint8_t* row) {
+void placePassRow(const uint8_t* work, uint32_t pixels, uint32_t dibBits, const Adam7Pass& pass, uint8_t* row) {
   if (pass.columnStep == 1) {  // pass 7 covers every column: its rows are copied whole
     std::memcpy(row, work, size_t(rowBytes(pixels, dibBits)));
     return;
@@ -436,44 +402,17 @@ void placePassRow(const uint8_t* work, uint32_t pixels, uint32_t dibBits, const 
 
 }  // namespace
 
-bool fastDecode(PngDecoder& decoder) {
-  if (decoder.stage != DecoderStage::Loaded) return fail(decoder, kDecoderWrongStage);
-  OutputFormat format;
-  uint32_t size = 0;
-  uint32_t stride = 0;
-  if (!outputFormatFor(decoder.colourType, decoder.bitDepth, &format) ||
-      !inflatedSize(decoder.width, decoder.height, decoder.colourType, decoder.bitDepth,
-                    decoder.interlaceMethod, &size) ||
-      !dibLayout(decoder.width, decoder.height, format.dibBitsPerPixel, &stride))
-    return fail(decoder, kDecoderOutOfMemory);
-  decoder.imageDataSize = size;
-  decoder.imageData = static_cast<uint8_t*>(decoderAllocate(size));
-  if (!decoder.imageData) return fail(decoder, kDecoderOutOfMemory);
-  if (!fastInflateImageData(decoder)) {
-    decoderFree(decoder.imageData);
-    decoder.imageData = nullptr;
-    return false;
-  }
-  decoder.stage = DecoderStage::Decoded;
-  return true;
-}
+bool fastDecode(PngDecoder& decoder) { return decodeWith(decoder, fastInflateIdat); }
 
 bool fastWritePixels(PngDecoder& decoder, uint8_t* pixels, uint32_t stride) {
-  if (decoder.stage != DecoderStage::Decoded) return fail(decoder, kDecoderWrongStage);
-  OutputFormat format;
-  uint32_t needed = 0;
-  if (!outputFormatFor(decoder.colourType, decoder.bitDepth, &format) ||
-      !dibLayout(decoder.width, decoder.height, format.dibBitsPerPixel, &needed) || stride < needed ||
-      !pixels)
-    return fail(decoder, kDecoderNoBitmap);
-
-  const uint32_t bits = channelsOf(decoder.colourType) * decoder.bitDepth;
-  const uint32_t unit = bits / 8 > 0 ? bits / 8 : 1;
-  const Unfilter unfilter = unfilterForUnit(unit);
+  RowPlan plan;
+  if (!planRows(decoder, pixels, stride, &plan)) return false;
+  const OutputFormat& format = plan.format;
+  const uint32_t bits = plan.bits;
+  const uint32_t fullRow = plan.fullRow;
+  const Unfilter unfilter = unfilterForUnit(plan.unit);
   const ConvertFn convert = converterFor(format.conversion, format.dibBitsPerPixel);
-  const uint32_t fullRow = static_cast<uint32_t>(rowBytes(decoder.width, bits));
-  const size_t rowBlock = (size_t{fullRow} * 2 + 16 + 7) / 8 * 8;
-  uint8_t* rows = static_cast<uint8_t*>(decoderAllocate(rowBlock));
+  uint8_t* rows = static_cast<uint8_t*>(decoderAllocate(plan.rowBlock));
   if (!rows) return fail(decoder, kDecoderOutOfMemory);
   uint8_t* const buffers[2] = {rows, rows + fullRow};
   const uint8_t* in = decoder.imageData;
@@ -499,12 +438,12 @@ bool fastWritePixels(PngDecoder& decoder, uint8_t* pixels, uint32_t stride) {
     }
   } else {
     if (format.dibBitsPerPixel < 8) std::memset(pixels, 0, size_t{stride} * decoder.height);
-    uint8_t* work = static_cast<uint8_t*>(decoderAllocate(size_t{stride} + 16));
+    uint8_t* work = static_cast<uint8_t*>(decoderAllocate(plan.workRow));
     if (!work) {
       decoderFree(rows);
       return fail(decoder, kDecoderOutOfMemory);
     }
-    for (const Pass& pass : kPasses) {
+    for (const Adam7Pass& pass : kAdam7Passes) {
       if (!ok || !passPresent(pass, decoder.width, decoder.height)) continue;
       const uint32_t width = passWidth(pass, decoder.width);
       const uint32_t height = passHeight(pass, decoder.height);

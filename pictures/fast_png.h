@@ -5,8 +5,8 @@
 // also write 8-bit RGB and RGBA rows straight into the DIB converted) and converted by one
 // loop per output form, chosen once per image, so no pixel is ever tested for its colour type.
 //
-// Memory is exactly the reference's: the inflated image, one block of two row buffers
-// (2 x row bytes + 16, rounded up to 8) and, for Adam7, one work row (stride + 16), all from
+// Memory is exactly the reference's: the inflated image (decodeWith allocates it for both), one
+// block of two row buffers and, for Adam7, one work row, of the sizes planRows gives, all from
 // decoderAllocate in the same order, so an allocation failure gives the same outcome.
 //
 // The reference (png_decoder.h, inflate.h) stays as the oracle these are tested against.
@@ -18,12 +18,12 @@
 
 namespace lumio {
 
-// decode with the fast inflater: needs Loaded; the same size checks, allocation, statuses
-// and stage changes as decode.
+// decode with the fast inflater: decodeWith(decoder, fastInflateIdat), so the same size
+// checks, allocation, statuses and stage changes as decode.
 bool fastDecode(PngDecoder& decoder);
 
-// writePixels with the fast row loops: the same checks, statuses and DIB bytes, on success
-// and on failure (rows past a failing row are left as they were).
+// writePixels with the fast row loops: the same checks and buffer sizes (planRows), statuses
+// and DIB bytes, on success and on failure (rows past a failing row are left as they were).
 bool fastWritePixels(PngDecoder& decoder, uint8_t* pixels, uint32_t stride);
 
 }  // namespace lumio

@@ -10,6 +10,7 @@
 
 #include "pictures/fast_png.h"
 #include "pictures/png_decoder.h"
+#include "pictures/png_format.h"
 
 namespace lumio::speed {
 
@@ -17,8 +18,8 @@ namespace lumio::speed {
 inline uint32_t expectedInflatedSize(const std::vector<uint8_t>& png) {
   if (png.size() < 29) return 0;
   const uint8_t* h = png.data() + 16;
-  uint32_t w = (uint32_t(h[0]) << 24) | (uint32_t(h[1]) << 16) | (uint32_t(h[2]) << 8) | h[3];
-  uint32_t ht = (uint32_t(h[4]) << 24) | (uint32_t(h[5]) << 16) | (uint32_t(h[6]) << 8) | h[7];
+  const uint32_t w = readBigEndian32(h);
+  const uint32_t ht = readBigEndian32(h + 4);
   uint32_t size = 0;
   if (!inflatedSize(w, ht, h[9], h[8], h[12], &size)) return 0;
   return size;
