@@ -169,6 +169,55 @@ TEST(SpeedDiff, EveryFilterOnEveryRowShape) {
   }
 }
 
+// Runs of Sub, Average and Paeth rows, which the fast path reconstructs two at a time: every
+// pair of those types (and None or Up rows breaking the runs), runs starting on odd and even
+// rows, odd heights leaving a last row alone, and a bad filter type on any row, the second of
+// a would-be pair included. Pixel layouts with the pair loops (3 and 4 bytes, converted on
+// the way or after) and one without.
+TEST(SpeedDiff, PixelFilterRowsInPairs) {
+  struct Case {
+    const char* name;
+    uint8_t colourType, bitDepth;
+  };
+  const Case cases[] = {{"RGB 8", 2, 8}, {"RGBA 8", 6, 8}, {"grey+alpha 16", 4, 16}, {"RGB 16", 2, 16}};
+  std::mt19937 random(314);
+  int compared = 0;
+  for (const Case& c : cases) {
+    for (uint32_t width : {1u, 2u, 3u, 5u, 8u, 21u, 64u}) {
+      for (uint32_t height : {2u, 3u, 4u, 5u, 9u}) {
+        for (int badRow = -1; badRow < int(height); ++badRow) {
+          for (int pattern = 0; pattern < 4; ++pattern) {
+            lumio::testing::Bytes scanlines;
+            const uint32_t n = uint32_t(rowBytes(width, bitsPerPixel(c.colourType, c.bitDepth)));
+            for (uint32_t y = 0; y < height; ++y) {
+              // 0: the nine pairs in turn; 1: random pixel types; 2: with None and Up between;
+              // 3: Paeth and Average on random bytes near 0 and 255 (ties and wrap-around).
+              static const uint8_t kPixelTypes[3] = {1, 3, 4};
+              uint8_t type = kPixelTypes[random() % 3];
+              const uint32_t pair = (y + 1) / 2 + uint32_t(compared);  // rows 1-2, 3-4, ... go together
+              if (pattern == 0) type = kPixelTypes[(y & 1) ? pair % 3 : (pair / 3) % 3];
+              if (pattern == 2 && random() % 3 == 0) type = uint8_t(random() % 2 == 0 ? 0 : 2);
+              if (pattern == 3) type = y % 2 ? 4 : 3;
+              if (int(y) == badRow) type = uint8_t(5 + random() % 251);
+              scanlines.push_back(type);
+              for (uint32_t i = 0; i < n; ++i)
+                scanlines.push_back(uint8_t(pattern == 3 ? (random() % 2 ? random() % 4 : 252 + random() % 4)
+                                                         : random()));
+            }
+            const lumio::testing::Bytes png =
+                lumio::testing::simplePng(width, height, c.bitDepth, c.colourType, scanlines, 0);
+            const char* difference = compareDecoders(png.data(), png.size(), 1u << 20);
+            ASSERT_EQ(difference, nullptr) << c.name << " " << width << "x" << height << " bad row " << badRow
+                                           << " pattern " << pattern << ": " << difference;
+            ++compared;
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(compared, 500);
+}
+
 // A large seeded set of damaged inputs, from what the repository holds: the fuzzer's raw
 // zlib seeds (mutated, re-cut over chunks, cut short) and small hand-made pictures of every
 // pixel layout with compressed and stored image data (mutated anywhere). Run in both trees,
