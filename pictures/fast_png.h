@@ -2,8 +2,9 @@
 // writePixels (png_decoder.h), built for speed. decode's inflate is the fast inflater
 // (fast_inflate.h); the rows are reconstructed by one loop per filter type and filter unit
 // (Paeth without branches; Sub, Average and Paeth at 3 and 4 bytes per pixel in SSE2, which
-// also write 8-bit RGB and RGBA rows straight into the DIB converted) and converted by one
-// loop per output form, chosen once per image, so no pixel is ever tested for its colour type.
+// also write 8-bit RGB and RGBA rows straight into the DIB converted, and take two
+// consecutive rows of those types at a time) and converted by one loop per output form,
+// chosen once per image, so no pixel is ever tested for its colour type.
 //
 // Memory is exactly the reference's: the inflated image (decodeWith allocates it for both), one
 // block of two row buffers and, for Adam7, one work row, of the sizes planRows gives, all from
