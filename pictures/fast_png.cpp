@@ -4,20 +4,15 @@
 
 #include <cstring>
 
-// SSE2 for the pixel loops: always there on x86-64 and in the player's 32-bit build (built
-// with -msse2); a 32-bit build without it compiles them for that extension alone and chooses
-// them when the processor has it.
+// The SSE pixel loops (fast_pixel_loops.h): SSE2 is always there on x86-64 and in the
+// player's 32-bit build (built with -msse2); a 32-bit build without it chooses them when the
+// processor has it. The SSE4.1 ones are chosen when the processor has that.
 #if defined(__x86_64__) || defined(__i386__) || defined(_M_X64) || defined(_M_IX86)
-#define LUMIO_PAETH_SSE2 1
-#include <emmintrin.h>
-#if defined(__GNUC__) && !defined(__SSE2__)
-#define LUMIO_SSE2_TARGET __attribute__((target("sse2")))
-#else
-#define LUMIO_SSE2_TARGET
-#endif
+#define LUMIO_PIXEL_LOOPS 1
 #endif
 
 #include "pictures/fast_inflate.h"
+#include "pictures/fast_pixel_loops.h"
 #include "pictures/png_format.h"
 
 namespace lumio {
@@ -82,140 +77,9 @@ void paethRow(const uint8_t* in, uint32_t n, const uint8_t* above, uint8_t* out)
   for (; i < n; ++i) out[i] = uint8_t(in[i] + paethPredict(out[i - U], above[i], above[i - U]));
 }
 
-#if defined(LUMIO_PAETH_SSE2)
-// Paeth for 3- and 4-byte pixels with SSE2, one pixel at a time in 16-bit lanes: the left
-// neighbour is the pixel just made, so pixels can't go in parallel, but the bytes of one
-// pixel can. The same predictor as paethPredict: start from c, take b where |p - b| is the
-// smallest, then a where |p - a| is.
-LUMIO_SSE2_TARGET inline __m128i loadPixel3(const uint8_t* p) {
-  uint32_t v = 0;
-  std::memcpy(&v, p, 3);
-  return _mm_cvtsi32_si128(int(v));
-}
-LUMIO_SSE2_TARGET inline __m128i loadPixel4(const uint8_t* p) {
-  uint32_t v;
-  std::memcpy(&v, p, 4);
-  return _mm_cvtsi32_si128(int(v));
-}
-
-// Sub, Average and Paeth for 3- and 4-byte pixels with SSE2, one pixel at a time in 16-bit
-// lanes (the left neighbour is the pixel just made, so pixels can't go in parallel, but the
-// bytes of one pixel can). Paeth is the same predictor as paethPredict: start from c, take b
-// where |p - b| is the smallest, then a where |p - a| is. When `dib` is not null the row is
-// also written there converted (bytes 0 and 2 swapped: RGB to BGR, RGBA to BGRA) while the
-// pixel is still in a register, so the row needs no second pass.
-enum class PixelFilter { Sub, Average, Paeth };
-
-// One pixel of a row: x the filtered bytes, a the reconstructed pixel to the left, b the one
-// above, c the one above the left one (each 0 where there is none), in 16-bit lanes.
-template <PixelFilter Filter>
-LUMIO_SSE2_TARGET inline __m128i filterPixel(__m128i x, __m128i a, __m128i b, __m128i c) {
-  const __m128i zero = _mm_setzero_si128();
-  __m128i v;
-  if (Filter == PixelFilter::Sub) {
-    v = _mm_add_epi16(x, a);
-  } else if (Filter == PixelFilter::Average) {
-    v = _mm_add_epi16(x, _mm_srli_epi16(_mm_add_epi16(a, b), 1));
-  } else {
-    __m128i pa = _mm_sub_epi16(b, c);
-    __m128i pb = _mm_sub_epi16(a, c);
-    __m128i pc = _mm_add_epi16(pa, pb);
-    pa = _mm_max_epi16(pa, _mm_sub_epi16(zero, pa));
-    pb = _mm_max_epi16(pb, _mm_sub_epi16(zero, pb));
-    pc = _mm_max_epi16(pc, _mm_sub_epi16(zero, pc));
-    const __m128i smallest = _mm_min_epi16(pc, _mm_min_epi16(pa, pb));
-    const __m128i takeB = _mm_cmpeq_epi16(smallest, pb);
-    const __m128i takeA = _mm_cmpeq_epi16(smallest, pa);
-    __m128i nearest = _mm_or_si128(_mm_and_si128(takeB, b), _mm_andnot_si128(takeB, c));
-    nearest = _mm_or_si128(_mm_and_si128(takeA, a), _mm_andnot_si128(takeA, nearest));
-    v = _mm_add_epi16(x, nearest);
-  }
-  return _mm_and_si128(v, _mm_set1_epi16(0xFF));
-}
-
-// A pixel's bytes, and the same with bytes 0 and 2 swapped (RGB to BGR, RGBA to BGRA).
-LUMIO_SSE2_TARGET inline int pixelBytes(__m128i a) { return _mm_cvtsi128_si32(_mm_packus_epi16(a, a)); }
-LUMIO_SSE2_TARGET inline int swappedPixelBytes(__m128i a) {
-  const __m128i s = _mm_shufflelo_epi16(a, _MM_SHUFFLE(3, 0, 1, 2));
-  return _mm_cvtsi128_si32(_mm_packus_epi16(s, s));
-}
-LUMIO_SSE2_TARGET inline __m128i widen(__m128i bytes) { return _mm_unpacklo_epi8(bytes, _mm_setzero_si128()); }
-
-template <unsigned U, PixelFilter Filter, bool Above>
-LUMIO_SSE2_TARGET void pixelRowSse2(const uint8_t* in, uint32_t n, const uint8_t* above, uint8_t* out,
-                                    uint8_t* dib) {
-  const __m128i zero = _mm_setzero_si128();
-  __m128i a = zero, c = zero;
-  auto step = [&](__m128i x, __m128i b) LUMIO_SSE2_TARGET {
-    a = filterPixel<Filter>(x, a, b, c);
-    c = b;
-  };
-  auto row = [&]() LUMIO_SSE2_TARGET { return pixelBytes(a); };
-  auto swapped = [&]() LUMIO_SSE2_TARGET { return swappedPixelBytes(a); };
-  uint32_t i = 0;
-  // Whole 4-byte loads and stores while they stay inside the row; the last pixel of a 3-byte
-  // row is read and written with exactly 3 bytes.
-  for (; i + 4 <= n; i += U) {
-    const __m128i b = Above ? _mm_unpacklo_epi8(loadPixel4(above + i), zero) : zero;
-    step(_mm_unpacklo_epi8(loadPixel4(in + i), zero), b);
-    const int v = row();
-    std::memcpy(out + i, &v, 4);
-    if (dib) {
-      const int w = swapped();
-      std::memcpy(dib + i, &w, 4);
-    }
-  }
-  for (; i + U <= n; i += U) {
-    const __m128i b = Above ? _mm_unpacklo_epi8(loadPixel3(above + i), zero) : zero;
-    step(_mm_unpacklo_epi8(loadPixel3(in + i), zero), b);
-    const int v = row();
-    std::memcpy(out + i, &v, U);
-    if (dib) {
-      const int w = swapped();
-      std::memcpy(dib + i, &w, U);
-    }
-  }
-}
-
-// Two consecutive rows at once, for 3- and 4-byte pixels: the second row's pixel i needs the
-// first row's pixels i and i - 1, which the first row's chain has just made, so the two
-// chains (each waiting on its own left pixel) run side by side instead of one after the
-// other. Per pixel exactly the single-row loop's arithmetic. `above` is the row above the
-// first (never null here); out1 may be that very buffer: each of its stores covers only the
-// pixel whose bytes above have been read already. dib0 and dib1 as pixelRowSse2's dib (both
-// null or both set).
-template <unsigned U, PixelFilter First, PixelFilter Second>
-LUMIO_SSE2_TARGET void pixelRowPairSse2(const uint8_t* in0, const uint8_t* in1, uint32_t n, const uint8_t* above,
-                                        uint8_t* out0, uint8_t* out1, uint8_t* dib0, uint8_t* dib1) {
-  const __m128i zero = _mm_setzero_si128();
-  __m128i a0 = zero, c0 = zero, a1 = zero;
-  auto step = [&](__m128i x0, __m128i x1, __m128i b0, uint32_t i, unsigned bytes) LUMIO_SSE2_TARGET {
-    const __m128i next0 = filterPixel<First>(x0, a0, b0, c0);
-    a1 = filterPixel<Second>(x1, a1, next0, a0);
-    c0 = b0;
-    a0 = next0;
-    const int v0 = pixelBytes(a0), v1 = pixelBytes(a1);
-    std::memcpy(out0 + i, &v0, bytes);
-    std::memcpy(out1 + i, &v1, U);
-    if (dib0) {
-      const int w0 = swappedPixelBytes(a0), w1 = swappedPixelBytes(a1);
-      std::memcpy(dib0 + i, &w0, bytes);
-      std::memcpy(dib1 + i, &w1, bytes);
-    }
-  };
-  uint32_t i = 0;
-  for (; i + 4 <= n; i += U)
-    step(widen(loadPixel4(in0 + i)), widen(loadPixel4(in1 + i)), widen(loadPixel4(above + i)), i, 4);
-  for (; i + U <= n; i += U)
-    step(widen(loadPixel3(in0 + i)), widen(loadPixel3(in1 + i)), widen(loadPixel3(above + i)), i, U);
-}
-#endif
 
 using SubFn = void (*)(const uint8_t*, uint32_t, uint8_t*);
 using AboveFn = void (*)(const uint8_t*, uint32_t, const uint8_t*, uint8_t*);
-using PixelFn = void (*)(const uint8_t*, uint32_t, const uint8_t*, uint8_t*, uint8_t*);
-using PairFn = void (*)(const uint8_t*, const uint8_t*, uint32_t, const uint8_t*, uint8_t*, uint8_t*, uint8_t*,
-                        uint8_t*);
 
 // Index into Unfilter::pair of a filter type made by a pixel loop (Sub, Average, Paeth); -1
 // for the others.
@@ -232,47 +96,48 @@ struct Unfilter {
   SubFn sub;
   AboveFn average;
   AboveFn paeth;
-  // The SSE2 pixel loops (3- and 4-byte pixels, null otherwise), which can also write the row
-  // converted into the DIB.
-  PixelFn pixelSub;
-  PixelFn pixelAverageTop;  // Average without a row above
-  PixelFn pixelAverage;
-  PixelFn pixelPaeth;
-  // Two consecutive rows with a row above, by filter type (pixelFilterIndex) of the first and
-  // of the second; null without the pixel loops.
-  PairFn pair[3][3];
+  // The SSE pixel loops (3- and 4-byte pixels, all null otherwise), which can also write the
+  // row converted into the DIB; pair is indexed by pixelFilterIndex of both rows.
+  PixelLoops pixel;
 };
 
+PixelLoopSet installedLoopSet = PixelLoopSet::Best;
+
 bool haveSse2() {
-#if defined(LUMIO_PAETH_SSE2) && defined(__SSE2__)
+#if defined(LUMIO_PIXEL_LOOPS) && defined(__SSE2__)
   return true;
-#elif defined(LUMIO_PAETH_SSE2) && defined(__GNUC__)
+#elif defined(LUMIO_PIXEL_LOOPS) && defined(__GNUC__)
   return __builtin_cpu_supports("sse2");
 #else
   return false;
 #endif
 }
 
+bool haveSse41() {
+#if defined(LUMIO_PIXEL_LOOPS) && defined(__GNUC__)
+  return __builtin_cpu_supports("sse4.1");
+#else
+  return false;
+#endif
+}
+
+// The best pixel loops the processor (and the installed PixelLoopSet) allows for this unit.
+bool pixelLoopsFor(uint32_t unit, PixelLoops* loops) {
+#if defined(LUMIO_PIXEL_LOOPS)
+  if (installedLoopSet == PixelLoopSet::Best && haveSse41() && sse41PixelLoops(unit, loops)) return true;
+  return haveSse2() && sse2PixelLoops(unit, loops);
+#else
+  (void)unit;
+  (void)loops;
+  return false;
+#endif
+}
+
 template <unsigned U>
 Unfilter unfilterFor() {
-#if defined(LUMIO_PAETH_SSE2)
-  using F = PixelFilter;
-  if ((U == 3 || U == 4) && haveSse2())
-    return {subRow<U>,
-            averageRow<U>,
-            paethRow<U>,
-            pixelRowSse2<U, F::Sub, false>,
-            pixelRowSse2<U, F::Average, false>,
-            pixelRowSse2<U, F::Average, true>,
-            pixelRowSse2<U, F::Paeth, true>,
-            {{pixelRowPairSse2<U, F::Sub, F::Sub>, pixelRowPairSse2<U, F::Sub, F::Average>,
-              pixelRowPairSse2<U, F::Sub, F::Paeth>},
-             {pixelRowPairSse2<U, F::Average, F::Sub>, pixelRowPairSse2<U, F::Average, F::Average>,
-              pixelRowPairSse2<U, F::Average, F::Paeth>},
-             {pixelRowPairSse2<U, F::Paeth, F::Sub>, pixelRowPairSse2<U, F::Paeth, F::Average>,
-              pixelRowPairSse2<U, F::Paeth, F::Paeth>}}};
-#endif
-  return {subRow<U>, averageRow<U>, paethRow<U>, nullptr, nullptr, nullptr, nullptr, {}};
+  Unfilter f{subRow<U>, averageRow<U>, paethRow<U>, {}};
+  if ((U == 3 || U == 4) && !pixelLoopsFor(U, &f.pixel)) f.pixel = PixelLoops{};
+  return f;
 }
 
 Unfilter unfilterForUnit(uint32_t unit) {
@@ -298,30 +163,30 @@ inline const uint8_t* unfilterRow(const Unfilter& f, const uint8_t* filtered, ui
   switch (filtered[0]) {
     case 0: return in;
     case 1:
-      if (!f.pixelSub) {
+      if (!f.pixel.sub) {
         f.sub(in, n, into);
         return into;
       }
-      pixel = f.pixelSub;
+      pixel = f.pixel.sub;
       break;
     case 2:
       if (!above) return in;
       upRow(in, n, above, into);
       return into;
     case 3:
-      if (!f.pixelAverage) {
+      if (!f.pixel.average) {
         f.average(in, n, above, into);
         return into;
       }
-      pixel = above ? f.pixelAverage : f.pixelAverageTop;
+      pixel = above ? f.pixel.average : f.pixel.averageTop;
       break;
     case 4:
-      if (!f.pixelPaeth) {
+      if (!f.pixel.paeth) {
         if (above) f.paeth(in, n, above, into);
         else f.sub(in, n, into);
         return into;
       }
-      pixel = above ? f.pixelPaeth : f.pixelSub;
+      pixel = above ? f.pixel.paeth : f.pixel.sub;
       break;
     default: return nullptr;
   }
@@ -470,6 +335,12 @@ void placePassRow(const uint8_t* work, uint32_t pixels, uint32_t dibBits, const 
 
 }  // namespace
 
+PixelLoopSet setPixelLoopSet(PixelLoopSet set) {
+  const PixelLoopSet previous = installedLoopSet;
+  installedLoopSet = set;
+  return previous;
+}
+
 bool fastDecode(PngDecoder& decoder) { return decodeWith(decoder, fastInflateIdat); }
 
 bool fastWritePixels(PngDecoder& decoder, uint8_t* pixels, uint32_t stride) {
@@ -499,10 +370,10 @@ bool fastWritePixels(PngDecoder& decoder, uint8_t* pixels, uint32_t stride) {
       const uint8_t* const next = in + size_t{fullRow} + 1;
       const int first = pixelFilterIndex(in[0]);
       const int second = y + 1 < decoder.height ? pixelFilterIndex(next[0]) : -1;
-      if (above && first >= 0 && second >= 0 && unfilter.pair[first][second]) {
+      if (above && first >= 0 && second >= 0 && unfilter.pixel.pair[first][second]) {
         uint8_t* const into1 = into == buffers[0] ? buffers[1] : buffers[0];  // may be `above`
         uint8_t* const out1 = out + stride;
-        unfilter.pair[first][second](in + 1, next + 1, fullRow, above, into, into1, swapsInLoop ? out : nullptr,
+        unfilter.pixel.pair[first][second](in + 1, next + 1, fullRow, above, into, into1, swapsInLoop ? out : nullptr,
                                      swapsInLoop ? out1 : nullptr);
         if (!swapsInLoop) {
           convert(into, decoder.width, out);

@@ -27,4 +27,10 @@ bool fastDecode(PngDecoder& decoder);
 // and DIB bytes, on success and on failure (rows past a failing row are left as they were).
 bool fastWritePixels(PngDecoder& decoder, uint8_t* pixels, uint32_t stride);
 
+// Which pixel loops fastWritePixels may use: the best the processor has (SSE4.1 where it is
+// there, else SSE2), or SSE2 alone, so that tests compare each set with the reference.
+// Returns the previous choice.
+enum class PixelLoopSet { Best, Sse2 };
+PixelLoopSet setPixelLoopSet(PixelLoopSet set);
+
 }  // namespace lumio
