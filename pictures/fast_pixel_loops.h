@@ -23,6 +23,9 @@ struct PixelLoops {
   PixelFn average;
   PixelFn paeth;
   PairFn pair[3][3];   // by filter of the first and of the second row: Sub, Average, Paeth
+  // 8-bit RGB pixels to BGR (the 3-byte unit's conversion), exactly 3 x pixels bytes; null in
+  // the SSE2 set, whose caller keeps its own loop.
+  void (*swapRgb)(const uint8_t* in, uint32_t pixels, uint8_t* out);
 };
 
 // The loops for a filter unit of 3 or 4 bytes; false for other units (or on a processor

@@ -350,7 +350,8 @@ bool fastWritePixels(PngDecoder& decoder, uint8_t* pixels, uint32_t stride) {
   const uint32_t bits = plan.bits;
   const uint32_t fullRow = plan.fullRow;
   const Unfilter unfilter = unfilterForUnit(plan.unit);
-  const ConvertFn convert = converterFor(format.conversion, format.dibBitsPerPixel);
+  ConvertFn convert = converterFor(format.conversion, format.dibBitsPerPixel);
+  if (format.conversion == RowConversion::Rgb8ToBgr && unfilter.pixel.swapRgb) convert = unfilter.pixel.swapRgb;
   uint8_t* rows = static_cast<uint8_t*>(decoderAllocate(plan.rowBlock));
   if (!rows) return fail(decoder, kDecoderOutOfMemory);
   uint8_t* const buffers[2] = {rows, rows + fullRow};
