@@ -2,21 +2,16 @@
 // they explain; every failure below is one of the reference inflater's failure conditions.
 #include "pictures/fast_inflate.h"
 
-#include "pictures/inflate.h"
-
-#include "pictures/png_decoder.h"
-
 #include <cstring>
+
+#include "pictures/deflate_format.h"
+#include "pictures/png_format.h"
 
 namespace lumio {
 namespace {
 
 // ---------------------------------------------------------------------------------------------
 // Byte source: the data of consecutive IDAT chunks, then zeros for ever.
-
-inline uint32_t be32(const uint8_t* p) {
-  return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
-}
 
 inline uint64_t le64(const uint8_t* p) {
   uint64_t v;
@@ -40,8 +35,8 @@ struct ChunkWalk {
       size_t h = nextHeader;
       if (sourceSize < 8 || h > sourceSize - 8) break;
       const uint8_t* p = source + h;
-      uint32_t length = be32(p);
-      if (std::memcmp(p + 4, "IDAT", 4) != 0) break;
+      uint32_t length = readBigEndian32(p);
+      if (!chunkTypeIs(p + 4, "IDAT")) break;
       if (length > sourceSize - h - 8) break;
       // The next header follows this chunk's data and its 4-byte CRC (never checked).
       nextHeader = h + 8 + size_t(length) + 4;
@@ -103,24 +98,14 @@ inline unsigned literalLengthOf(uint32_t e) { return (e >> 24) & 15; }
 // Entries without their code length, which build() adds (to the drop and to bits 8-11).
 constexpr uint32_t baseEntry(uint32_t base, uint32_t extra) { return (base << 16) | extra; }
 
-constexpr uint16_t kLengthBase[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
-                                      31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
-constexpr uint8_t kLengthExtra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
-                                      2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
-constexpr uint16_t kDistBase[30] = {1,   2,   3,   4,   5,   7,    9,    13,   17,   25,
-                                    33,  49,  65,  97,  129, 193,  257,  385,  513,  769,
-                                    1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
-constexpr uint8_t kDistExtra[30] = {0, 0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6,
-                                    6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
-
 uint32_t literalLengthEntry(unsigned symbol) {
   if (symbol < 256) return kLiteralFlag | (symbol << 16);
   if (symbol == 256) return kExceptional | kEndFlag;
-  if (symbol <= 285) return baseEntry(kLengthBase[symbol - 257], kLengthExtra[symbol - 257]);
+  if (symbol <= 285) return baseEntry(deflate::kLengthBase[symbol - 257], deflate::kLengthExtra[symbol - 257]);
   return kBadEntry;
 }
 uint32_t distanceEntry(unsigned symbol) {
-  if (symbol < 30) return baseEntry(kDistBase[symbol], kDistExtra[symbol]);
+  if (symbol < 30) return baseEntry(deflate::kDistanceBase[symbol], deflate::kDistanceExtra[symbol]);
   return kBadEntry;
 }
 uint32_t plainEntry(unsigned symbol) { return kLiteralFlag | (symbol << 16); }
@@ -280,15 +265,12 @@ struct FixedTables {
   DistTable dist;
   FixedTables() {
     uint8_t lengths[288];
-    for (unsigned i = 0; i < 144; ++i) lengths[i] = 8;
-    for (unsigned i = 144; i < 256; ++i) lengths[i] = 9;
-    for (unsigned i = 256; i < 280; ++i) lengths[i] = 7;
-    for (unsigned i = 280; i < 288; ++i) lengths[i] = 8;
-    lit.build(lengths, 288, 9, literalLengthEntry, true);
+    for (unsigned i = 0; i < 288; ++i) lengths[i] = deflate::fixedLitLenLength(int(i));
+    lit.build(lengths, 288, deflate::kFixedLitLenMaxLength, literalLengthEntry, true);
     // Fixed distances are 5 plain bits, most significant first: the same as 32 codes of
     // length 5, with 30 and 31 invalid.
-    for (unsigned i = 0; i < 32; ++i) lengths[i] = 5;
-    dist.build(lengths, 32, 5, distanceEntry);
+    for (unsigned i = 0; i < 32; ++i) lengths[i] = deflate::kFixedDistanceBits;
+    dist.build(lengths, 32, deflate::kFixedDistanceBits, distanceEntry);
   }
 };
 
@@ -397,7 +379,6 @@ bool Inflater::stored() {
 
 // Dynamic block header: the code-length code, then the literal/length and distance lengths.
 bool Inflater::dynamicTables() {
-  static constexpr uint8_t kOrder[19] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
   refill();
   unsigned nlen = take(5) + 257;
   unsigned ndist = take(5) + 1;
@@ -406,7 +387,7 @@ bool Inflater::dynamicTables() {
   for (unsigned i = 0; i < 19; ++i) lengths[i] = 0;
   for (unsigned i = 0; i < ncode; ++i) {
     refill();
-    lengths[kOrder[i]] = uint8_t(take(3));
+    lengths[deflate::kCodeLengthOrder[i]] = uint8_t(take(3));
   }
   HuffmanTable<kCodeLengthBits, 19, 7> lencode;
   lencode.build(lengths, 19, 7, plainEntry);
@@ -638,7 +619,7 @@ bool Inflater::run() {
   refill();
   uint32_t cmf = take(8);
   uint32_t flg = take(8);
-  if ((cmf & 15) != 8 || (cmf >> 4) > 7 || (flg & 0x20) != 0) return false;
+  if (!deflate::zlibHeaderAccepted(cmf, flg)) return false;
   for (;;) {
     refill();
     uint32_t final = take(1);
@@ -679,10 +660,6 @@ bool fastInflateIdat(const uint8_t* source, uint32_t sourceSize, uint32_t firstI
   if (rest != 0) std::memset(inf.out, 0, rest < kFastInflateSlack ? rest : kFastInflateSlack);
   if (written) *written = produced;
   return true;
-}
-
-bool fastInflateImageData(PngDecoder& decoder) {
-  return inflateImageDataWith(decoder, fastInflateIdat);
 }
 
 }  // namespace lumio

@@ -15,15 +15,10 @@
 
 namespace lumio {
 
-struct PngDecoder;
-
-// Same contract as inflateImageData (inflate.h): lastStatus 0x2000 on entry and 0 on success;
-// on success the bytes of imageData the stream did not write are zeroed.
-bool fastInflateImageData(PngDecoder& decoder);
-
-// Same contract as inflateIdat (inflate.h): firstIdat is the offset of the first IDAT chunk's
-// length field (at or beyond sourceSize, or a null source: no IDAT data); *written receives
-// the bytes produced on success. Writes nothing past outputSize. The bytes after the produced
+// Same contract as inflateIdat (inflate.h; a RawInflater of png_decoder.h, which fastDecode
+// hands to decodeWith): firstIdat is the offset of the first IDAT chunk's length field (at or
+// beyond sourceSize, or a null source: no IDAT data); *written receives the bytes produced on
+// success. Writes nothing past outputSize. The bytes after the produced
 // ones are left as they were except for up to kFastInflateSlack of them, which are zeroed
 // (word-wide copies run ahead of the output position).
 bool fastInflateIdat(const uint8_t* source, uint32_t sourceSize, uint32_t firstIdat, uint8_t* output,

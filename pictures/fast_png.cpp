@@ -4,20 +4,16 @@
 
 #include <cstring>
 
-// SSE2 for the pixel loops: always there on x86-64 and in the player's 32-bit build (built
-// with -msse2); a 32-bit build without it compiles them for that extension alone and chooses
-// them when the processor has it.
+// The SSE pixel loops (fast_pixel_loops.h): SSE2 is always there on x86-64 and in the
+// player's 32-bit build (built with -msse2); a 32-bit build without it chooses them when the
+// processor has it. The SSE4.1 ones are chosen when the processor has that.
 #if defined(__x86_64__) || defined(__i386__) || defined(_M_X64) || defined(_M_IX86)
-#define LUMIO_PAETH_SSE2 1
-#include <emmintrin.h>
-#if defined(__GNUC__) && !defined(__SSE2__)
-#define LUMIO_SSE2_TARGET __attribute__((target("sse2")))
-#else
-#define LUMIO_SSE2_TARGET
-#endif
+#define LUMIO_PIXEL_LOOPS 1
 #endif
 
 #include "pictures/fast_inflate.h"
+#include "pictures/fast_pixel_loops.h"
+#include "pictures/png_format.h"
 
 namespace lumio {
 
@@ -26,41 +22,6 @@ namespace {
 bool fail(PngDecoder& decoder, uint32_t status) {
   decoder.lastStatus = status;
   return false;
-}
-
-uint32_t channelsOf(uint8_t colourType) {
-  switch (colourType) {
-    case 0: return 1;
-    case 2: return 3;
-    case 3: return 1;
-    case 4: return 2;
-    case 6: return 4;
-    default: return 0;
-  }
-}
-
-uint64_t rowBytes(uint64_t pixels, uint32_t bits) { return (pixels * bits + 7) / 8; }
-
-struct Pass {
-  uint32_t columnStart, columnStep, rowStart, rowStep;
-};
-const Pass kPasses[7] = {{0, 8, 0, 8}, {4, 8, 0, 8}, {0, 4, 4, 8}, {2, 4, 0, 4},
-                         {0, 2, 2, 4}, {1, 2, 0, 2}, {0, 1, 1, 2}};
-
-bool passPresent(const Pass& pass, uint32_t width, uint32_t height) {
-  return width > pass.columnStart && height > pass.rowStart;
-}
-uint32_t passWidth(const Pass& pass, uint32_t width) { return (width - pass.columnStart - 1) / pass.columnStep + 1; }
-uint32_t passHeight(const Pass& pass, uint32_t height) { return (height - pass.rowStart - 1) / pass.rowStep + 1; }
-
-// The DIB layout rule of the reference: sides up to 2^31 - 1, stride and total within
-// kMaxImageBytes.
-bool dibLayout(uint32_t width, uint32_t height, uint32_t dibBits, uint32_t* stride) {
-  if (width > 0x7FFFFFFFu || height > 0x7FFFFFFFu) return false;
-  const uint64_t rowStride = (uint64_t{width} * dibBits + 31) / 32 * 4;
-  if (rowStride > kMaxImageBytes || rowStride * height > kMaxImageBytes) return false;
-  *stride = static_cast<uint32_t>(rowStride);
-  return true;
 }
 
 // ---- Unfiltering --------------------------------------------------------------------------
@@ -116,129 +77,67 @@ void paethRow(const uint8_t* in, uint32_t n, const uint8_t* above, uint8_t* out)
   for (; i < n; ++i) out[i] = uint8_t(in[i] + paethPredict(out[i - U], above[i], above[i - U]));
 }
 
-#if defined(LUMIO_PAETH_SSE2)
-// Paeth for 3- and 4-byte pixels with SSE2, one pixel at a time in 16-bit lanes: the left
-// neighbour is the pixel just made, so pixels can't go in parallel, but the bytes of one
-// pixel can. The same predictor as paethPredict: start from c, take b where |p - b| is the
-// smallest, then a where |p - a| is.
-LUMIO_SSE2_TARGET inline __m128i loadPixel3(const uint8_t* p) {
-  uint32_t v = 0;
-  std::memcpy(&v, p, 3);
-  return _mm_cvtsi32_si128(int(v));
-}
-LUMIO_SSE2_TARGET inline __m128i loadPixel4(const uint8_t* p) {
-  uint32_t v;
-  std::memcpy(&v, p, 4);
-  return _mm_cvtsi32_si128(int(v));
-}
-
-// Sub, Average and Paeth for 3- and 4-byte pixels with SSE2, one pixel at a time in 16-bit
-// lanes (the left neighbour is the pixel just made, so pixels can't go in parallel, but the
-// bytes of one pixel can). Paeth is the same predictor as paethPredict: start from c, take b
-// where |p - b| is the smallest, then a where |p - a| is. When `dib` is not null the row is
-// also written there converted (bytes 0 and 2 swapped: RGB to BGR, RGBA to BGRA) while the
-// pixel is still in a register, so the row needs no second pass.
-enum class PixelFilter { Sub, Average, Paeth };
-
-template <unsigned U, PixelFilter Filter, bool Above>
-LUMIO_SSE2_TARGET void pixelRowSse2(const uint8_t* in, uint32_t n, const uint8_t* above, uint8_t* out,
-                                    uint8_t* dib) {
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i low = _mm_set1_epi16(0xFF);
-  __m128i a = zero, c = zero;
-  auto step = [&](__m128i x, __m128i b) LUMIO_SSE2_TARGET {
-    __m128i v;
-    if (Filter == PixelFilter::Sub) {
-      v = _mm_add_epi16(x, a);
-    } else if (Filter == PixelFilter::Average) {
-      v = _mm_add_epi16(x, _mm_srli_epi16(_mm_add_epi16(a, b), 1));
-    } else {
-      __m128i pa = _mm_sub_epi16(b, c);
-      __m128i pb = _mm_sub_epi16(a, c);
-      __m128i pc = _mm_add_epi16(pa, pb);
-      pa = _mm_max_epi16(pa, _mm_sub_epi16(zero, pa));
-      pb = _mm_max_epi16(pb, _mm_sub_epi16(zero, pb));
-      pc = _mm_max_epi16(pc, _mm_sub_epi16(zero, pc));
-      const __m128i smallest = _mm_min_epi16(pc, _mm_min_epi16(pa, pb));
-      const __m128i takeB = _mm_cmpeq_epi16(smallest, pb);
-      const __m128i takeA = _mm_cmpeq_epi16(smallest, pa);
-      __m128i nearest = _mm_or_si128(_mm_and_si128(takeB, b), _mm_andnot_si128(takeB, c));
-      nearest = _mm_or_si128(_mm_and_si128(takeA, a), _mm_andnot_si128(takeA, nearest));
-      v = _mm_add_epi16(x, nearest);
-      c = b;
-    }
-    a = _mm_and_si128(v, low);
-  };
-  auto row = [&]() LUMIO_SSE2_TARGET { return _mm_cvtsi128_si32(_mm_packus_epi16(a, a)); };
-  auto swapped = [&]() LUMIO_SSE2_TARGET {
-    const __m128i s = _mm_shufflelo_epi16(a, _MM_SHUFFLE(3, 0, 1, 2));
-    return _mm_cvtsi128_si32(_mm_packus_epi16(s, s));
-  };
-  uint32_t i = 0;
-  // Whole 4-byte loads and stores while they stay inside the row; the last pixel of a 3-byte
-  // row is read and written with exactly 3 bytes.
-  for (; i + 4 <= n; i += U) {
-    const __m128i b = Above ? _mm_unpacklo_epi8(loadPixel4(above + i), zero) : zero;
-    step(_mm_unpacklo_epi8(loadPixel4(in + i), zero), b);
-    const int v = row();
-    std::memcpy(out + i, &v, 4);
-    if (dib) {
-      const int w = swapped();
-      std::memcpy(dib + i, &w, 4);
-    }
-  }
-  for (; i + U <= n; i += U) {
-    const __m128i b = Above ? _mm_unpacklo_epi8(loadPixel3(above + i), zero) : zero;
-    step(_mm_unpacklo_epi8(loadPixel3(in + i), zero), b);
-    const int v = row();
-    std::memcpy(out + i, &v, U);
-    if (dib) {
-      const int w = swapped();
-      std::memcpy(dib + i, &w, U);
-    }
-  }
-}
-#endif
 
 using SubFn = void (*)(const uint8_t*, uint32_t, uint8_t*);
 using AboveFn = void (*)(const uint8_t*, uint32_t, const uint8_t*, uint8_t*);
-using PixelFn = void (*)(const uint8_t*, uint32_t, const uint8_t*, uint8_t*, uint8_t*);
+
+// Index into Unfilter::pair of a filter type made by a pixel loop (Sub, Average, Paeth); -1
+// for the others.
+inline int pixelFilterIndex(uint8_t type) {
+  switch (type) {
+    case 1: return 0;
+    case 3: return 1;
+    case 4: return 2;
+    default: return -1;
+  }
+}
 
 struct Unfilter {
   SubFn sub;
   AboveFn average;
   AboveFn paeth;
-  // The SSE2 pixel loops (3- and 4-byte pixels, null otherwise), which can also write the row
-  // converted into the DIB.
-  PixelFn pixelSub;
-  PixelFn pixelAverageTop;  // Average without a row above
-  PixelFn pixelAverage;
-  PixelFn pixelPaeth;
+  // The SSE pixel loops (3- and 4-byte pixels, all null otherwise), which can also write the
+  // row converted into the DIB; pair is indexed by pixelFilterIndex of both rows.
+  PixelLoops pixel;
 };
 
+PixelLoopSet installedLoopSet = PixelLoopSet::Best;
+
 bool haveSse2() {
-#if defined(LUMIO_PAETH_SSE2) && defined(__SSE2__)
+#if defined(LUMIO_PIXEL_LOOPS) && defined(__SSE2__)
   return true;
-#elif defined(LUMIO_PAETH_SSE2) && defined(__GNUC__)
+#elif defined(LUMIO_PIXEL_LOOPS) && defined(__GNUC__)
   return __builtin_cpu_supports("sse2");
 #else
   return false;
 #endif
 }
 
+bool haveSse41() {
+#if defined(LUMIO_PIXEL_LOOPS) && defined(__GNUC__)
+  return __builtin_cpu_supports("sse4.1");
+#else
+  return false;
+#endif
+}
+
+// The best pixel loops the processor (and the installed PixelLoopSet) allows for this unit.
+bool pixelLoopsFor(uint32_t unit, PixelLoops* loops) {
+#if defined(LUMIO_PIXEL_LOOPS)
+  if (installedLoopSet == PixelLoopSet::Best && haveSse41() && sse41PixelLoops(unit, loops)) return true;
+  return haveSse2() && sse2PixelLoops(unit, loops);
+#else
+  (void)unit;
+  (void)loops;
+  return false;
+#endif
+}
+
 template <unsigned U>
 Unfilter unfilterFor() {
-#if defined(LUMIO_PAETH_SSE2)
-  if ((U == 3 || U == 4) && haveSse2())
-    return {subRow<U>,
-            averageRow<U>,
-            paethRow<U>,
-            pixelRowSse2<U, PixelFilter::Sub, false>,
-            pixelRowSse2<U, PixelFilter::Average, false>,
-            pixelRowSse2<U, PixelFilter::Average, true>,
-            pixelRowSse2<U, PixelFilter::Paeth, true>};
-#endif
-  return {subRow<U>, averageRow<U>, paethRow<U>, nullptr, nullptr, nullptr, nullptr};
+  Unfilter f{subRow<U>, averageRow<U>, paethRow<U>, {}};
+  if ((U == 3 || U == 4) && !pixelLoopsFor(U, &f.pixel)) f.pixel = PixelLoops{};
+  return f;
 }
 
 Unfilter unfilterForUnit(uint32_t unit) {
@@ -264,30 +163,30 @@ inline const uint8_t* unfilterRow(const Unfilter& f, const uint8_t* filtered, ui
   switch (filtered[0]) {
     case 0: return in;
     case 1:
-      if (!f.pixelSub) {
+      if (!f.pixel.sub) {
         f.sub(in, n, into);
         return into;
       }
-      pixel = f.pixelSub;
+      pixel = f.pixel.sub;
       break;
     case 2:
       if (!above) return in;
       upRow(in, n, above, into);
       return into;
     case 3:
-      if (!f.pixelAverage) {
+      if (!f.pixel.average) {
         f.average(in, n, above, into);
         return into;
       }
-      pixel = above ? f.pixelAverage : f.pixelAverageTop;
+      pixel = above ? f.pixel.average : f.pixel.averageTop;
       break;
     case 4:
-      if (!f.pixelPaeth) {
+      if (!f.pixel.paeth) {
         if (above) f.paeth(in, n, above, into);
         else f.sub(in, n, into);
         return into;
       }
-      pixel = above ? f.pixelPaeth : f.pixelSub;
+      pixel = above ? f.pixel.paeth : f.pixel.sub;
       break;
     default: return nullptr;
   }
@@ -421,7 +320,7 @@ void placeBits(const uint8_t* work, uint32_t pixels, uint32_t dibBits, uint32_t 
   }
 }
 
-void placePassRow(const uint8_t* work, uint32_t pixels, uint32_t dibBits, const Pass& pass, uint8_t* row) {
+void placePassRow(const uint8_t* work, uint32_t pixels, uint32_t dibBits, const Adam7Pass& pass, uint8_t* row) {
   if (pass.columnStep == 1) {  // pass 7 covers every column: its rows are copied whole
     std::memcpy(row, work, size_t(rowBytes(pixels, dibBits)));
     return;
@@ -436,44 +335,24 @@ void placePassRow(const uint8_t* work, uint32_t pixels, uint32_t dibBits, const 
 
 }  // namespace
 
-bool fastDecode(PngDecoder& decoder) {
-  if (decoder.stage != DecoderStage::Loaded) return fail(decoder, kDecoderWrongStage);
-  OutputFormat format;
-  uint32_t size = 0;
-  uint32_t stride = 0;
-  if (!outputFormatFor(decoder.colourType, decoder.bitDepth, &format) ||
-      !inflatedSize(decoder.width, decoder.height, decoder.colourType, decoder.bitDepth,
-                    decoder.interlaceMethod, &size) ||
-      !dibLayout(decoder.width, decoder.height, format.dibBitsPerPixel, &stride))
-    return fail(decoder, kDecoderOutOfMemory);
-  decoder.imageDataSize = size;
-  decoder.imageData = static_cast<uint8_t*>(decoderAllocate(size));
-  if (!decoder.imageData) return fail(decoder, kDecoderOutOfMemory);
-  if (!fastInflateImageData(decoder)) {
-    decoderFree(decoder.imageData);
-    decoder.imageData = nullptr;
-    return false;
-  }
-  decoder.stage = DecoderStage::Decoded;
-  return true;
+PixelLoopSet setPixelLoopSet(PixelLoopSet set) {
+  const PixelLoopSet previous = installedLoopSet;
+  installedLoopSet = set;
+  return previous;
 }
 
-bool fastWritePixels(PngDecoder& decoder, uint8_t* pixels, uint32_t stride) {
-  if (decoder.stage != DecoderStage::Decoded) return fail(decoder, kDecoderWrongStage);
-  OutputFormat format;
-  uint32_t needed = 0;
-  if (!outputFormatFor(decoder.colourType, decoder.bitDepth, &format) ||
-      !dibLayout(decoder.width, decoder.height, format.dibBitsPerPixel, &needed) || stride < needed ||
-      !pixels)
-    return fail(decoder, kDecoderNoBitmap);
+bool fastDecode(PngDecoder& decoder) { return decodeWith(decoder, fastInflateIdat); }
 
-  const uint32_t bits = channelsOf(decoder.colourType) * decoder.bitDepth;
-  const uint32_t unit = bits / 8 > 0 ? bits / 8 : 1;
-  const Unfilter unfilter = unfilterForUnit(unit);
-  const ConvertFn convert = converterFor(format.conversion, format.dibBitsPerPixel);
-  const uint32_t fullRow = static_cast<uint32_t>(rowBytes(decoder.width, bits));
-  const size_t rowBlock = (size_t{fullRow} * 2 + 16 + 7) / 8 * 8;
-  uint8_t* rows = static_cast<uint8_t*>(decoderAllocate(rowBlock));
+bool fastWritePixels(PngDecoder& decoder, uint8_t* pixels, uint32_t stride) {
+  RowPlan plan;
+  if (!planRows(decoder, pixels, stride, &plan)) return false;
+  const OutputFormat& format = plan.format;
+  const uint32_t bits = plan.bits;
+  const uint32_t fullRow = plan.fullRow;
+  const Unfilter unfilter = unfilterForUnit(plan.unit);
+  ConvertFn convert = converterFor(format.conversion, format.dibBitsPerPixel);
+  if (format.conversion == RowConversion::Rgb8ToBgr && unfilter.pixel.swapRgb) convert = unfilter.pixel.swapRgb;
+  uint8_t* rows = static_cast<uint8_t*>(decoderAllocate(plan.rowBlock));
   if (!rows) return fail(decoder, kDecoderOutOfMemory);
   uint8_t* const buffers[2] = {rows, rows + fullRow};
   const uint8_t* in = decoder.imageData;
@@ -487,6 +366,26 @@ bool fastWritePixels(PngDecoder& decoder, uint8_t* pixels, uint32_t stride) {
                              format.conversion == RowConversion::Rgba8ToBgra;
     for (uint32_t y = 0; y < decoder.height; ++y, out += stride) {
       uint8_t* into = above == buffers[0] ? buffers[1] : buffers[0];
+      // Two rows in a row made by the pixel loops go together (a bad filter type in either
+      // leaves them to the single-row path, which fails at that row as the reference does).
+      const uint8_t* const next = in + size_t{fullRow} + 1;
+      const int first = pixelFilterIndex(in[0]);
+      const int second = y + 1 < decoder.height ? pixelFilterIndex(next[0]) : -1;
+      if (above && first >= 0 && second >= 0 && unfilter.pixel.pair[first][second]) {
+        uint8_t* const into1 = into == buffers[0] ? buffers[1] : buffers[0];  // may be `above`
+        uint8_t* const out1 = out + stride;
+        unfilter.pixel.pair[first][second](in + 1, next + 1, fullRow, above, into, into1, swapsInLoop ? out : nullptr,
+                                     swapsInLoop ? out1 : nullptr);
+        if (!swapsInLoop) {
+          convert(into, decoder.width, out);
+          convert(into1, decoder.width, out1);
+        }
+        above = into1;
+        in = next + size_t{fullRow} + 1;
+        ++y;
+        out = out1;
+        continue;
+      }
       bool converted = false;
       const uint8_t* row = unfilterRow(unfilter, in, fullRow, above, into, swapsInLoop ? out : nullptr, &converted);
       if (!row) {
@@ -499,12 +398,12 @@ bool fastWritePixels(PngDecoder& decoder, uint8_t* pixels, uint32_t stride) {
     }
   } else {
     if (format.dibBitsPerPixel < 8) std::memset(pixels, 0, size_t{stride} * decoder.height);
-    uint8_t* work = static_cast<uint8_t*>(decoderAllocate(size_t{stride} + 16));
+    uint8_t* work = static_cast<uint8_t*>(decoderAllocate(plan.workRow));
     if (!work) {
       decoderFree(rows);
       return fail(decoder, kDecoderOutOfMemory);
     }
-    for (const Pass& pass : kPasses) {
+    for (const Adam7Pass& pass : kAdam7Passes) {
       if (!ok || !passPresent(pass, decoder.width, decoder.height)) continue;
       const uint32_t width = passWidth(pass, decoder.width);
       const uint32_t height = passHeight(pass, decoder.height);

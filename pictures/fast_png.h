@@ -2,11 +2,12 @@
 // writePixels (png_decoder.h), built for speed. decode's inflate is the fast inflater
 // (fast_inflate.h); the rows are reconstructed by one loop per filter type and filter unit
 // (Paeth without branches; Sub, Average and Paeth at 3 and 4 bytes per pixel in SSE2, which
-// also write 8-bit RGB and RGBA rows straight into the DIB converted) and converted by one
-// loop per output form, chosen once per image, so no pixel is ever tested for its colour type.
+// also write 8-bit RGB and RGBA rows straight into the DIB converted, and take two
+// consecutive rows of those types at a time) and converted by one loop per output form,
+// chosen once per image, so no pixel is ever tested for its colour type.
 //
-// Memory is exactly the reference's: the inflated image, one block of two row buffers
-// (2 x row bytes + 16, rounded up to 8) and, for Adam7, one work row (stride + 16), all from
+// Memory is exactly the reference's: the inflated image (decodeWith allocates it for both), one
+// block of two row buffers and, for Adam7, one work row, of the sizes planRows gives, all from
 // decoderAllocate in the same order, so an allocation failure gives the same outcome.
 //
 // The reference (png_decoder.h, inflate.h) stays as the oracle these are tested against.
@@ -18,12 +19,18 @@
 
 namespace lumio {
 
-// decode with the fast inflater: needs Loaded; the same size checks, allocation, statuses
-// and stage changes as decode.
+// decode with the fast inflater: decodeWith(decoder, fastInflateIdat), so the same size
+// checks, allocation, statuses and stage changes as decode.
 bool fastDecode(PngDecoder& decoder);
 
-// writePixels with the fast row loops: the same checks, statuses and DIB bytes, on success
-// and on failure (rows past a failing row are left as they were).
+// writePixels with the fast row loops: the same checks and buffer sizes (planRows), statuses
+// and DIB bytes, on success and on failure (rows past a failing row are left as they were).
 bool fastWritePixels(PngDecoder& decoder, uint8_t* pixels, uint32_t stride);
+
+// Which pixel loops fastWritePixels may use: the best the processor has (SSE4.1 where it is
+// there, else SSE2), or SSE2 alone, so that tests compare each set with the reference.
+// Returns the previous choice.
+enum class PixelLoopSet { Best, Sse2 };
+PixelLoopSet setPixelLoopSet(PixelLoopSet set);
 
 }  // namespace lumio

@@ -17,21 +17,15 @@
 
 #include <cstring>
 
+#include "pictures/deflate_format.h"
 #include "pictures/png_decoder.h"
+#include "pictures/png_format.h"
 
 namespace lumio {
 
 namespace {
 
 // ---- Byte and bit source -------------------------------------------------------------------
-
-uint32_t bigEndian32(const uint8_t* p) {
-  return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
-}
-
-bool isIdat(const uint8_t* type) {
-  return type[0] == 'I' && type[1] == 'D' && type[2] == 'A' && type[3] == 'T';
-}
 
 void startReader(IdatReader& in, const uint8_t* source, uint32_t sourceSize, uint32_t firstIdat) {
   in.source = source;
@@ -52,11 +46,11 @@ uint8_t nextByte(IdatReader& in) {
     // Skip the finished chunk's CRC and look at the next chunk header. A zero-length IDAT is
     // passed over by the same loop.
     const uint64_t header = uint64_t{in.position} + 4;
-    if (header + 8 > in.sourceSize || !isIdat(in.source + header + 4)) {
+    if (header + 8 > in.sourceSize || !chunkTypeIs(in.source + header + 4, "IDAT")) {
       in.ended = true;
       return 0;
     }
-    const uint32_t length = bigEndian32(in.source + header);
+    const uint32_t length = readBigEndian32(in.source + header);
     if (length > in.sourceSize - (header + 8)) {  // its data would run past the end
       in.ended = true;
       return 0;
@@ -91,9 +85,9 @@ void dropBits(IdatReader& in) { in.bitsLeft = 0; }
 
 // ---- Canonical Huffman tables ----------------------------------------------------------------
 
-constexpr int kMaxCodeLength = 15;
-constexpr int kMaxLitLenSymbols = 288;
-constexpr int kMaxDistanceSymbols = 32;
+using deflate::kMaxCodeLength;
+constexpr int kMaxLitLenSymbols = deflate::kLitLenSymbols;
+constexpr int kMaxDistanceSymbols = deflate::kDistanceSymbols;
 
 struct Huffman {
   int maxLength;                       // codes longer than this match nothing
@@ -145,19 +139,6 @@ struct Output {
   uint32_t written;
 };
 
-const uint16_t kLengthBase[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
-                                  31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
-const uint16_t kDistanceBase[30] = {1,    2,    3,    4,    5,    7,     9,     13,    17,  25,
-                                    33,   49,   65,   97,   129,  193,   257,   385,   513, 769,
-                                    1025, 1537, 2049, 3073, 4097, 6145,  8193,  12289, 16385,
-                                    24577};
-
-int lengthExtraBits(int symbol) {
-  return (symbol < 265 || symbol == 285) ? 0 : (symbol - 265) / 4 + 1;
-}
-
-int distanceExtraBits(int code) { return code < 4 ? 0 : (code - 2) / 2; }
-
 bool storedBlock(IdatReader& in, Output& out) {
   dropBits(in);
   const uint32_t lo = nextByte(in);
@@ -183,10 +164,10 @@ bool codesBlock(IdatReader& in, Output& out, const Huffman& litLen, const Huffma
       out.data[out.written++] = static_cast<uint8_t>(symbol);
       continue;
     }
-    if (symbol == 256) return true;
-    if (symbol > 285) return false;
-    const uint32_t length =
-        kLengthBase[symbol - 257] + readBits(in, lengthExtraBits(symbol));
+    if (symbol == deflate::kEndOfBlock) return true;
+    if (symbol > deflate::kLastLengthSymbol) return false;
+    const int index = symbol - deflate::kFirstLengthSymbol;
+    const uint32_t length = deflate::kLengthBase[index] + readBits(in, deflate::kLengthExtra[index]);
 
     int code;
     if (distance) {
@@ -194,10 +175,10 @@ bool codesBlock(IdatReader& in, Output& out, const Huffman& litLen, const Huffma
       if (code < 0) return false;
     } else {
       code = 0;
-      for (int i = 0; i < 5; ++i) code = (code << 1) | static_cast<int>(nextBit(in));
+      for (int i = 0; i < deflate::kFixedDistanceBits; ++i) code = (code << 1) | static_cast<int>(nextBit(in));
     }
-    if (code > 29) return false;
-    const uint32_t back = kDistanceBase[code] + readBits(in, distanceExtraBits(code));
+    if (code > deflate::kLastDistanceCode) return false;
+    const uint32_t back = deflate::kDistanceBase[code] + readBits(in, deflate::kDistanceExtra[code]);
     if (back > out.written) return false;
     // Byte by byte on purpose: a copy may overlap the bytes it produces (distance 1 repeats
     // the last byte).
@@ -211,27 +192,22 @@ bool codesBlock(IdatReader& in, Output& out, const Huffman& litLen, const Huffma
 
 bool fixedBlock(IdatReader& in, Output& out) {
   uint8_t lengths[kMaxLitLenSymbols];
-  int s = 0;
-  for (; s < 144; ++s) lengths[s] = 8;
-  for (; s < 256; ++s) lengths[s] = 9;
-  for (; s < 280; ++s) lengths[s] = 7;
-  for (; s < 288; ++s) lengths[s] = 8;
+  for (int s = 0; s < kMaxLitLenSymbols; ++s) lengths[s] = deflate::fixedLitLenLength(s);
   Huffman litLen;
-  buildTable(litLen, lengths, kMaxLitLenSymbols, 9);
+  buildTable(litLen, lengths, kMaxLitLenSymbols, deflate::kFixedLitLenMaxLength);
   return codesBlock(in, out, litLen, nullptr);
 }
 
 bool dynamicBlock(IdatReader& in, Output& out) {
-  static const uint8_t kCodeLengthOrder[19] = {16, 17, 18, 0, 8,  7, 9,  6, 10, 5,
-                                               11, 4,  12, 3, 13, 2, 14, 1, 15};
   const int hlit = static_cast<int>(readBits(in, 5)) + 257;
   const int hdist = static_cast<int>(readBits(in, 5)) + 1;
   const int hclen = static_cast<int>(readBits(in, 4)) + 4;
 
   uint8_t lengths[kMaxLitLenSymbols + kMaxDistanceSymbols] = {};
-  for (int i = 0; i < hclen; ++i) lengths[kCodeLengthOrder[i]] = static_cast<uint8_t>(readBits(in, 3));
+  for (int i = 0; i < hclen; ++i)
+    lengths[deflate::kCodeLengthOrder[i]] = static_cast<uint8_t>(readBits(in, 3));
   Huffman codeLength;
-  buildTable(codeLength, lengths, 19, 7);
+  buildTable(codeLength, lengths, deflate::kCodeLengthSymbols, deflate::kMaxCodeLengthLength);
 
   const int total = hlit + hdist;
   int index = 0;
@@ -267,7 +243,7 @@ bool dynamicBlock(IdatReader& in, Output& out) {
 bool inflateStream(IdatReader& in, Output& out) {
   const uint32_t cmf = nextByte(in);
   const uint32_t flg = nextByte(in);
-  if ((cmf & 0x0F) != 8 || (cmf >> 4) > 7 || (flg & 0x20) != 0) return false;
+  if (!deflate::zlibHeaderAccepted(cmf, flg)) return false;
   for (;;) {
     const uint32_t last = nextBit(in);
     const uint32_t type = readBits(in, 2);

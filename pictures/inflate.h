@@ -11,9 +11,9 @@
 
 #include <cstdint>
 
-namespace lumio {
+#include "pictures/png_decoder.h"
 
-struct PngDecoder;
+namespace lumio {
 
 // The byte source over the IDAT chunks. Positions are offsets into the source, so no pointer
 // is ever formed outside it.
@@ -40,9 +40,8 @@ bool inflateIdat(const uint8_t* source, uint32_t sourceSize, uint32_t firstIdat,
                  uint32_t outputSize, uint32_t* written);
 
 // What inflateImageData does around its raw inflater, for any inflater of inflateIdat's
-// contract: the decoder's stream in, lastStatus set, the unwritten tail zeroed.
-using RawInflater = bool (*)(const uint8_t* source, uint32_t sourceSize, uint32_t firstIdat,
-                             uint8_t* output, uint32_t outputSize, uint32_t* written);
+// contract (RawInflater, png_decoder.h): the decoder's stream in, lastStatus set, the
+// unwritten tail zeroed.
 bool inflateImageDataWith(PngDecoder& decoder, RawInflater inflate);
 
 }  // namespace lumio

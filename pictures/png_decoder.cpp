@@ -11,67 +11,15 @@
 
 #include "pictures/decoder_memory.h"
 #include "pictures/inflate.h"
+#include "pictures/png_format.h"
 
 namespace lumio {
 
 namespace {
 
-const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-
-uint32_t bigEndian32(const uint8_t* p) {
-  return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
-}
-
-bool typeIs(const uint8_t* type, const char* name) { return std::memcmp(type, name, 4) == 0; }
-
 bool fail(PngDecoder& decoder, uint32_t status) {
   decoder.lastStatus = status;
   return false;
-}
-
-int channelsOf(uint8_t colourType) {
-  switch (colourType) {
-    case 0: return 1;
-    case 2: return 3;
-    case 3: return 1;
-    case 4: return 2;
-    case 6: return 4;
-    default: return 0;
-  }
-}
-
-uint32_t bitsPerPixel(const PngDecoder& decoder) {
-  return static_cast<uint32_t>(channelsOf(decoder.colourType)) * decoder.bitDepth;
-}
-
-// Bytes of a row of `pixels` pixels at `bits` bits each, without the filter byte.
-uint64_t rowBytes(uint64_t pixels, uint32_t bits) { return (pixels * bits + 7) / 8; }
-
-// The Adam7 passes: column start, column step, row start, row step.
-struct Pass {
-  uint32_t columnStart, columnStep, rowStart, rowStep;
-};
-const Pass kPasses[7] = {{0, 8, 0, 8}, {4, 8, 0, 8}, {0, 4, 4, 8}, {2, 4, 0, 4},
-                         {0, 2, 2, 4}, {1, 2, 0, 2}, {0, 1, 1, 2}};
-
-bool passPresent(const Pass& pass, uint32_t width, uint32_t height) {
-  return width > pass.columnStart && height > pass.rowStart;
-}
-uint32_t passWidth(const Pass& pass, uint32_t width) {
-  return (width - pass.columnStart - 1) / pass.columnStep + 1;
-}
-uint32_t passHeight(const Pass& pass, uint32_t height) {
-  return (height - pass.rowStart - 1) / pass.rowStep + 1;
-}
-
-// Row stride and total pixel memory of a top-down DIB; false when the DIB can't be
-// represented (a side above 2^31 - 1) or exceeds kMaxImageBytes.
-bool dibLayout(uint32_t width, uint32_t height, uint32_t dibBits, uint32_t* stride) {
-  if (width > 0x7FFFFFFFu || height > 0x7FFFFFFFu) return false;
-  const uint64_t rowStride = (uint64_t{width} * dibBits + 31) / 32 * 4;
-  if (rowStride > kMaxImageBytes || rowStride * height > kMaxImageBytes) return false;
-  *stride = static_cast<uint32_t>(rowStride);
-  return true;
 }
 
 }  // namespace
@@ -133,18 +81,18 @@ bool checkStructure(PngDecoder& decoder) {
 
   const uint8_t* src = decoder.source;
   const uint32_t size = decoder.sourceSize;
-  if (!src || size < 16 || std::memcmp(src, kSignature, 8) != 0)
+  if (!src || size < 16 || std::memcmp(src, kPngSignature, 8) != 0)
     return fail(decoder, kDecoderBadData);
 
   // The first chunk must be a complete IHDR: length 13 and its 13 data bytes in the file
   // (its CRC may be missing; CRCs are never read).
   constexpr uint32_t kHeaderData = 16, kHeaderLength = 13;
-  if (size < kHeaderData + kHeaderLength || bigEndian32(src + 8) != kHeaderLength ||
-      !typeIs(src + 12, "IHDR"))
+  if (size < kHeaderData + kHeaderLength || readBigEndian32(src + 8) != kHeaderLength ||
+      !chunkTypeIs(src + 12, "IHDR"))
     return fail(decoder, kDecoderBadData);
   decoder.header = src + kHeaderData;
-  decoder.width = bigEndian32(decoder.header);
-  decoder.height = bigEndian32(decoder.header + 4);
+  decoder.width = readBigEndian32(decoder.header);
+  decoder.height = readBigEndian32(decoder.header + 4);
   if (decoder.width == 0 || decoder.height == 0) return fail(decoder, kDecoderBadData);
 
   // The walk ends without error when fewer than 12 bytes remain or a chunk's data and CRC
@@ -153,17 +101,17 @@ bool checkStructure(PngDecoder& decoder) {
   while (offset <= size && size - offset >= 12) {
     const uint8_t* chunk = src + offset;
     decoder.chunkCursor = chunk;
-    const uint32_t length = bigEndian32(chunk);
+    const uint32_t length = readBigEndian32(chunk);
     const uint8_t* type = chunk + 4;
     if (length > size - offset - 12) break;
-    if (typeIs(type, "PLTE")) {
+    if (chunkTypeIs(type, "PLTE")) {
       if (!decoder.palette) {
         decoder.palette = chunk + 8;
         decoder.paletteCount = length / 3;
       }
-    } else if (typeIs(type, "IDAT")) {
+    } else if (chunkTypeIs(type, "IDAT")) {
       if (!decoder.firstIdat) decoder.firstIdat = chunk;
-    } else if (typeIs(type, "IHDR") || typeIs(type, "IEND")) {
+    } else if (chunkTypeIs(type, "IHDR") || chunkTypeIs(type, "IEND")) {
       // nothing
     } else if ((type[0] & 0x20) == 0) {
       // Critical by the chunk naming rule: bit 5 of the first byte clear (an upper-case
@@ -187,7 +135,7 @@ bool checkStructure(PngDecoder& decoder) {
 
 bool inflatedSize(uint32_t width, uint32_t height, uint8_t colourType, uint8_t bitDepth,
                   uint8_t interlaceMethod, uint32_t* size) {
-  const uint32_t bits = static_cast<uint32_t>(channelsOf(colourType)) * bitDepth;
+  const uint32_t bits = bitsPerPixel(colourType, bitDepth);
   if (bits == 0 || width == 0 || height == 0) return false;
   uint64_t total = 0;
   // Each term is checked against the limit before it is multiplied or added, so nothing
@@ -202,7 +150,7 @@ bool inflatedSize(uint32_t width, uint32_t height, uint8_t colourType, uint8_t b
   if (interlaceMethod == 0) {
     if (!addRows(width, height)) return false;
   } else {
-    for (const Pass& pass : kPasses)
+    for (const Adam7Pass& pass : kAdam7Passes)
       if (passPresent(pass, width, height) &&
           !addRows(passWidth(pass, width), passHeight(pass, height)))
         return false;
@@ -211,7 +159,9 @@ bool inflatedSize(uint32_t width, uint32_t height, uint8_t colourType, uint8_t b
   return true;
 }
 
-bool decode(PngDecoder& decoder) {
+bool decode(PngDecoder& decoder) { return decodeWith(decoder, inflateIdat); }
+
+bool decodeWith(PngDecoder& decoder, RawInflater inflate) {
   if (decoder.stage != DecoderStage::Loaded) return fail(decoder, kDecoderWrongStage);
   OutputFormat format;
   uint32_t size = 0;
@@ -226,7 +176,7 @@ bool decode(PngDecoder& decoder) {
   decoder.imageDataSize = size;
   decoder.imageData = static_cast<uint8_t*>(decoderAllocate(size));
   if (!decoder.imageData) return fail(decoder, kDecoderOutOfMemory);
-  if (!inflateImageData(decoder)) {
+  if (!inflateImageDataWith(decoder, inflate)) {
     decoderFree(decoder.imageData);
     decoder.imageData = nullptr;
     return false;
@@ -418,7 +368,7 @@ void convertRow(RowConversion conversion, const uint8_t* in, uint32_t pixels, ui
 // Places a converted pass row (`pixels` pixels in DIB form) into its DIB row at columns
 // start, start + step, ... Sub-byte forms are combined into the cleared bytes bit by bit,
 // first pixel in the most significant bits.
-void placePassRow(const uint8_t* work, uint32_t pixels, uint32_t dibBits, const Pass& pass,
+void placePassRow(const uint8_t* work, uint32_t pixels, uint32_t dibBits, const Adam7Pass& pass,
                   uint8_t* row) {
   if (pass.columnStep == 1) {  // pass 7 covers every column
     std::memcpy(row, work, static_cast<size_t>(rowBytes(pixels, dibBits)));
@@ -442,7 +392,7 @@ void placePassRow(const uint8_t* work, uint32_t pixels, uint32_t dibBits, const 
 
 }  // namespace
 
-bool writePixels(PngDecoder& decoder, uint8_t* pixels, uint32_t stride) {
+bool planRows(PngDecoder& decoder, const uint8_t* pixels, uint32_t stride, RowPlan* plan) {
   if (decoder.stage != DecoderStage::Decoded) return fail(decoder, kDecoderWrongStage);
   OutputFormat format;
   uint32_t needed = 0;
@@ -450,13 +400,24 @@ bool writePixels(PngDecoder& decoder, uint8_t* pixels, uint32_t stride) {
       !dibLayout(decoder.width, decoder.height, format.dibBitsPerPixel, &needed) ||
       stride < needed || !pixels)
     return fail(decoder, kDecoderNoBitmap);
-
-  const uint32_t bits = bitsPerPixel(decoder);
-  const uint32_t unit = bits / 8 > 0 ? bits / 8 : 1;
+  plan->format = format;
+  plan->bits = bitsPerPixel(decoder.colourType, decoder.bitDepth);
+  plan->unit = filterUnit(plan->bits);
   // decode has bounded the inflated data, so a full row fits in 32 bits.
-  const uint32_t fullRow = static_cast<uint32_t>(rowBytes(decoder.width, bits));
-  const size_t rowBlock = (size_t{fullRow} * 2 + 16 + 7) / 8 * 8;
-  uint8_t* rows = static_cast<uint8_t*>(decoderAllocate(rowBlock));
+  plan->fullRow = static_cast<uint32_t>(rowBytes(decoder.width, plan->bits));
+  plan->rowBlock = (size_t{plan->fullRow} * 2 + 16 + 7) / 8 * 8;
+  plan->workRow = size_t{stride} + 16;
+  return true;
+}
+
+bool writePixels(PngDecoder& decoder, uint8_t* pixels, uint32_t stride) {
+  RowPlan plan;
+  if (!planRows(decoder, pixels, stride, &plan)) return false;
+  const OutputFormat& format = plan.format;
+  const uint32_t bits = plan.bits;
+  const uint32_t unit = plan.unit;
+  const uint32_t fullRow = plan.fullRow;
+  uint8_t* rows = static_cast<uint8_t*>(decoderAllocate(plan.rowBlock));
   if (!rows) return fail(decoder, kDecoderOutOfMemory);
   uint8_t* const buffers[2] = {rows, rows + fullRow};
   const uint8_t* in = decoder.imageData;
@@ -478,12 +439,12 @@ bool writePixels(PngDecoder& decoder, uint8_t* pixels, uint32_t stride) {
     }
   } else {
     if (format.dibBitsPerPixel < 8) std::memset(pixels, 0, size_t{stride} * decoder.height);
-    uint8_t* work = static_cast<uint8_t*>(decoderAllocate(size_t{stride} + 16));
+    uint8_t* work = static_cast<uint8_t*>(decoderAllocate(plan.workRow));
     if (!work) {
       decoderFree(rows);
       return fail(decoder, kDecoderOutOfMemory);
     }
-    for (const Pass& pass : kPasses) {
+    for (const Adam7Pass& pass : kAdam7Passes) {
       if (!ok || !passPresent(pass, decoder.width, decoder.height)) continue;
       const uint32_t width = passWidth(pass, decoder.width);
       const uint32_t height = passHeight(pass, decoder.height);

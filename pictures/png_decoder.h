@@ -16,6 +16,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "pictures/png_format.h"
+
 namespace lumio {
 
 // The one list of decoder statuses.
@@ -60,11 +62,6 @@ struct PngDecoder {
   DecoderStage stage;
 };
 
-// Upper bound on the inflated data and on the DIB's pixel memory, each. A 32-bit player can't
-// hold more than about 2 GB in all, so anything above 1 GB is refused before allocating
-// (decode fails with kDecoderOutOfMemory; bitmapInfoFor with kDecoderNoBitmap).
-constexpr uint64_t kMaxImageBytes = uint64_t{1} << 30;
-
 // Clears every field.
 void reset(PngDecoder& decoder);
 
@@ -81,6 +78,17 @@ bool checkStructure(PngDecoder& decoder);
 // Decoded. Bytes the stream leaves unwritten (it may end early) are zeroed, so the output
 // does not depend on what the heap held.
 bool decode(PngDecoder& decoder);
+
+// An inflater of the zlib stream in a PNG file's IDAT chunks: firstIdat is the offset of the
+// first IDAT chunk's length field in source (at or beyond sourceSize, or a null source: no
+// IDAT data); *written receives the bytes produced. Writes nothing past outputSize.
+// inflateIdat (inflate.h) is the reference one, fastInflateIdat (fast_inflate.h) the player's.
+using RawInflater = bool (*)(const uint8_t* source, uint32_t sourceSize, uint32_t firstIdat,
+                             uint8_t* output, uint32_t outputSize, uint32_t* written);
+
+// decode with the given inflater: the same stage and size checks, the one allocation and the
+// same statuses whichever inflater runs. decode is decodeWith(decoder, inflateIdat).
+bool decodeWith(PngDecoder& decoder, RawInflater inflate);
 
 // Frees imageData (when Decoded) and an owned source, then clears every field.
 void release(PngDecoder& decoder);
@@ -150,6 +158,22 @@ bool bitmapInfoFor(PngDecoder& decoder, BitmapInfo* info, uint32_t* stride);
 // unchanged) or when the row buffers can't be allocated (0x1001). Rows past a failing row
 // are left as they were.
 bool writePixels(PngDecoder& decoder, uint8_t* pixels, uint32_t stride);
+
+// What writing the pixels needs, the same for every path that writes them: the checks that
+// come first and the sizes of the buffers it allocates (in this order: the row block, then for
+// Adam7 the work row).
+struct RowPlan {
+  OutputFormat format;
+  uint32_t bits;     // bits per pixel of the PNG rows
+  uint32_t unit;     // filter unit: the distance to the left byte
+  uint32_t fullRow;  // row bytes of the full width, without the filter byte
+  size_t rowBlock;   // one block for the two row buffers: 2 x fullRow + 16, rounded up to 8
+  size_t workRow;    // the Adam7 work row: stride + 16
+};
+
+// Needs Decoded (else 0x2003); fails with 0x2006 on a null `pixels` or a stride below the
+// DIB's. Allocates nothing.
+bool planRows(PngDecoder& decoder, const uint8_t* pixels, uint32_t stride, RowPlan* plan);
 
 // ---- Allocation seam -----------------------------------------------------------------------
 

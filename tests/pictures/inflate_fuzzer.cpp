@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "pictures/inflate.h"
+#include "pictures/png_format.h"
 
 namespace {
 
@@ -15,15 +16,11 @@ void putBigEndian32(std::vector<uint8_t>& out, uint32_t v) {
   for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(v >> shift));
 }
 
-uint32_t bigEndian32(const uint8_t* p) {
-  return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
-}
-
 // Offset of the first IDAT chunk of a PNG file, or size when there is none.
 uint32_t findFirstIdat(const uint8_t* data, uint32_t size) {
   uint64_t at = 8;
   while (at + 12 <= size) {
-    const uint32_t length = bigEndian32(data + at);
+    const uint32_t length = lumio::readBigEndian32(data + at);
     if (std::memcmp(data + at + 4, "IDAT", 4) == 0) return static_cast<uint32_t>(at);
     at += uint64_t{length} + 12;
   }

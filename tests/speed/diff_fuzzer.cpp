@@ -20,6 +20,7 @@
 #include "pictures/fast_png.h"
 #include "pictures/inflate.h"
 #include "pictures/png_decoder.h"
+#include "pictures/png_format.h"
 #include "tests/pictures/png_fixture.h"
 #include "tests/speed/idat_chunks.h"
 #include "tests/speed/png_diff.h"
@@ -116,8 +117,7 @@ void pictureRows(const uint8_t* data, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  if (size >= 8 && std::memcmp(data, kSignature, 8) == 0) {
+  if (size >= 8 && std::memcmp(data, lumio::kPngSignature, 8) == 0) {
     const char* difference = lumio::speed::compareDecoders(data, size, 1u << 22);
     if (difference) fail(difference);
     recutPngStream(data, size);

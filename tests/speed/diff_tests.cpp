@@ -15,10 +15,12 @@
 #include <vector>
 
 #include "pictures/decoder_memory.h"
+#include "pictures/deflate_format.h"
 #include "pictures/fast_inflate.h"
 #include "pictures/fast_png.h"
 #include "pictures/inflate.h"
 #include "pictures/png_decoder.h"
+#include "pictures/png_format.h"
 #include "tests/speed/deflate_writer.h"
 #include "tests/speed/idat_chunks.h"
 #include "tests/pictures/png_fixture.h"
@@ -136,23 +138,20 @@ TEST(SpeedDiff, EveryFilterOnEveryRowShape) {
       {"RGB 16", 2, 16, 0},    {"grey 8", 0, 8, 0},       {"RGB 8 Adam7", 2, 8, 1},
       {"RGBA 8 Adam7", 6, 8, 1}, {"grey+alpha 8", 4, 8, 0},
   };
-  static const uint32_t kChannels[7] = {1, 0, 3, 1, 2, 0, 4};
   std::mt19937 random(77);
   for (const Case& c : cases) {
     for (uint32_t width : {1u, 2u, 3u, 4u, 5u, 7u, 8u, 9u, 17u, 33u}) {
       for (int badRow = -1; badRow < 4; badRow += 2) for (int pattern = 0; pattern < 3; ++pattern) {
         const uint32_t height = 7;
-        const uint32_t bits = kChannels[c.colourType] * c.bitDepth;
+        const uint32_t bits = bitsPerPixel(c.colourType, c.bitDepth);
         // Each pass (or the whole image) in turn: filter byte, then random row bytes.
-        static const uint32_t kPass[7][4] = {{0, 8, 0, 8}, {4, 8, 0, 8}, {0, 4, 4, 8}, {2, 4, 0, 4},
-                                             {0, 2, 2, 4}, {1, 2, 0, 2}, {0, 1, 1, 2}};
         lumio::testing::Bytes scanlines;
         int row = 0;
         for (int pass = 0; pass < (c.interlace ? 7 : 1); ++pass) {
-          const uint32_t* p = c.interlace ? kPass[pass] : nullptr;
-          const uint32_t pw = p ? (width > p[0] ? (width - p[0] - 1) / p[1] + 1 : 0) : width;
-          const uint32_t ph = p ? (height > p[2] ? (height - p[2] - 1) / p[3] + 1 : 0) : height;
-          if (pw == 0 || ph == 0) continue;
+          const Adam7Pass& p = kAdam7Passes[pass];
+          if (c.interlace && !passPresent(p, width, height)) continue;
+          const uint32_t pw = c.interlace ? passWidth(p, width) : width;
+          const uint32_t ph = c.interlace ? passHeight(p, height) : height;
           for (uint32_t y = 0; y < ph; ++y, ++row) {
             // Every type in turn; Paeth rows in pairs; Paeth on every row.
             const int type = pattern == 0 ? (row + pass) % 5 : pattern == 1 ? (row % 3 == 2 ? 1 : 4) : 4;
@@ -168,6 +167,55 @@ TEST(SpeedDiff, EveryFilterOnEveryRowShape) {
       }
     }
   }
+}
+
+// Runs of Sub, Average and Paeth rows, which the fast path reconstructs two at a time: every
+// pair of those types (and None or Up rows breaking the runs), runs starting on odd and even
+// rows, odd heights leaving a last row alone, and a bad filter type on any row, the second of
+// a would-be pair included. Pixel layouts with the pair loops (3 and 4 bytes, converted on
+// the way or after) and one without.
+TEST(SpeedDiff, PixelFilterRowsInPairs) {
+  struct Case {
+    const char* name;
+    uint8_t colourType, bitDepth;
+  };
+  const Case cases[] = {{"RGB 8", 2, 8}, {"RGBA 8", 6, 8}, {"grey+alpha 16", 4, 16}, {"RGB 16", 2, 16}};
+  std::mt19937 random(314);
+  int compared = 0;
+  for (const Case& c : cases) {
+    for (uint32_t width : {1u, 2u, 3u, 5u, 8u, 21u, 64u}) {
+      for (uint32_t height : {2u, 3u, 4u, 5u, 9u}) {
+        for (int badRow = -1; badRow < int(height); ++badRow) {
+          for (int pattern = 0; pattern < 4; ++pattern) {
+            lumio::testing::Bytes scanlines;
+            const uint32_t n = uint32_t(rowBytes(width, bitsPerPixel(c.colourType, c.bitDepth)));
+            for (uint32_t y = 0; y < height; ++y) {
+              // 0: the nine pairs in turn; 1: random pixel types; 2: with None and Up between;
+              // 3: Paeth and Average on random bytes near 0 and 255 (ties and wrap-around).
+              static const uint8_t kPixelTypes[3] = {1, 3, 4};
+              uint8_t type = kPixelTypes[random() % 3];
+              const uint32_t pair = (y + 1) / 2 + uint32_t(compared);  // rows 1-2, 3-4, ... go together
+              if (pattern == 0) type = kPixelTypes[(y & 1) ? pair % 3 : (pair / 3) % 3];
+              if (pattern == 2 && random() % 3 == 0) type = uint8_t(random() % 2 == 0 ? 0 : 2);
+              if (pattern == 3) type = y % 2 ? 4 : 3;
+              if (int(y) == badRow) type = uint8_t(5 + random() % 251);
+              scanlines.push_back(type);
+              for (uint32_t i = 0; i < n; ++i)
+                scanlines.push_back(uint8_t(pattern == 3 ? (random() % 2 ? random() % 4 : 252 + random() % 4)
+                                                         : random()));
+            }
+            const lumio::testing::Bytes png =
+                lumio::testing::simplePng(width, height, c.bitDepth, c.colourType, scanlines, 0);
+            const char* difference = compareDecoders(png.data(), png.size(), 1u << 20);
+            ASSERT_EQ(difference, nullptr) << c.name << " " << width << "x" << height << " bad row " << badRow
+                                           << " pattern " << pattern << ": " << difference;
+            ++compared;
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(compared, 500);
 }
 
 // A large seeded set of damaged inputs, from what the repository holds: the fuzzer's raw
@@ -605,11 +653,10 @@ TEST(SpeedDiff, LongStreamsThroughLongCodes) {
         }
         const unsigned k = random() % 29;
         w.code(codes[257 + k], lit[257 + k]);
-        const unsigned lengthExtra = (k < 8 || k == 28) ? 0 : (k - 8) / 4 + 1;
-        w.bits(random(), lengthExtra);
+        w.bits(random(), deflate::kLengthExtra[k]);
         const unsigned d = random() % 16;
         w.code(distCodes[d], dist[d]);
-        w.bits(random(), d < 4 ? 0 : (d - 2) / 2);
+        w.bits(random(), deflate::kDistanceExtra[d]);
       }
     }
     w.code(codes[256], lit[256]);
@@ -666,20 +713,14 @@ TEST(SpeedDiff, OverlappingCopiesAndOutputBound) {
       dynamicHeader(w, true, lit, dist);
       for (unsigned i = 0; i < 40; ++i) w.code(random() % 256, 9);
       // Length symbol and extra bits for `length`.
-      static const uint16_t base[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
-                                        31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
       unsigned s = 28;
-      while (base[s] > length) --s;
-      unsigned extra = (s < 8 || s == 28) ? 0 : (s - 8) / 4 + 1;
+      while (deflate::kLengthBase[s] > length) --s;
       w.code(257 + s, 9);
-      w.bits(length - base[s], extra);
-      static const uint16_t dbase[30] = {1,   2,   3,   4,   5,   7,    9,    13,   17,   25,
-                                         33,  49,  65,  97,  129, 193,  257,  385,  513,  769,
-                                         1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
+      w.bits(length - deflate::kLengthBase[s], deflate::kLengthExtra[s]);
       unsigned d = 29;
-      while (dbase[d] > distance) --d;
+      while (deflate::kDistanceBase[d] > distance) --d;
       w.code(d, 5);
-      w.bits(distance - dbase[d], d < 4 ? 0 : (d - 2) / 2);
+      w.bits(distance - deflate::kDistanceBase[d], deflate::kDistanceExtra[d]);
       w.code(random() % 256, 9);
       w.code(256, 9);
       IdatLayout layout = layOutIdat(w.bytes().data(), w.bytes().size(), {}, 0);

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "pictures/png_format.h"
+
 namespace lumio::speed {
 
 inline void putBigEndian32(std::vector<uint8_t>& out, uint32_t v) {
@@ -36,8 +38,7 @@ struct IdatLayout {
 
 inline IdatLayout layOutIdat(const uint8_t* stream, size_t size, std::vector<size_t> cuts, int ending) {
   IdatLayout layout;
-  static const uint8_t kLead[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  layout.bytes.assign(kLead, kLead + 8);
+  layout.bytes.assign(kPngSignature, kPngSignature + 8);
   layout.firstIdat = uint32_t(layout.bytes.size());
   for (size_t& c : cuts) c = size ? c % (size + 1) : 0;
   std::vector<size_t> sorted = cuts;
@@ -74,7 +75,7 @@ inline std::vector<uint8_t> joinedIdat(const std::vector<uint8_t>& png) {
   bool inRun = false;
   while (png.size() >= 12 && at <= png.size() - 12) {
     const uint8_t* p = png.data() + at;
-    uint32_t length = (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
+    const uint32_t length = readBigEndian32(p);
     if (length > png.size() - at - 12) break;
     bool idat = std::memcmp(p + 4, "IDAT", 4) == 0;
     if (idat) {

@@ -1,7 +1,8 @@
 // Whole-file comparison of the reference decode path (decode, writePixels) with the fast one
-// (fastDecode, fastWritePixels): every step's result and status, the inflated bytes, the
-// bitmap header and colour table, and every byte of the DIB memory (both start from the
-// same pattern, so bytes one path touches and the other leaves show up as well).
+// (fastDecode, fastWritePixels, with each set of pixel loops): every step's result and
+// status, the inflated bytes, the bitmap header and colour table, and every byte of the DIB
+// memory (both start from the same pattern, so bytes one path touches and the other leaves
+// show up as well).
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,7 @@
 
 #include "pictures/fast_png.h"
 #include "pictures/png_decoder.h"
+#include "pictures/png_format.h"
 
 namespace lumio::speed {
 
@@ -17,8 +19,8 @@ namespace lumio::speed {
 inline uint32_t expectedInflatedSize(const std::vector<uint8_t>& png) {
   if (png.size() < 29) return 0;
   const uint8_t* h = png.data() + 16;
-  uint32_t w = (uint32_t(h[0]) << 24) | (uint32_t(h[1]) << 16) | (uint32_t(h[2]) << 8) | h[3];
-  uint32_t ht = (uint32_t(h[4]) << 24) | (uint32_t(h[5]) << 16) | (uint32_t(h[6]) << 8) | h[7];
+  const uint32_t w = readBigEndian32(h);
+  const uint32_t ht = readBigEndian32(h + 4);
   uint32_t size = 0;
   if (!inflatedSize(w, ht, h[9], h[8], h[12], &size)) return 0;
   return size;
@@ -26,7 +28,7 @@ inline uint32_t expectedInflatedSize(const std::vector<uint8_t>& png) {
 
 // Returns null when both paths agree, else what differs. Files whose inflated data or DIB
 // would exceed `limit` bytes are only compared up to the structure check.
-inline const char* compareDecoders(const uint8_t* data, size_t size, uint32_t limit) {
+inline const char* compareDecodersOnce(const uint8_t* data, size_t size, uint32_t limit) {
   PngDecoder ref, fast;
   reset(ref);
   reset(fast);
@@ -72,6 +74,19 @@ inline const char* compareDecoders(const uint8_t* data, size_t size, uint32_t li
   }
   release(ref);
   release(fast);
+  return difference;
+}
+
+// The same for each set of pixel loops the fast path can run on this processor (SSE4.1 and
+// SSE2 ones, or SSE2 alone); null when every set agrees with the reference.
+inline const char* compareDecoders(const uint8_t* data, size_t size, uint32_t limit) {
+  const char* difference = nullptr;
+  for (PixelLoopSet set : {PixelLoopSet::Best, PixelLoopSet::Sse2}) {
+    const PixelLoopSet previous = setPixelLoopSet(set);
+    difference = compareDecodersOnce(data, size, limit);
+    setPixelLoopSet(previous);
+    if (difference) break;
+  }
   return difference;
 }
 

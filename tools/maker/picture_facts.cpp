@@ -2,13 +2,13 @@
 // segment, GIF's logical screen, BMP's info header.
 #include "tools/maker/picture_facts.h"
 
+#include "pictures/png_format.h"
+
 namespace lumio::maker {
 
 namespace {
 
-uint32_t be32(const std::vector<uint8_t>& b, size_t at) {
-  return uint32_t(b[at]) << 24 | uint32_t(b[at + 1]) << 16 | uint32_t(b[at + 2]) << 8 | b[at + 3];
-}
+uint32_t be32(const std::vector<uint8_t>& b, size_t at) { return readBigEndian32(b.data() + at); }
 uint32_t be16(const std::vector<uint8_t>& b, size_t at) { return uint32_t(b[at]) << 8 | b[at + 1]; }
 uint32_t le16(const std::vector<uint8_t>& b, size_t at) { return uint32_t(b[at + 1]) << 8 | b[at]; }
 int32_t le32(const std::vector<uint8_t>& b, size_t at) {
