@@ -410,6 +410,16 @@ bool planRows(PngDecoder& decoder, const uint8_t* pixels, uint32_t stride, RowPl
   return true;
 }
 
+uint8_t* startPassWriting(PngDecoder& decoder, const RowPlan& plan, uint8_t* pixels, uint32_t stride, uint8_t* rows) {
+  if (plan.format.dibBitsPerPixel < 8) std::memset(pixels, 0, size_t{stride} * decoder.height);
+  uint8_t* work = static_cast<uint8_t*>(decoderAllocate(plan.workRow));
+  if (!work) {
+    decoderFree(rows);
+    fail(decoder, kDecoderOutOfMemory);
+  }
+  return work;
+}
+
 bool writePixels(PngDecoder& decoder, uint8_t* pixels, uint32_t stride) {
   RowPlan plan;
   if (!planRows(decoder, pixels, stride, &plan)) return false;
@@ -438,17 +448,12 @@ bool writePixels(PngDecoder& decoder, uint8_t* pixels, uint32_t stride) {
       in += size_t{fullRow} + 1;
     }
   } else {
-    if (format.dibBitsPerPixel < 8) std::memset(pixels, 0, size_t{stride} * decoder.height);
-    uint8_t* work = static_cast<uint8_t*>(decoderAllocate(plan.workRow));
-    if (!work) {
-      decoderFree(rows);
-      return fail(decoder, kDecoderOutOfMemory);
-    }
+    uint8_t* work = startPassWriting(decoder, plan, pixels, stride, rows);
+    if (!work) return false;
     for (const Adam7Pass& pass : kAdam7Passes) {
-      if (!ok || !passPresent(pass, decoder.width, decoder.height)) continue;
-      const uint32_t width = passWidth(pass, decoder.width);
-      const uint32_t height = passHeight(pass, decoder.height);
-      const uint32_t n = static_cast<uint32_t>(rowBytes(width, bits));
+      if (!ok) break;
+      const PassRows p = passRows(pass, decoder.width, decoder.height, bits);
+      const uint32_t width = p.width, height = p.height, n = p.rowBytes;
       const uint8_t* previous = nullptr;  // each pass starts without a row above
       for (uint32_t r = 0; r < height; ++r) {
         uint8_t* into = previous == buffers[0] ? buffers[1] : buffers[0];

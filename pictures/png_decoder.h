@@ -175,6 +175,11 @@ struct RowPlan {
 // DIB's. Allocates nothing.
 bool planRows(PngDecoder& decoder, const uint8_t* pixels, uint32_t stride, RowPlan* plan);
 
+// The start of an interlaced image's pixel writing: DIB rows of fewer than 8 bits per pixel
+// cleared (the passes set their pixels' bits into them), then the work row allocated. Null
+// when it can't be: `rows` (the row buffers) is freed and the decoder fails with 0x2004.
+uint8_t* startPassWriting(PngDecoder& decoder, const RowPlan& plan, uint8_t* pixels, uint32_t stride, uint8_t* rows);
+
 // ---- Allocation seam -----------------------------------------------------------------------
 
 // Every buffer the decoder allocates goes through here: the process heap in the player

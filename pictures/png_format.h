@@ -71,6 +71,16 @@ constexpr uint32_t passWidth(const Adam7Pass& pass, uint32_t width) {
 constexpr uint32_t passHeight(const Adam7Pass& pass, uint32_t height) {
   return (height - pass.rowStart - 1) / pass.rowStep + 1;
 }
+// The rows of a pass as a decoder walks them: pixels per row, rows, and bytes per row without
+// the filter byte. A pass the image is too small for has none.
+struct PassRows {
+  uint32_t width = 0, height = 0, rowBytes = 0;
+};
+constexpr PassRows passRows(const Adam7Pass& pass, uint32_t width, uint32_t height, uint32_t bits) {
+  if (!passPresent(pass, width, height)) return PassRows{};
+  const uint32_t w = passWidth(pass, width);
+  return PassRows{w, passHeight(pass, height), static_cast<uint32_t>(rowBytes(w, bits))};
+}
 
 // Row stride (rows padded to 4 bytes) of a top-down DIB; false when the DIB can't be
 // represented (a side above 2^31 - 1) or its stride or pixel memory exceeds kMaxImageBytes.
