@@ -8,6 +8,8 @@
 
 #include <cstring>
 
+#include <emmintrin.h>
+
 namespace lumio {
 namespace {
 
@@ -114,7 +116,8 @@ constexpr uint8_t kDistExtra[30] = {0, 0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6,
                                     6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
 
 uint32_t literalLengthEntry(unsigned symbol) {
-  if (symbol < 256) return kLiteralFlag | (symbol << 16);
+  // A single literal holds its byte in the place of a pair's second byte too (see codes()).
+  if (symbol < 256) return kLiteralFlag | (symbol << 16) | (symbol << 8);
   if (symbol == 256) return kExceptional | kEndFlag;
   if (symbol <= 285) return baseEntry(kLengthBase[symbol - 257], kLengthExtra[symbol - 257]);
   return kBadEntry;
@@ -209,7 +212,7 @@ struct HuffmanTable {
       const unsigned first = literalLengthOf(e);
       const uint32_t second = table[i >> first];
       if (!isLiteral(second) || first + literalLengthOf(second) > TableBits) continue;
-      table[i] = (e & ~0xFFu) | kPairFlag | (literalOf(second) << 8) | (first + literalLengthOf(second));
+      table[i] = (e & ~0xFFFFu) | kPairFlag | (literalOf(second) << 8) | (first + literalLengthOf(second));
     }
   }
 
@@ -368,14 +371,17 @@ bool Inflater::stored() {
   uint32_t len = take(16);
   uint32_t nlen = take(16);
   if (nlen != (~len & 0xFFFFu)) return false;
-  if (len > size_t(outEnd - out)) return false;
+  // What does not fit in the output is a failure once the output is full, as with the
+  // reference: the bytes that fit are written first.
+  const bool fits = len <= size_t(outEnd - out);
+  if (!fits) len = uint32_t(outEnd - out);
   // Whole bytes still in the bit buffer come first.
   while (len != 0 && bitcount >= 8) {
     *out++ = uint8_t(bitbuf);
     drop(8);
     --len;
   }
-  if (len == 0) return true;
+  if (len == 0) return fits;
   // The bit buffer is empty now; what sits above bitcount is just the bytes read next.
   bitbuf = 0;
   bitcount = 0;
@@ -383,7 +389,7 @@ bool Inflater::stored() {
     if (in == inEnd && !walk.advance(&in, &inEnd)) {
       std::memset(out, 0, len);  // past the end of the data: zero bytes
       out += len;
-      return true;
+      return fits;
     }
     size_t n = size_t(inEnd - in);
     if (n > len) n = len;
@@ -392,7 +398,7 @@ bool Inflater::stored() {
     in += n;
     len -= uint32_t(n);
   }
-  return true;
+  return fits;
 }
 
 // Dynamic block header: the code-length code, then the literal/length and distance lengths.
@@ -442,10 +448,10 @@ bool Inflater::dynamicTables() {
   return true;
 }
 
-// Copies a back-reference when the output has room for the copy plus kFastInflateSlack:
-// whole 8-byte words that may run past the end of the copy (the run-ahead bytes are written
-// again by what follows, or zeroed at the end of the stream).
-inline void copyMatch(uint8_t* o, uint32_t distance, uint32_t length) {
+// Copies a back-reference when the output has room for the copy plus 16 bytes, in steps of 8
+// or 16 bytes that may run up to 15 bytes past the end of the copy; copyMatch puts those
+// bytes back.
+inline void copyMatchRunningAhead(uint8_t* o, uint32_t distance, uint32_t length) {
   const uint8_t* src = o - distance;
   uint8_t* const end = o + length;
   if (distance >= 16) {
@@ -459,12 +465,14 @@ inline void copyMatch(uint8_t* o, uint32_t distance, uint32_t length) {
       src += 16;
     }
   } else if (distance == 1) {
-    // A run of one byte: 16 copies of it at a time (no call for the many short runs).
-    uint8_t run[16];
-    std::memset(run, *src, 16);
+    // A run of one byte: 16 copies of it at a time, built in a register. The empty asm keeps
+    // the compiler from turning the loop into a call to memset, which costs more than the
+    // whole of a short run.
+    const __m128i run = _mm_set1_epi8(char(*src));
     do {
-      std::memcpy(o, run, 16);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(o), run);
       o += 16;
+      __asm__("" : "+r"(o));
     } while (o < end);
   } else {
     if (distance >= 8) {
@@ -498,15 +506,26 @@ inline void copyMatch(uint8_t* o, uint32_t distance, uint32_t length) {
   }
 }
 
+// A back-reference copied with word-wide steps, leaving the output past it as it was: the 16
+// bytes after the copy are read before and stored back after (the steps never run further).
+// So the bytes past what the stream produced are never changed, as with the reference.
+inline void copyMatch(uint8_t* o, uint32_t distance, uint32_t length) {
+  __m128i* const after = reinterpret_cast<__m128i*>(o + length);
+  const __m128i kept = _mm_loadu_si128(after);
+  copyMatchRunningAhead(o, distance, length);
+  _mm_storeu_si128(after, kept);
+}
+
 // Symbols of one Huffman block, until end of block; the hot loop. While the current chunk
 // holds at least 16 more bytes and the output has room for three literal pairs and the longest
-// match with its run-ahead, the bit buffer is refilled without branches and nothing is
-// bounds-checked; otherwise one symbol at a time with every check. The fast loop keeps the
-// bit buffer and input position in locals: the byte stores to the output could alias the
-// members, which would force them out to memory after every literal.
+// match with the 16 bytes its copy reads past it, the bit buffer is refilled without branches
+// and nothing is bounds-checked; otherwise one symbol at a time with every check, exactly as
+// the reference (a copy that runs past the end writes what fits, then fails). The fast loop
+// keeps the bit buffer and input position in locals: the byte stores to the output could
+// alias the members, which would force them out to memory after every literal.
 bool Inflater::codes(const uint32_t* const lt, const uint32_t* const dt) {
   uint8_t* o = out;
-  constexpr size_t kFastRoom = 3 * 2 + 258 + kFastInflateSlack;
+  constexpr size_t kFastRoom = 3 * 2 + 258 + 16;
   constexpr uint64_t kLitMask = LitTable::kMainSize - 1;
   constexpr uint64_t kDistMask = DistTable::kMainSize - 1;
   for (;;) {
@@ -519,42 +538,46 @@ bool Inflater::codes(const uint32_t* const lt, const uint32_t* const dt) {
       uint8_t* const fastEnd = outEnd - kFastRoom;
       const uint8_t* const start = outStart;
       int ended = 0;  // 1: end of block, -1: damaged data
+      // A refill from the chunk fills all 64 bits of bb with coming bits (only 56 to 63 are
+      // counted); at most 48 are used before the next one, so the entry of the next symbol
+      // can be looked up (11 bits) as soon as the current one's bits are dropped, and its
+      // load overlaps the work on the current one.
+      bb |= le64(ip) << bc;
+      ip += (63 - bc) >> 3;
+      bc |= 56;
+      e = lt[bb & kLitMask];
       do {
-        // Afterwards 56 to 63 bits are valid (see refillWord).
+        // Only adds bits above the ones e was looked up with. Afterwards 56 to 63 are valid.
         bb |= le64(ip) << bc;
         ip += (63 - bc) >> 3;
         bc |= 56;
-        e = lt[bb & kLitMask];
         if (isLiteral(e)) {
-          // Up to three literals per refill: 56 bits cover three codes of at most 15 bits.
-          // A pair's second byte is written either way: a single literal's is written over
-          // by what follows (or zeroed at the end of the stream).
+          // Up to three entries per refill: 56 bits cover three codes of at most 11 bits.
+          // A single literal's entry holds its byte twice, so the second store rewrites the
+          // same byte and nothing past the output is ever written.
           bb >>= dropOf(e);
           bc -= dropOf(e);
           o[0] = uint8_t(e >> 16);
-          o[1] = uint8_t(e >> 8);
+          o[(e >> 30) & 1] = uint8_t(e >> 8);
           o += 1 + ((e >> 30) & 1);
           e = lt[bb & kLitMask];
           if (isLiteral(e)) {
             bb >>= dropOf(e);
             bc -= dropOf(e);
             o[0] = uint8_t(e >> 16);
-            o[1] = uint8_t(e >> 8);
+            o[(e >> 30) & 1] = uint8_t(e >> 8);
             o += 1 + ((e >> 30) & 1);
             e = lt[bb & kLitMask];
             if (isLiteral(e)) {
               bb >>= dropOf(e);
               bc -= dropOf(e);
               o[0] = uint8_t(e >> 16);
-              o[1] = uint8_t(e >> 8);
+              o[(e >> 30) & 1] = uint8_t(e >> 8);
               o += 1 + ((e >> 30) & 1);
-              continue;
+              e = lt[bb & kLitMask];
             }
           }
-          // Only adds bits above the ones e was looked up with.
-          bb |= le64(ip) << bc;
-          ip += (63 - bc) >> 3;
-          bc |= 56;
+          continue;
         }
         if (isExceptional(e)) {
           if (isLink(e)) e = lt[valueOf(e) + (uint32_t(bb >> kLitBits) & ((1u << codeLengthOf(e)) - 1))];
@@ -562,6 +585,7 @@ bool Inflater::codes(const uint32_t* const lt, const uint32_t* const dt) {
             bb >>= dropOf(e);
             bc -= dropOf(e);
             *o++ = uint8_t(e >> 16);
+            e = lt[bb & kLitMask];
             continue;
           }
           if (isExceptional(e)) {
@@ -590,19 +614,19 @@ bool Inflater::codes(const uint32_t* const lt, const uint32_t* const dt) {
           ended = -1;
           break;
         }
+        e = lt[bb & kLitMask];
         copyMatch(o, distance, length);
         o += length;
       } while (chunkEnd - ip >= 16 && o <= fastEnd);
       bitbuf = bb;
       bitcount = bc;
       in = ip;
-      if (ended != 0) {
-        out = o;
-        return ended > 0;
-      }
+      out = o;
+      if (ended != 0) return ended > 0;
       continue;
     }
 
+    out = o;
     refill();
     e = LitTable::lookup(lt, bitbuf);
     if (isLiteral(e)) {  // one literal at a time here, the first of a pair
@@ -613,7 +637,6 @@ bool Inflater::codes(const uint32_t* const lt, const uint32_t* const dt) {
     }
     if (isExceptional(e)) {
       drop(dropOf(e));
-      out = o;
       return isEnd(e);
     }
     const uint32_t length = baseValue(e, bitbuf);
@@ -623,14 +646,22 @@ bool Inflater::codes(const uint32_t* const lt, const uint32_t* const dt) {
     const uint32_t distance = baseValue(d, bitbuf);
     drop(dropOf(d));
     if (distance > size_t(o - outStart)) return false;
-    if (length > size_t(outEnd - o)) return false;
-    if (size_t(outEnd - o) >= length + kFastInflateSlack) {
+    const size_t room = size_t(outEnd - o);
+    if (room >= length + 16) {
       copyMatch(o, distance, length);
-    } else {
-      const uint8_t* src = o - distance;
-      for (uint32_t i = 0; i < length; ++i) o[i] = src[i];
+      o += length;
+      continue;
     }
-    o += length;
+    // Near the end of the output: byte by byte, and what does not fit is a failure once the
+    // output is full.
+    const uint32_t fits = length <= room ? length : uint32_t(room);
+    const uint8_t* src = o - distance;
+    for (uint32_t i = 0; i < fits; ++i) o[i] = src[i];
+    o += fits;
+    if (fits < length) {
+      out = o;
+      return false;
+    }
   }
 }
 
@@ -673,12 +704,9 @@ bool fastInflateIdat(const uint8_t* source, uint32_t sourceSize, uint32_t firstI
   inf.outStart = output;
   inf.out = output;
   inf.outEnd = output + outputSize;
-  if (!inf.run()) return false;
-  uint32_t produced = uint32_t(inf.out - output);
-  uint32_t rest = outputSize - produced;
-  if (rest != 0) std::memset(inf.out, 0, rest < kFastInflateSlack ? rest : kFastInflateSlack);
-  if (written) *written = produced;
-  return true;
+  const bool ok = inf.run();
+  if (written) *written = uint32_t(inf.out - output);
+  return ok;
 }
 
 bool fastInflateImageData(PngDecoder& decoder) {

@@ -21,14 +21,12 @@ struct PngDecoder;
 // on success the bytes of imageData the stream did not write are zeroed.
 bool fastInflateImageData(PngDecoder& decoder);
 
-// Same contract as inflateIdat (inflate.h): firstIdat is the offset of the first IDAT chunk's
-// length field (at or beyond sourceSize, or a null source: no IDAT data); *written receives
-// the bytes produced on success. Writes nothing past outputSize. The bytes after the produced
-// ones are left as they were except for up to kFastInflateSlack of them, which are zeroed
-// (word-wide copies run ahead of the output position).
+// Same contract as inflateIdat (inflate.h), with the same outcome on every input: firstIdat is
+// the offset of the first IDAT chunk's length field (at or beyond sourceSize, or a null
+// source: no IDAT data); *written receives the bytes produced, also on failure, and they are
+// the reference's bytes. The bytes after the produced ones are left as they were (word-wide
+// copies that run ahead put back what they ran over); nothing is written past outputSize.
 bool fastInflateIdat(const uint8_t* source, uint32_t sourceSize, uint32_t firstIdat, uint8_t* output,
                      uint32_t outputSize, uint32_t* written);
-
-constexpr uint32_t kFastInflateSlack = 16;
 
 }  // namespace lumio

@@ -65,24 +65,36 @@ struct InflateOutcome {
   std::vector<uint8_t> bytes;
 };
 
+// The output buffer starts filled with a pattern of no zero bytes, so that a byte written
+// where the reference leaves the buffer alone shows, zeros included.
+std::vector<uint8_t> patternedOutput(uint32_t outputSize) {
+  std::vector<uint8_t> bytes(outputSize);
+  for (uint32_t i = 0; i < outputSize; ++i) bytes[i] = uint8_t(0xA5 ^ (i * 7));
+  for (uint8_t& b : bytes) b = b == 0 ? 0x5A : b;
+  return bytes;
+}
+
 InflateOutcome runInflater(bool fast, const IdatLayout& layout, uint32_t outputSize) {
-  InflateOutcome r{false, 0, std::vector<uint8_t>(outputSize, 0)};
+  InflateOutcome r{false, 0, patternedOutput(outputSize)};
   const uint32_t size = uint32_t(layout.bytes.size());
   r.ok = fast ? fastInflateIdat(layout.bytes.data(), size, layout.firstIdat, r.bytes.data(), outputSize, &r.written)
               : inflateIdat(layout.bytes.data(), size, layout.firstIdat, r.bytes.data(), outputSize, &r.written);
   return r;
 }
 
-// Compares the two inflaters on one layout; returns true when they agree.
+// Compares the two inflaters on one layout; returns true when they agree: the same outcome,
+// the same count of bytes produced and the same whole buffer (what was produced and what was
+// left alone), on failure too.
 ::testing::AssertionResult sameInflate(const IdatLayout& layout, uint32_t outputSize) {
   InflateOutcome ref = runInflater(false, layout, outputSize);
   InflateOutcome fast = runInflater(true, layout, outputSize);
   if (ref.ok != fast.ok)
     return ::testing::AssertionFailure() << "reference " << (ref.ok ? "succeeds" : "fails") << ", fast "
                                          << (fast.ok ? "succeeds" : "fails");
-  if (ref.ok && ref.written != fast.written)
-    return ::testing::AssertionFailure() << "written " << ref.written << " vs " << fast.written;
-  if (ref.ok && ref.bytes != fast.bytes) {
+  if (ref.written != fast.written)
+    return ::testing::AssertionFailure() << "written " << ref.written << " vs " << fast.written
+                                         << (ref.ok ? "" : " (both failing)");
+  if (ref.bytes != fast.bytes) {
     size_t at = size_t(std::mismatch(ref.bytes.begin(), ref.bytes.end(), fast.bytes.begin()).first - ref.bytes.begin());
     return ::testing::AssertionFailure() << "bytes differ from offset " << at;
   }
@@ -450,11 +462,11 @@ TEST(SpeedDiff, HeaderAndCodeLengthRefusalsOnBothPaths) {
     std::vector<uint8_t> stream;
     bool ok;
     uint32_t written;             // when ok
-    std::vector<uint8_t> output;  // when ok
+    std::vector<uint8_t> output;  // when ok: the bytes produced; the rest stays as it was
   };
   const Case cases[] = {
-      {"plain header", storedAfterHeader(0x78, 0x01), true, 1, {5, 0, 0}},
-      {"window information 7, check bits wrong", storedAfterHeader(0x78, 0x00), true, 1, {5, 0, 0}},
+      {"plain header", storedAfterHeader(0x78, 0x01), true, 1, {5}},
+      {"window information 7, check bits wrong", storedAfterHeader(0x78, 0x00), true, 1, {5}},
       {"window information 8, check bits right", storedAfterHeader(0x88, 0x1C), false, 0, {}},
       {"window information 15", storedAfterHeader(0xF8, 0x01), false, 0, {}},
       {"preset dictionary", storedAfterHeader(0x78, 0x20), false, 0, {}},
@@ -487,7 +499,10 @@ TEST(SpeedDiff, HeaderAndCodeLengthRefusalsOnBothPaths) {
       EXPECT_EQ(r.ok, c.ok);
       if (c.ok) {
         EXPECT_EQ(r.written, c.written);
-        EXPECT_EQ(r.bytes, c.output);
+        std::vector<uint8_t> expected = c.output;
+        const std::vector<uint8_t> untouched = patternedOutput(3);
+        expected.insert(expected.end(), untouched.begin() + long(expected.size()), untouched.end());
+        EXPECT_EQ(r.bytes, expected);
       }
     }
   }
