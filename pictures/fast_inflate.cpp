@@ -8,6 +8,7 @@
 
 #include <cstring>
 
+#include <cpuid.h>
 #include <emmintrin.h>
 
 namespace lumio {
@@ -199,20 +200,28 @@ struct HuffmanTable {
       at += count[l];
     }
     if (maxLen > TableBits) buildSubTables(first, limit, count, symbols, at, maxLen, entryOf);
-    if (pairs) pairLiterals();
+    // Two literal codes fit in the width only if the shortest code does twice (a length code
+    // as the shortest only makes this test looser).
+    unsigned shortest = 1;
+    while (shortest <= TableBits && count[shortest] == 0) ++shortest;
+    if (pairs && 2 * shortest <= TableBits) pairLiterals();
   }
 
   // Where a literal's code leaves room in the table's width for a whole second literal code,
   // the entry holds both. The bits after the first code index the entry of the second code
-  // (the bits above them are never looked at: that code is no longer than they are).
+  // (the bits above them are never looked at: that code is no longer than they are). That
+  // entry may have been paired already: a pair keeps its first literal and that literal's
+  // code length where a single literal has them. Without branches: which entries pair is
+  // the data's whim, and a mispredicted test per entry cost more than the pass's work.
   void pairLiterals() {
     for (uint32_t i = 0; i < kMainSize; ++i) {
       const uint32_t e = table[i];
-      if (!isLiteral(e)) continue;
-      const unsigned first = literalLengthOf(e);
+      const unsigned first = literalLengthOf(e);  // anything below 16 for other kinds: unused
       const uint32_t second = table[i >> first];
-      if (!isLiteral(second) || first + literalLengthOf(second) > TableBits) continue;
-      table[i] = (e & ~0xFFFFu) | kPairFlag | (literalOf(second) << 8) | (first + literalLengthOf(second));
+      const unsigned both = first + literalLengthOf(second);
+      const uint32_t paired = (e & ~0xFFFFu) | kPairFlag | (literalOf(second) << 8) | both;
+      const bool pairs = (e & second & kLiteralFlag) != 0 && both <= TableBits;
+      table[i] = pairs ? paired : e;
     }
   }
 
@@ -361,6 +370,9 @@ struct Inflater {
   bool stored();
   bool dynamicTables();
   bool codes(const uint32_t* lt, const uint32_t* dt);
+  bool codesPlain(const uint32_t* lt, const uint32_t* dt);
+  bool codesBmi2(const uint32_t* lt, const uint32_t* dt);
+  bool codesLoop(const uint32_t* lt, const uint32_t* dt);
   bool run();
 };
 
@@ -523,7 +535,8 @@ inline void copyMatch(uint8_t* o, uint32_t distance, uint32_t length) {
 // the reference (a copy that runs past the end writes what fits, then fails). The fast loop
 // keeps the bit buffer and input position in locals: the byte stores to the output could
 // alias the members, which would force them out to memory after every literal.
-bool Inflater::codes(const uint32_t* const lt, const uint32_t* const dt) {
+__attribute__((always_inline)) inline bool Inflater::codesLoop(const uint32_t* const lt,
+                                                               const uint32_t* const dt) {
   uint8_t* o = out;
   constexpr size_t kFastRoom = 3 * 2 + 258 + 16;
   constexpr uint64_t kLitMask = LitTable::kMainSize - 1;
@@ -540,8 +553,9 @@ bool Inflater::codes(const uint32_t* const lt, const uint32_t* const dt) {
       int ended = 0;  // 1: end of block, -1: damaged data
       // A refill from the chunk fills all 64 bits of bb with coming bits (only 56 to 63 are
       // counted); at most 48 are used before the next one, so the entry of the next symbol
-      // can be looked up (11 bits) as soon as the current one's bits are dropped, and its
-      // load overlaps the work on the current one.
+      // is looked up (11 bits) as soon as the current one's bits are dropped, before the
+      // refill it does not need. (After a match, once the copy is issued: looked up before
+      // it, it measured slower on long matches.)
       bb |= le64(ip) << bc;
       ip += (63 - bc) >> 3;
       bc |= 56;
@@ -614,9 +628,9 @@ bool Inflater::codes(const uint32_t* const lt, const uint32_t* const dt) {
           ended = -1;
           break;
         }
-        e = lt[bb & kLitMask];
-        copyMatch(o, distance, length);
+          copyMatch(o, distance, length);
         o += length;
+        e = lt[bb & kLitMask];
       } while (chunkEnd - ip >= 16 && o <= fastEnd);
       bitbuf = bb;
       bitcount = bc;
@@ -663,6 +677,27 @@ bool Inflater::codes(const uint32_t* const lt, const uint32_t* const dt) {
       return false;
     }
   }
+}
+
+// The loop is compiled twice: as the baseline allows, and for processors with BMI2, whose
+// shifts by a register (one instruction, no flags) shorten the chain from one symbol to the
+// next. The processor is asked once.
+bool Inflater::codesPlain(const uint32_t* lt, const uint32_t* dt) { return codesLoop(lt, dt); }
+
+__attribute__((target("bmi2"))) bool Inflater::codesBmi2(const uint32_t* lt, const uint32_t* dt) {
+  return codesLoop(lt, dt);
+}
+
+bool processorHasBmi2() {
+  unsigned a = 0, b = 0, c = 0, d = 0;
+  if (__get_cpuid_max(0, nullptr) < 7) return false;
+  __cpuid_count(7, 0, a, b, c, d);
+  return (b & (1u << 8)) != 0;
+}
+
+bool Inflater::codes(const uint32_t* lt, const uint32_t* dt) {
+  static const bool bmi2 = processorHasBmi2();
+  return bmi2 ? codesBmi2(lt, dt) : codesPlain(lt, dt);
 }
 
 bool Inflater::run() {
