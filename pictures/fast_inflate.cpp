@@ -7,6 +7,7 @@
 #include "pictures/png_decoder.h"
 
 #include <cstring>
+#include <type_traits>
 
 #include <cpuid.h>
 #include <emmintrin.h>
@@ -21,11 +22,19 @@ inline uint32_t be32(const uint8_t* p) {
   return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
 }
 
-inline uint64_t le64(const uint8_t* p) {
-  uint64_t v;
-  std::memcpy(&v, p, 8);
+// The bit buffer is a machine word: 64 bits on a 64-bit processor, 32 in the player's 32-bit
+// build, where 64-bit shifts take several instructions and two of its few registers.
+using BitWord = std::conditional_t<sizeof(void*) >= 8, uint64_t, uint32_t>;
+constexpr unsigned kWordBits = 8 * sizeof(BitWord);
+// Bits counted valid after any refill: 56 (a length and a distance with their extra bits fit,
+// 15 + 5 + 15 + 13) or 24 (a length with its extra bits, or a distance code alone).
+constexpr unsigned kRefilled = kWordBits - 8;
+
+inline BitWord loadWord(const uint8_t* p) {
+  BitWord v;
+  std::memcpy(&v, p, sizeof v);
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-  v = __builtin_bswap64(v);
+  v = sizeof v == 8 ? BitWord(__builtin_bswap64(v)) : BitWord(__builtin_bswap32(uint32_t(v)));
 #endif
   return v;
 }
@@ -263,7 +272,7 @@ struct HuffmanTable {
 
   // The entry of the code at the start of bits (at least 15 valid bits) in a table of this
   // shape.
-  static inline uint32_t lookup(const uint32_t* table, uint64_t bits) {
+  static inline uint32_t lookup(const uint32_t* table, BitWord bits) {
     uint32_t e = table[bits & (kMainSize - 1)];
     if (isLink(e)) e = table[valueOf(e) + (uint32_t(bits >> TableBits) & ((1u << codeLengthOf(e)) - 1))];
     return e;
@@ -271,7 +280,7 @@ struct HuffmanTable {
 };
 
 // The value of a length or distance entry: its base plus the extra bits above its code.
-inline uint32_t baseValue(uint32_t e, uint64_t bits) {
+inline uint32_t baseValue(uint32_t e, BitWord bits) {
   return valueOf(e) + ((uint32_t(bits) & ((1u << dropOf(e)) - 1)) >> codeLengthOf(e));
 }
 
@@ -316,7 +325,7 @@ struct Inflater {
   ChunkWalk walk;
   const uint8_t* in = nullptr;     // next unread byte of the current chunk's data
   const uint8_t* inEnd = nullptr;  // end of the current chunk's data
-  uint64_t bitbuf = 0;             // bits not yet used, next bit in bit 0
+  BitWord bitbuf = 0;              // bits not yet used, next bit in bit 0
   unsigned bitcount = 0;           // valid bits in bitbuf; bits above are 0 or the coming bits
   uint8_t* outStart;
   uint8_t* out;
@@ -327,36 +336,36 @@ struct Inflater {
 
   // Byte by byte near a chunk boundary and after the end of the data (zeros).
   void refillSlow() {
-    while (bitcount <= 56) {
+    while (bitcount <= kRefilled) {
       if (in == inEnd && !walk.advance(&in, &inEnd)) {
         // Missing data reads as zero bits: whole zero bytes are added, so that bitcount % 8
         // still counts the unread bits of the last real byte (a stored block aligns on it).
-        bitbuf &= (bitcount == 0) ? 0 : (~uint64_t(0) >> (64 - bitcount));
-        bitcount += (63 - bitcount) & ~7u;
+        bitbuf &= (bitcount == 0) ? 0 : (~BitWord(0) >> (kWordBits - bitcount));
+        bitcount += (kWordBits - 1 - bitcount) & ~7u;
         return;
       }
-      bitbuf |= uint64_t(*in++) << bitcount;
+      bitbuf |= BitWord(*in++) << bitcount;
       bitcount += 8;
     }
   }
 
-  // The refill of the fast loop: needs 8 readable bytes of the current chunk at `in`.
-  // Afterwards 56 to 63 bits are valid; the bits above them are those of the next byte.
+  // The refill of the fast loop: needs a word of readable bytes of the current chunk at `in`.
+  // Afterwards kRefilled to kWordBits - 1 bits are valid; the bits above them are those of the
+  // next byte.
   inline void refillWord() {
-    bitbuf |= le64(in) << bitcount;
-    in += (63 - bitcount) >> 3;
-    bitcount |= 56;
+    bitbuf |= loadWord(in) << bitcount;
+    in += (kWordBits - 1 - bitcount) >> 3;
+    bitcount |= kRefilled;
   }
 
-  // Afterwards at least 56 bits are valid: enough for a length code, its extra bits, a
-  // distance code and its extra bits (15 + 5 + 15 + 13).
+  // Afterwards at least kRefilled bits are valid.
   inline void refill() {
-    if (bitcount >= 56) return;
-    if (inEnd - in >= 8) refillWord();
+    if (bitcount >= kRefilled) return;
+    if (inEnd - in >= ptrdiff_t(sizeof(BitWord))) refillWord();
     else refillSlow();
   }
 
-  inline uint32_t bits(unsigned n) const { return uint32_t(bitbuf & ((uint64_t(1) << n) - 1)); }
+  inline uint32_t bits(unsigned n) const { return uint32_t(bitbuf & ((BitWord(1) << n) - 1)); }
   inline void drop(unsigned n) {
     bitbuf >>= n;
     bitcount -= n;
@@ -381,6 +390,7 @@ bool Inflater::stored() {
   drop(bitcount & 7);
   refill();
   uint32_t len = take(16);
+  refill();
   uint32_t nlen = take(16);
   if (nlen != (~len & 0xFFFFu)) return false;
   // What does not fit in the output is a failure once the output is full, as with the
@@ -539,34 +549,35 @@ __attribute__((always_inline)) inline bool Inflater::codesLoop(const uint32_t* c
                                                                const uint32_t* const dt) {
   uint8_t* o = out;
   constexpr size_t kFastRoom = 3 * 2 + 258 + 16;
-  constexpr uint64_t kLitMask = LitTable::kMainSize - 1;
-  constexpr uint64_t kDistMask = DistTable::kMainSize - 1;
+  constexpr BitWord kLitMask = LitTable::kMainSize - 1;
+  constexpr BitWord kDistMask = DistTable::kMainSize - 1;
   for (;;) {
     uint32_t e;
     if (inEnd - in >= 16 && size_t(outEnd - o) >= kFastRoom) {
-      uint64_t bb = bitbuf;
+      BitWord bb = bitbuf;
       unsigned bc = bitcount;
       const uint8_t* ip = in;
       const uint8_t* const chunkEnd = inEnd;
       uint8_t* const fastEnd = outEnd - kFastRoom;
       const uint8_t* const start = outStart;
       int ended = 0;  // 1: end of block, -1: damaged data
-      // A refill from the chunk fills all 64 bits of bb with coming bits (only 56 to 63 are
-      // counted); at most 48 are used before the next one, so the entry of the next symbol
-      // is looked up (11 bits) as soon as the current one's bits are dropped, before the
-      // refill it does not need. (After a match, once the copy is issued: looked up before
-      // it, it measured slower on long matches.)
-      bb |= le64(ip) << bc;
-      ip += (63 - bc) >> 3;
-      bc |= 56;
+      // A refill from the chunk fills the whole word with coming bits (only kRefilled or a
+      // few more are counted). Each look-up ahead below comes after at most kWordBits - 16
+      // bits used since the last refill, so the entry of the next symbol is looked up (11
+      // bits) as soon as the current one's bits are dropped, before the refill it does not
+      // need. (After a match, once the copy is issued: looked up before it, it measured
+      // slower on long matches.)
+      auto refillFromChunk = [&] {
+        bb |= loadWord(ip) << bc;
+        ip += (kWordBits - 1 - bc) >> 3;
+        bc |= kRefilled;
+      };
+      refillFromChunk();
       e = lt[bb & kLitMask];
       do {
-        // Only adds bits above the ones e was looked up with. Afterwards 56 to 63 are valid.
-        bb |= le64(ip) << bc;
-        ip += (63 - bc) >> 3;
-        bc |= 56;
+        // Only adds bits above the ones e was looked up with.
+        refillFromChunk();
         if (isLiteral(e)) {
-          // Up to three entries per refill: 56 bits cover three codes of at most 11 bits.
           // A single literal's entry holds its byte twice, so the second store rewrites the
           // same byte and nothing past the output is ever written.
           bb >>= dropOf(e);
@@ -575,7 +586,9 @@ __attribute__((always_inline)) inline bool Inflater::codesLoop(const uint32_t* c
           o[(e >> 30) & 1] = uint8_t(e >> 8);
           o += 1 + ((e >> 30) & 1);
           e = lt[bb & kLitMask];
-          if (isLiteral(e)) {
+          // Up to three entries per refill of 56 bits (three codes of at most 11 bits); one
+          // per refill of 24, which leaves too few bits for looking up a second's successor.
+          if (kWordBits == 64 && isLiteral(e)) {
             bb >>= dropOf(e);
             bc -= dropOf(e);
             o[0] = uint8_t(e >> 16);
@@ -609,10 +622,12 @@ __attribute__((always_inline)) inline bool Inflater::codesLoop(const uint32_t* c
             break;
           }
         }
-        // 56 bits hold a length code with its extra bits and a distance code with its own.
+        // 56 bits hold a length code with its extra bits and a distance code with its own;
+        // 24 bits one of the three parts at a time.
         const uint32_t length = baseValue(e, bb);
         bb >>= dropOf(e);
         bc -= dropOf(e);
+        if (kWordBits == 32) refillFromChunk();
         uint32_t d = dt[bb & kDistMask];
         if (isExceptional(d)) {
           if (isLink(d)) d = dt[valueOf(d) + (uint32_t(bb >> kDistBits) & ((1u << codeLengthOf(d)) - 1))];
@@ -621,9 +636,20 @@ __attribute__((always_inline)) inline bool Inflater::codesLoop(const uint32_t* c
             break;
           }
         }
-        const uint32_t distance = baseValue(d, bb);
-        bb >>= dropOf(d);
-        bc -= dropOf(d);
+        uint32_t distance;
+        if (kWordBits == 64) {
+          distance = baseValue(d, bb);
+          bb >>= dropOf(d);
+          bc -= dropOf(d);
+        } else {
+          const unsigned codeLength = codeLengthOf(d), extra = dropOf(d) - codeLength;
+          bb >>= codeLength;
+          bc -= codeLength;
+          refillFromChunk();
+          distance = valueOf(d) + (uint32_t(bb) & ((1u << extra) - 1));
+          bb >>= extra;
+          bc -= extra;
+        }
         if (distance > size_t(o - start)) {
           ended = -1;
           break;
@@ -655,10 +681,13 @@ __attribute__((always_inline)) inline bool Inflater::codesLoop(const uint32_t* c
     }
     const uint32_t length = baseValue(e, bitbuf);
     drop(dropOf(e));
+    refill();
     const uint32_t d = DistTable::lookup(dt, bitbuf);
     if (isExceptional(d)) return false;
-    const uint32_t distance = baseValue(d, bitbuf);
-    drop(dropOf(d));
+    // The code, then its extra bits: together they may need more than a refill gives.
+    drop(codeLengthOf(d));
+    refill();
+    const uint32_t distance = valueOf(d) + take(dropOf(d) - codeLengthOf(d));
     if (distance > size_t(o - outStart)) return false;
     const size_t room = size_t(outEnd - o);
     if (room >= length + 16) {
