@@ -23,13 +23,11 @@ inline uint32_t be32(const uint8_t* p) {
 }
 
 // The bit buffer is a machine word: 64 bits on a 64-bit processor, 32 in the player's 32-bit
-// build, where 64-bit shifts take several instructions and two of its few registers.
-using BitWord = std::conditional_t<sizeof(void*) >= 8, uint64_t, uint32_t>;
-constexpr unsigned kWordBits = 8 * sizeof(BitWord);
-// Bits counted valid after any refill: 56 (a length and a distance with their extra bits fit,
-// 15 + 5 + 15 + 13) or 24 (a length with its extra bits, or a distance code alone).
-constexpr unsigned kRefilled = kWordBits - 8;
+// build, where 64-bit shifts take several instructions and two of its few registers. (Both
+// widths are built on a 64-bit processor, so that tests check the narrow one there too.)
+using NativeWord = std::conditional_t<sizeof(void*) >= 8, uint64_t, uint32_t>;
 
+template <typename BitWord>
 inline BitWord loadWord(const uint8_t* p) {
   BitWord v;
   std::memcpy(&v, p, sizeof v);
@@ -272,6 +270,7 @@ struct HuffmanTable {
 
   // The entry of the code at the start of bits (at least 15 valid bits) in a table of this
   // shape.
+  template <typename BitWord>
   static inline uint32_t lookup(const uint32_t* table, BitWord bits) {
     uint32_t e = table[bits & (kMainSize - 1)];
     if (isLink(e)) e = table[valueOf(e) + (uint32_t(bits >> TableBits) & ((1u << codeLengthOf(e)) - 1))];
@@ -280,6 +279,7 @@ struct HuffmanTable {
 };
 
 // The value of a length or distance entry: its base plus the extra bits above its code.
+template <typename BitWord>
 inline uint32_t baseValue(uint32_t e, BitWord bits) {
   return valueOf(e) + ((uint32_t(bits) & ((1u << dropOf(e)) - 1)) >> codeLengthOf(e));
 }
@@ -321,7 +321,13 @@ const FixedTables& fixedTables() {
 // ---------------------------------------------------------------------------------------------
 // The inflater state: bit buffer over the byte source, output window.
 
+template <typename BitWord>
 struct Inflater {
+  static constexpr unsigned kWordBits = 8 * sizeof(BitWord);
+  // Bits counted valid after any refill: 56 (a length and a distance with their extra bits
+  // fit, 15 + 5 + 15 + 13) or 24 (a length with its extra bits, or a distance code alone).
+  static constexpr unsigned kRefilled = kWordBits - 8;
+
   ChunkWalk walk;
   const uint8_t* in = nullptr;     // next unread byte of the current chunk's data
   const uint8_t* inEnd = nullptr;  // end of the current chunk's data
@@ -353,7 +359,7 @@ struct Inflater {
   // Afterwards kRefilled to kWordBits - 1 bits are valid; the bits above them are those of the
   // next byte.
   inline void refillWord() {
-    bitbuf |= loadWord(in) << bitcount;
+    bitbuf |= loadWord<BitWord>(in) << bitcount;
     in += (kWordBits - 1 - bitcount) >> 3;
     bitcount |= kRefilled;
   }
@@ -386,7 +392,8 @@ struct Inflater {
 };
 
 // Stored block: go to a byte boundary, LEN and NLEN, then LEN bytes straight from the chunks.
-bool Inflater::stored() {
+template <typename BitWord>
+bool Inflater<BitWord>::stored() {
   drop(bitcount & 7);
   refill();
   uint32_t len = take(16);
@@ -424,7 +431,8 @@ bool Inflater::stored() {
 }
 
 // Dynamic block header: the code-length code, then the literal/length and distance lengths.
-bool Inflater::dynamicTables() {
+template <typename BitWord>
+bool Inflater<BitWord>::dynamicTables() {
   static constexpr uint8_t kOrder[19] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
   refill();
   unsigned nlen = take(5) + 257;
@@ -545,8 +553,9 @@ inline void copyMatch(uint8_t* o, uint32_t distance, uint32_t length) {
 // the reference (a copy that runs past the end writes what fits, then fails). The fast loop
 // keeps the bit buffer and input position in locals: the byte stores to the output could
 // alias the members, which would force them out to memory after every literal.
-__attribute__((always_inline)) inline bool Inflater::codesLoop(const uint32_t* const lt,
-                                                               const uint32_t* const dt) {
+template <typename BitWord>
+__attribute__((always_inline)) inline bool Inflater<BitWord>::codesLoop(const uint32_t* const lt,
+                                                                        const uint32_t* const dt) {
   uint8_t* o = out;
   constexpr size_t kFastRoom = 3 * 2 + 258 + 16;
   constexpr BitWord kLitMask = LitTable::kMainSize - 1;
@@ -568,7 +577,7 @@ __attribute__((always_inline)) inline bool Inflater::codesLoop(const uint32_t* c
       // need. (After a match, once the copy is issued: looked up before it, it measured
       // slower on long matches.)
       auto refillFromChunk = [&] {
-        bb |= loadWord(ip) << bc;
+        bb |= loadWord<BitWord>(ip) << bc;
         ip += (kWordBits - 1 - bc) >> 3;
         bc |= kRefilled;
       };
@@ -711,9 +720,11 @@ __attribute__((always_inline)) inline bool Inflater::codesLoop(const uint32_t* c
 // The loop is compiled twice: as the baseline allows, and for processors with BMI2, whose
 // shifts by a register (one instruction, no flags) shorten the chain from one symbol to the
 // next. The processor is asked once.
-bool Inflater::codesPlain(const uint32_t* lt, const uint32_t* dt) { return codesLoop(lt, dt); }
+template <typename BitWord>
+bool Inflater<BitWord>::codesPlain(const uint32_t* lt, const uint32_t* dt) { return codesLoop(lt, dt); }
 
-__attribute__((target("bmi2"))) bool Inflater::codesBmi2(const uint32_t* lt, const uint32_t* dt) {
+template <typename BitWord>
+__attribute__((target("bmi2"))) bool Inflater<BitWord>::codesBmi2(const uint32_t* lt, const uint32_t* dt) {
   return codesLoop(lt, dt);
 }
 
@@ -724,12 +735,14 @@ bool processorHasBmi2() {
   return (b & (1u << 8)) != 0;
 }
 
-bool Inflater::codes(const uint32_t* lt, const uint32_t* dt) {
+template <typename BitWord>
+bool Inflater<BitWord>::codes(const uint32_t* lt, const uint32_t* dt) {
   static const bool bmi2 = processorHasBmi2();
   return bmi2 ? codesBmi2(lt, dt) : codesPlain(lt, dt);
 }
 
-bool Inflater::run() {
+template <typename BitWord>
+bool Inflater<BitWord>::run() {
   refill();
   uint32_t cmf = take(8);
   uint32_t flg = take(8);
@@ -754,11 +767,10 @@ bool Inflater::run() {
   }
 }
 
-}  // namespace
-
-bool fastInflateIdat(const uint8_t* source, uint32_t sourceSize, uint32_t firstIdat, uint8_t* output,
-                     uint32_t outputSize, uint32_t* written) {
-  Inflater inf;
+template <typename BitWord>
+bool inflateWith(const uint8_t* source, uint32_t sourceSize, uint32_t firstIdat, uint8_t* output,
+                 uint32_t outputSize, uint32_t* written) {
+  Inflater<BitWord> inf;
   inf.walk.source = source;
   inf.walk.sourceSize = source ? sourceSize : 0;
   // As the reference: an offset below 4 (no room for the CRC its reader skips first) or past
@@ -771,6 +783,18 @@ bool fastInflateIdat(const uint8_t* source, uint32_t sourceSize, uint32_t firstI
   const bool ok = inf.run();
   if (written) *written = uint32_t(inf.out - output);
   return ok;
+}
+
+}  // namespace
+
+bool fastInflateIdat(const uint8_t* source, uint32_t sourceSize, uint32_t firstIdat, uint8_t* output,
+                     uint32_t outputSize, uint32_t* written) {
+  return inflateWith<NativeWord>(source, sourceSize, firstIdat, output, outputSize, written);
+}
+
+bool fastInflateIdatNarrow(const uint8_t* source, uint32_t sourceSize, uint32_t firstIdat, uint8_t* output,
+                           uint32_t outputSize, uint32_t* written) {
+  return inflateWith<uint32_t>(source, sourceSize, firstIdat, output, outputSize, written);
 }
 
 bool fastInflateImageData(PngDecoder& decoder) {

@@ -6,7 +6,8 @@
 // preset dictionaries are refused, every damaged-data condition fails. What differs is how:
 // a first-level lookup table per code (built so that incomplete and over-subscribed code sets
 // decode exactly as the one-bit-at-a-time rule does) with sub-tables for the longer codes, a
-// 64-bit bit buffer refilled a word at a time, and word-wide copies for back-references.
+// bit buffer of a machine word refilled a word at a time, and word-wide copies for
+// back-references.
 // Nothing is allocated: the tables (about 45 KB) live on the stack.
 #pragma once
 
@@ -28,5 +29,11 @@ bool fastInflateImageData(PngDecoder& decoder);
 // copies that run ahead put back what they ran over); nothing is written past outputSize.
 bool fastInflateIdat(const uint8_t* source, uint32_t sourceSize, uint32_t firstIdat, uint8_t* output,
                      uint32_t outputSize, uint32_t* written);
+
+// The same with the 32-bit bit buffer that the player's 32-bit build uses (fastInflateIdat
+// itself there), on any processor: so that tests and the fuzzer check that loop natively,
+// under the sanitizers, too.
+bool fastInflateIdatNarrow(const uint8_t* source, uint32_t sourceSize, uint32_t firstIdat, uint8_t* output,
+                           uint32_t outputSize, uint32_t* written);
 
 }  // namespace lumio

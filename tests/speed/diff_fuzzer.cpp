@@ -33,9 +33,10 @@ using lumio::speed::IdatLayout;
   std::abort();
 }
 
-// Both inflaters must agree on the outcome, the count of bytes produced and the whole buffer,
-// on failure too: it starts filled with a pattern of no zero bytes (so that zeros written
-// where the reference writes nothing show), with one byte past its end that neither may touch.
+// The reference and the fast inflater (with each bit-buffer width) must agree on the outcome,
+// the count of bytes produced and the whole buffer, on failure too: it starts filled with a
+// pattern of no zero bytes (so that zeros written where the reference writes nothing show),
+// with one byte past its end that none may touch.
 void compareInflate(const IdatLayout& layout, uint32_t outputSize, uint8_t salt) {
   std::vector<uint8_t> ref(outputSize + 1);
   for (uint32_t i = 0; i <= outputSize; ++i) ref[i] = uint8_t(((i * 7) ^ salt) | 1);
@@ -45,12 +46,14 @@ void compareInflate(const IdatLayout& layout, uint32_t outputSize, uint8_t salt)
   const uint32_t size = uint32_t(layout.bytes.size());
   bool refOk = lumio::inflateIdat(layout.bytes.data(), size, layout.firstIdat, ref.data(), outputSize,
                                   &refWritten);
-  bool fastOk = lumio::fastInflateIdat(layout.bytes.data(), size, layout.firstIdat, fast.data(),
-                                       outputSize, &fastWritten);
-  if (refOk != fastOk) fail(refOk ? "fast inflate failed, reference succeeded" : "fast inflate succeeded, reference failed");
-  if (refWritten != fastWritten) fail("bytes written");
-  if (ref != fast) fail("output bytes");
-  if (fast[outputSize] != before[outputSize]) fail("a byte past the output");
+  for (lumio::RawInflater inflate : {lumio::fastInflateIdat, lumio::fastInflateIdatNarrow}) {
+    fast = before;
+    bool fastOk = inflate(layout.bytes.data(), size, layout.firstIdat, fast.data(), outputSize, &fastWritten);
+    if (refOk != fastOk) fail(refOk ? "fast inflate failed, reference succeeded" : "fast inflate succeeded, reference failed");
+    if (refWritten != fastWritten) fail("bytes written");
+    if (ref != fast) fail("output bytes");
+    if (fast[outputSize] != before[outputSize]) fail("a byte past the output");
+  }
 }
 
 uint64_t hash(const uint8_t* data, size_t size) {

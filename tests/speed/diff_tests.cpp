@@ -74,29 +74,43 @@ std::vector<uint8_t> patternedOutput(uint32_t outputSize) {
   return bytes;
 }
 
-InflateOutcome runInflater(bool fast, const IdatLayout& layout, uint32_t outputSize) {
+InflateOutcome runWith(RawInflater inflate, const IdatLayout& layout, uint32_t outputSize) {
   InflateOutcome r{false, 0, patternedOutput(outputSize)};
-  const uint32_t size = uint32_t(layout.bytes.size());
-  r.ok = fast ? fastInflateIdat(layout.bytes.data(), size, layout.firstIdat, r.bytes.data(), outputSize, &r.written)
-              : inflateIdat(layout.bytes.data(), size, layout.firstIdat, r.bytes.data(), outputSize, &r.written);
+  r.ok = inflate(layout.bytes.data(), uint32_t(layout.bytes.size()), layout.firstIdat, r.bytes.data(), outputSize,
+                 &r.written);
   return r;
 }
 
-// Compares the two inflaters on one layout; returns true when they agree: the same outcome,
-// the same count of bytes produced and the same whole buffer (what was produced and what was
-// left alone), on failure too.
+InflateOutcome runInflater(bool fast, const IdatLayout& layout, uint32_t outputSize) {
+  return runWith(fast ? fastInflateIdat : inflateIdat, layout, outputSize);
+}
+
+// The fast inflater with each bit-buffer width: the machine's word, and the 32-bit build's
+// 32 bits (the same function there).
+struct FastInflater {
+  const char* name;
+  RawInflater inflate;
+};
+const FastInflater kFastInflaters[] = {{"fast", fastInflateIdat}, {"fast, 32-bit bit buffer", fastInflateIdatNarrow}};
+
+// Compares the fast inflaters with the reference on one layout; returns true when they agree:
+// the same outcome, the same count of bytes produced and the same whole buffer (what was
+// produced and what was left alone), on failure too.
 ::testing::AssertionResult sameInflate(const IdatLayout& layout, uint32_t outputSize) {
   InflateOutcome ref = runInflater(false, layout, outputSize);
-  InflateOutcome fast = runInflater(true, layout, outputSize);
-  if (ref.ok != fast.ok)
-    return ::testing::AssertionFailure() << "reference " << (ref.ok ? "succeeds" : "fails") << ", fast "
-                                         << (fast.ok ? "succeeds" : "fails");
-  if (ref.written != fast.written)
-    return ::testing::AssertionFailure() << "written " << ref.written << " vs " << fast.written
-                                         << (ref.ok ? "" : " (both failing)");
-  if (ref.bytes != fast.bytes) {
-    size_t at = size_t(std::mismatch(ref.bytes.begin(), ref.bytes.end(), fast.bytes.begin()).first - ref.bytes.begin());
-    return ::testing::AssertionFailure() << "bytes differ from offset " << at;
+  for (const FastInflater& f : kFastInflaters) {
+    InflateOutcome fast = runWith(f.inflate, layout, outputSize);
+    if (ref.ok != fast.ok)
+      return ::testing::AssertionFailure() << "reference " << (ref.ok ? "succeeds" : "fails") << ", " << f.name
+                                           << " " << (fast.ok ? "succeeds" : "fails");
+    if (ref.written != fast.written)
+      return ::testing::AssertionFailure() << f.name << ": written " << ref.written << " vs " << fast.written
+                                           << (ref.ok ? "" : " (both failing)");
+    if (ref.bytes != fast.bytes) {
+      size_t at =
+          size_t(std::mismatch(ref.bytes.begin(), ref.bytes.end(), fast.bytes.begin()).first - ref.bytes.begin());
+      return ::testing::AssertionFailure() << f.name << ": bytes differ from offset " << at;
+    }
   }
   return ::testing::AssertionSuccess();
 }
@@ -493,9 +507,9 @@ TEST(SpeedDiff, HeaderAndCodeLengthRefusalsOnBothPaths) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const IdatLayout layout = layOutIdat(c.stream.data(), c.stream.size(), {}, 0);
-    for (bool fast : {false, true}) {
-      SCOPED_TRACE(fast ? "fast" : "reference");
-      const InflateOutcome r = runInflater(fast, layout, 3);
+    for (const FastInflater& f : {FastInflater{"reference", inflateIdat}, kFastInflaters[0], kFastInflaters[1]}) {
+      SCOPED_TRACE(f.name);
+      const InflateOutcome r = runWith(f.inflate, layout, 3);
       EXPECT_EQ(r.ok, c.ok);
       if (c.ok) {
         EXPECT_EQ(r.written, c.written);
