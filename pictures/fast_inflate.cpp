@@ -342,7 +342,7 @@ struct Inflater {
 
   // Byte by byte near a chunk boundary and after the end of the data (zeros).
   void refillSlow() {
-    while (bitcount <= kRefilled) {
+    while (bitcount < kRefilled) {
       if (in == inEnd && !walk.advance(&in, &inEnd)) {
         // Missing data reads as zero bits: whole zero bytes are added, so that bitcount % 8
         // still counts the unread bits of the last real byte (a stored block aligns on it).

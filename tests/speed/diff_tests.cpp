@@ -437,6 +437,65 @@ TEST(SpeedDiff, StoredBlocksAtTheEndOfTheData) {
   EXPECT_GT(successes, 100);
 }
 
+// Every chunk boundary of a stream of stored blocks and Huffman blocks whose symbols take 7
+// to 17 bits (9- and 15-bit literal codes, 7-bit length codes, 9-bit distance codes with and
+// without an extra bit), drawn at random: wherever a refill meets the end of a chunk, with
+// any count of bits left (between a distance code and its extra bits too, where a short
+// length code left no need to refill before it; from an empty bit buffer after a stored
+// block too), it goes on byte by byte into the next chunk and must leave a count of bits
+// that the fast loop there can shift by.
+TEST(SpeedDiff, EveryChunkBoundaryOfMixedBlocks) {
+  // Literals 'a' to 'z' have 15-bit codes, lengths 3 to 6 7-bit ones, every other symbol a
+  // 9-bit one (an incomplete set); canonical codes, shortest first.
+  std::vector<uint8_t> lit(286, 9), dist(30, 9);
+  for (unsigned c = 'a'; c <= 'z'; ++c) lit[c] = 15;
+  for (unsigned s = 257; s <= 260; ++s) lit[s] = 7;
+  std::vector<uint32_t> codes(286);
+  for (unsigned length = 1, code = 0; length <= 15; ++length, code <<= 1)
+    for (unsigned s = 0; s < 286; ++s)
+      if (lit[s] == length) codes[s] = code++;
+  std::mt19937 random(99);
+  for (unsigned storedLength : {0u, 1u, 5u, 13u}) {
+    BitWriter w;
+    zlibHeader(w);
+    for (int round = 0; round < 2; ++round) {
+      w.bits(0, 1);  // stored
+      w.bits(0, 2);
+      w.alignToByte();
+      w.byte(uint8_t(storedLength));
+      w.byte(0);
+      w.byte(uint8_t(~storedLength));
+      w.byte(0xFF);
+      for (unsigned i = 0; i < storedLength; ++i) w.byte(uint8_t('a' + i));
+      dynamicHeader(w, round == 1, lit, dist);  // final the second time
+      for (unsigned i = 0; i < 400; ++i) {
+        const unsigned pick = i < 8 ? 1 : random() % 3;  // literals first: every distance reaches back
+        if (pick == 0) {
+          const unsigned length = 257 + random() % 4;  // 3 to 6
+          w.code(codes[length], lit[length]);
+          const unsigned d = random() % 6;  // distances 1 to 4, then 5-6 and 7-8 with an extra bit
+          w.code(d, 9);
+          if (d >= 4) w.bits(random() & 1, 1);
+        } else {
+          const unsigned c = (pick == 1 ? 'A' : 'a') + random() % 26;
+          w.code(codes[c], lit[c]);
+        }
+      }
+      w.code(codes[256], 9);  // end of block
+    }
+    const std::vector<uint8_t>& stream = w.bytes();
+    // Room for the fast loop throughout: the stream ends well before the output does.
+    const uint32_t outputSize = 4096;
+    for (size_t cut = 0; cut <= stream.size(); ++cut) {
+      for (int ending = 0; ending < 2; ++ending) {
+        IdatLayout layout = layOutIdat(stream.data(), stream.size(), {cut}, ending);
+        ASSERT_TRUE(sameInflate(layout, outputSize)) << "stored length " << storedLength << ", cut at " << cut;
+        ASSERT_TRUE(runInflater(false, layout, outputSize).ok) << "stored length " << storedLength;
+      }
+    }
+  }
+}
+
 // ---- Refusals, each inflater against the outcome it must give ------------------------------
 
 // A stored block of the one byte 5 after the given zlib header bytes.
