@@ -496,6 +496,47 @@ TEST(SpeedDiff, EveryChunkBoundaryOfMixedBlocks) {
   }
 }
 
+// Literal codes of 2 to 4 bits, so that most first-level entries hold two literals, and an
+// end-of-block code as short as they are, in two blocks of a large output (literal pairs are
+// built for it): pairs next to the end of block, whose second code may be the end, and the
+// data ending or its chunk ending at every byte of the last 24, so that the fast loop stops
+// exactly at its refill margin and the rest is read as zero bits (zero bits are 'a' here).
+TEST(SpeedDiff, PairedLiteralsBesideTheEndOfBlock) {
+  std::vector<uint8_t> lit(257, 0), dist = {1};
+  const char kLetters[] = "abcde";
+  const uint8_t kLengths[] = {2, 2, 3, 3, 4};  // and 3 for the end of block
+  for (int i = 0; i < 5; ++i) lit[uint8_t(kLetters[i])] = kLengths[i];
+  lit[256] = 3;
+  std::vector<uint32_t> codes(257);
+  for (unsigned length = 1, code = 0; length <= 15; ++length, code <<= 1)
+    for (unsigned s = 0; s < 257; ++s)
+      if (lit[s] == length) codes[s] = code++;
+  std::mt19937 random(8);
+  for (int trial = 0; trial < 12; ++trial) {
+    BitWriter w;
+    zlibHeader(w);
+    for (int block = 0; block < 2; ++block) {
+      dynamicHeader(w, block == 1, lit, dist);
+      for (unsigned i = 0, n = 200 + random() % 64; i < n; ++i) {
+        const uint8_t c = uint8_t(kLetters[random() % 5]);
+        w.code(codes[c], lit[c]);
+      }
+      w.code(codes[256], 3);
+    }
+    const std::vector<uint8_t>& stream = w.bytes();
+    for (size_t back = 0; back <= 24 && back < stream.size(); ++back) {
+      const size_t at = stream.size() - back;
+      for (uint32_t outputSize : {20000u, 600u}) {
+        ASSERT_TRUE(sameInflate(layOutIdat(stream.data(), at, {}, int(back % 4)), outputSize))
+            << "trial " << trial << ", data ending " << back << " bytes early, output " << outputSize;
+        ASSERT_TRUE(sameInflate(layOutIdat(stream.data(), stream.size(), {at}, int(back % 4)), outputSize))
+            << "trial " << trial << ", chunk ending " << back << " bytes early, output " << outputSize;
+      }
+    }
+    ASSERT_TRUE(runInflater(false, layOutIdat(stream.data(), stream.size(), {}, 0), 20000).ok) << "trial " << trial;
+  }
+}
+
 // ---- Refusals, each inflater against the outcome it must give ------------------------------
 
 // A stored block of the one byte 5 after the given zlib header bytes.
