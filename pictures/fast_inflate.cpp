@@ -284,11 +284,9 @@ inline uint32_t baseValue(uint32_t e, BitWord bits) {
   return valueOf(e) + ((uint32_t(bits) & ((1u << dropOf(e)) - 1)) >> codeLengthOf(e));
 }
 
-constexpr unsigned kLitBits = 11;
 constexpr unsigned kDistBits = 8;
 constexpr unsigned kCodeLengthBits = 7;
 
-using LitTable = HuffmanTable<kLitBits, kMaxSymbols>;
 using DistTable = HuffmanTable<kDistBits, 32>;
 
 // Pairing literals costs a pass over the first-level table; for small pictures it can take
@@ -296,8 +294,9 @@ using DistTable = HuffmanTable<kDistBits, 32>;
 constexpr size_t kPairingWorthFrom = 16384;
 
 // The fixed codes' tables never change: built once, on first use.
+template <unsigned LitBits>
 struct FixedTables {
-  LitTable lit;
+  HuffmanTable<LitBits, kMaxSymbols> lit;
   DistTable dist;
   FixedTables() {
     uint8_t lengths[288];
@@ -313,8 +312,9 @@ struct FixedTables {
   }
 };
 
-const FixedTables& fixedTables() {
-  static const FixedTables tables;
+template <unsigned LitBits>
+const FixedTables<LitBits>& fixedTables() {
+  static const FixedTables<LitBits> tables;
   return tables;
 }
 
@@ -327,6 +327,10 @@ struct Inflater {
   // Bits counted valid after any refill: 56 (a length and a distance with their extra bits
   // fit, 15 + 5 + 15 + 13) or 24 (a length with its extra bits, or a distance code alone).
   static constexpr unsigned kRefilled = kWordBits - 8;
+  // The first-level literal/length table: 11 bits, or 10 with a 32-bit buffer, where two
+  // entries of 10 bits and the look-up after them fit in one refill (2 x 10 + 10 of 32).
+  static constexpr unsigned kLitBits = kWordBits == 64 ? 11 : 10;
+  using LitTable = HuffmanTable<kLitBits, kMaxSymbols>;
 
   ChunkWalk walk;
   const uint8_t* in = nullptr;     // next unread byte of the current chunk's data
@@ -571,11 +575,11 @@ __attribute__((always_inline)) inline bool Inflater<BitWord>::codesLoop(const ui
       const uint8_t* const start = outStart;
       int ended = 0;  // 1: end of block, -1: damaged data
       // A refill from the chunk fills the whole word with coming bits (only kRefilled or a
-      // few more are counted). Each look-up ahead below comes after at most kWordBits - 16
-      // bits used since the last refill, so the entry of the next symbol is looked up (11
-      // bits) as soon as the current one's bits are dropped, before the refill it does not
-      // need. (After a match, once the copy is issued: looked up before it, it measured
-      // slower on long matches.)
+      // few more are counted). Each look-up ahead below comes where at least kLitBits of the
+      // word's bits are still unused since the last refill (at most 48 of 64 used, or 20 of
+      // 32), so the entry of the next symbol is looked up as soon as the current one's bits
+      // are dropped, before the refill it does not need. (After a match, once the copy is
+      // issued: looked up before it, it measured slower on long matches.)
       auto refillFromChunk = [&] {
         bb |= loadWord<BitWord>(ip) << bc;
         ip += (kWordBits - 1 - bc) >> 3;
@@ -595,8 +599,16 @@ __attribute__((always_inline)) inline bool Inflater<BitWord>::codesLoop(const ui
           o[(e >> 30) & 1] = uint8_t(e >> 8);
           o += 1 + ((e >> 30) & 1);
           e = lt[bb & kLitMask];
-          // Up to three entries per refill of 56 bits (three codes of at most 11 bits); one
-          // per refill of 24, which leaves too few bits for looking up a second's successor.
+          // Up to three entries per refill of 56 bits (three codes of at most 11 bits), two
+          // per refill of 24 (codes of at most 10 bits).
+          if (kWordBits == 32 && isLiteral(e)) {
+            bb >>= dropOf(e);
+            bc -= dropOf(e);
+            o[0] = uint8_t(e >> 16);
+            o[(e >> 30) & 1] = uint8_t(e >> 8);
+            o += 1 + ((e >> 30) & 1);
+            e = lt[bb & kLitMask];
+          }
           if (kWordBits == 64 && isLiteral(e)) {
             bb >>= dropOf(e);
             bc -= dropOf(e);
@@ -755,7 +767,7 @@ bool Inflater<BitWord>::run() {
     if (type == 0) {
       ok = stored();
     } else if (type == 1) {
-      const FixedTables& fixed = fixedTables();
+      const FixedTables<kLitBits>& fixed = fixedTables<kLitBits>();
       ok = codes(fixed.lit.table, fixed.dist.table);
     } else if (type == 2) {
       ok = dynamicTables() && codes(lit.table, dist.table);

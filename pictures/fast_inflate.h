@@ -8,7 +8,8 @@
 // decode exactly as the one-bit-at-a-time rule does) with sub-tables for the longer codes, a
 // bit buffer of a machine word refilled a word at a time, and word-wide copies for
 // back-references.
-// Nothing is allocated: the tables (about 45 KB) live on the stack.
+// Nothing is allocated: the tables (about 43 KB, 57 KB with the 32-bit buffer) live on the
+// stack.
 #pragma once
 
 #include <cstddef>
