@@ -3,6 +3,10 @@
 #include "pictures/fast_inflate.h"
 
 #include <cstring>
+#include <type_traits>
+
+#include <cpuid.h>
+#include <emmintrin.h>
 
 #include "pictures/deflate_format.h"
 #include "pictures/png_format.h"
@@ -13,11 +17,17 @@ namespace {
 // ---------------------------------------------------------------------------------------------
 // Byte source: the data of consecutive IDAT chunks, then zeros for ever.
 
-inline uint64_t le64(const uint8_t* p) {
-  uint64_t v;
-  std::memcpy(&v, p, 8);
+// The bit buffer is a machine word: 64 bits on a 64-bit processor, 32 in the player's 32-bit
+// build, where 64-bit shifts take several instructions and two of its few registers. (Both
+// widths are built on a 64-bit processor, so that tests check the narrow one there too.)
+using NativeWord = std::conditional_t<sizeof(void*) >= 8, uint64_t, uint32_t>;
+
+template <typename BitWord>
+inline BitWord loadWord(const uint8_t* p) {
+  BitWord v;
+  std::memcpy(&v, p, sizeof v);
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-  v = __builtin_bswap64(v);
+  v = sizeof v == 8 ? BitWord(__builtin_bswap64(v)) : BitWord(__builtin_bswap32(uint32_t(v)));
 #endif
   return v;
 }
@@ -99,7 +109,8 @@ inline unsigned literalLengthOf(uint32_t e) { return (e >> 24) & 15; }
 constexpr uint32_t baseEntry(uint32_t base, uint32_t extra) { return (base << 16) | extra; }
 
 uint32_t literalLengthEntry(unsigned symbol) {
-  if (symbol < 256) return kLiteralFlag | (symbol << 16);
+  // A single literal holds its byte in the place of a pair's second byte too (see codes()).
+  if (symbol < 256) return kLiteralFlag | (symbol << 16) | (symbol << 8);
   if (symbol == 256) return kExceptional | kEndFlag;
   if (symbol <= 285) return baseEntry(deflate::kLengthBase[symbol - 257], deflate::kLengthExtra[symbol - 257]);
   return kBadEntry;
@@ -181,20 +192,28 @@ struct HuffmanTable {
       at += count[l];
     }
     if (maxLen > TableBits) buildSubTables(first, limit, count, symbols, at, maxLen, entryOf);
-    if (pairs) pairLiterals();
+    // Two literal codes fit in the width only if the shortest code does twice (a length code
+    // as the shortest only makes this test looser).
+    unsigned shortest = 1;
+    while (shortest <= TableBits && count[shortest] == 0) ++shortest;
+    if (pairs && 2 * shortest <= TableBits) pairLiterals();
   }
 
   // Where a literal's code leaves room in the table's width for a whole second literal code,
   // the entry holds both. The bits after the first code index the entry of the second code
-  // (the bits above them are never looked at: that code is no longer than they are).
+  // (the bits above them are never looked at: that code is no longer than they are). That
+  // entry may have been paired already: a pair keeps its first literal and that literal's
+  // code length where a single literal has them. Without branches: which entries pair is
+  // the data's whim, and a mispredicted test per entry cost more than the pass's work.
   void pairLiterals() {
     for (uint32_t i = 0; i < kMainSize; ++i) {
       const uint32_t e = table[i];
-      if (!isLiteral(e)) continue;
-      const unsigned first = literalLengthOf(e);
+      const unsigned first = literalLengthOf(e);  // anything below 16 for other kinds: unused
       const uint32_t second = table[i >> first];
-      if (!isLiteral(second) || first + literalLengthOf(second) > TableBits) continue;
-      table[i] = (e & ~0xFFu) | kPairFlag | (literalOf(second) << 8) | (first + literalLengthOf(second));
+      const unsigned both = first + literalLengthOf(second);
+      const uint32_t paired = (e & ~0xFFFFu) | kPairFlag | (literalOf(second) << 8) | both;
+      const bool pairs = (e & second & kLiteralFlag) != 0 && both <= TableBits;
+      table[i] = pairs ? paired : e;
     }
   }
 
@@ -236,7 +255,8 @@ struct HuffmanTable {
 
   // The entry of the code at the start of bits (at least 15 valid bits) in a table of this
   // shape.
-  static inline uint32_t lookup(const uint32_t* table, uint64_t bits) {
+  template <typename BitWord>
+  static inline uint32_t lookup(const uint32_t* table, BitWord bits) {
     uint32_t e = table[bits & (kMainSize - 1)];
     if (isLink(e)) e = table[valueOf(e) + (uint32_t(bits >> TableBits) & ((1u << codeLengthOf(e)) - 1))];
     return e;
@@ -244,15 +264,14 @@ struct HuffmanTable {
 };
 
 // The value of a length or distance entry: its base plus the extra bits above its code.
-inline uint32_t baseValue(uint32_t e, uint64_t bits) {
+template <typename BitWord>
+inline uint32_t baseValue(uint32_t e, BitWord bits) {
   return valueOf(e) + ((uint32_t(bits) & ((1u << dropOf(e)) - 1)) >> codeLengthOf(e));
 }
 
-constexpr unsigned kLitBits = 11;
 constexpr unsigned kDistBits = 8;
 constexpr unsigned kCodeLengthBits = 7;
 
-using LitTable = HuffmanTable<kLitBits, kMaxSymbols>;
 using DistTable = HuffmanTable<kDistBits, 32>;
 
 // Pairing literals costs a pass over the first-level table; for small pictures it can take
@@ -260,8 +279,9 @@ using DistTable = HuffmanTable<kDistBits, 32>;
 constexpr size_t kPairingWorthFrom = 16384;
 
 // The fixed codes' tables never change: built once, on first use.
+template <unsigned LitBits>
 struct FixedTables {
-  LitTable lit;
+  HuffmanTable<LitBits, kMaxSymbols> lit;
   DistTable dist;
   FixedTables() {
     uint8_t lengths[288];
@@ -274,19 +294,30 @@ struct FixedTables {
   }
 };
 
-const FixedTables& fixedTables() {
-  static const FixedTables tables;
+template <unsigned LitBits>
+const FixedTables<LitBits>& fixedTables() {
+  static const FixedTables<LitBits> tables;
   return tables;
 }
 
 // ---------------------------------------------------------------------------------------------
 // The inflater state: bit buffer over the byte source, output window.
 
+template <typename BitWord>
 struct Inflater {
+  static constexpr unsigned kWordBits = 8 * sizeof(BitWord);
+  // Bits counted valid after any refill: 56 (a length and a distance with their extra bits
+  // fit, 15 + 5 + 15 + 13) or 24 (a length with its extra bits, or a distance code alone).
+  static constexpr unsigned kRefilled = kWordBits - 8;
+  // The first-level literal/length table: 11 bits, or 10 with a 32-bit buffer, where two
+  // entries of 10 bits and the look-up after them fit in one refill (2 x 10 + 10 of 32).
+  static constexpr unsigned kLitBits = kWordBits == 64 ? 11 : 10;
+  using LitTable = HuffmanTable<kLitBits, kMaxSymbols>;
+
   ChunkWalk walk;
   const uint8_t* in = nullptr;     // next unread byte of the current chunk's data
   const uint8_t* inEnd = nullptr;  // end of the current chunk's data
-  uint64_t bitbuf = 0;             // bits not yet used, next bit in bit 0
+  BitWord bitbuf = 0;              // bits not yet used, next bit in bit 0
   unsigned bitcount = 0;           // valid bits in bitbuf; bits above are 0 or the coming bits
   uint8_t* outStart;
   uint8_t* out;
@@ -297,36 +328,36 @@ struct Inflater {
 
   // Byte by byte near a chunk boundary and after the end of the data (zeros).
   void refillSlow() {
-    while (bitcount <= 56) {
+    while (bitcount < kRefilled) {
       if (in == inEnd && !walk.advance(&in, &inEnd)) {
         // Missing data reads as zero bits: whole zero bytes are added, so that bitcount % 8
         // still counts the unread bits of the last real byte (a stored block aligns on it).
-        bitbuf &= (bitcount == 0) ? 0 : (~uint64_t(0) >> (64 - bitcount));
-        bitcount += (63 - bitcount) & ~7u;
+        bitbuf &= (bitcount == 0) ? 0 : (~BitWord(0) >> (kWordBits - bitcount));
+        bitcount += (kWordBits - 1 - bitcount) & ~7u;
         return;
       }
-      bitbuf |= uint64_t(*in++) << bitcount;
+      bitbuf |= BitWord(*in++) << bitcount;
       bitcount += 8;
     }
   }
 
-  // The refill of the fast loop: needs 8 readable bytes of the current chunk at `in`.
-  // Afterwards 56 to 63 bits are valid; the bits above them are those of the next byte.
+  // The refill of the fast loop: needs a word of readable bytes of the current chunk at `in`.
+  // Afterwards kRefilled to kWordBits - 1 bits are valid; the bits above them are those of the
+  // next byte.
   inline void refillWord() {
-    bitbuf |= le64(in) << bitcount;
-    in += (63 - bitcount) >> 3;
-    bitcount |= 56;
+    bitbuf |= loadWord<BitWord>(in) << bitcount;
+    in += (kWordBits - 1 - bitcount) >> 3;
+    bitcount |= kRefilled;
   }
 
-  // Afterwards at least 56 bits are valid: enough for a length code, its extra bits, a
-  // distance code and its extra bits (15 + 5 + 15 + 13).
+  // Afterwards at least kRefilled bits are valid.
   inline void refill() {
-    if (bitcount >= 56) return;
-    if (inEnd - in >= 8) refillWord();
+    if (bitcount >= kRefilled) return;
+    if (inEnd - in >= ptrdiff_t(sizeof(BitWord))) refillWord();
     else refillSlow();
   }
 
-  inline uint32_t bits(unsigned n) const { return uint32_t(bitbuf & ((uint64_t(1) << n) - 1)); }
+  inline uint32_t bits(unsigned n) const { return uint32_t(bitbuf & ((BitWord(1) << n) - 1)); }
   inline void drop(unsigned n) {
     bitbuf >>= n;
     bitcount -= n;
@@ -340,24 +371,32 @@ struct Inflater {
   bool stored();
   bool dynamicTables();
   bool codes(const uint32_t* lt, const uint32_t* dt);
+  bool codesPlain(const uint32_t* lt, const uint32_t* dt);
+  bool codesBmi2(const uint32_t* lt, const uint32_t* dt);
+  bool codesLoop(const uint32_t* lt, const uint32_t* dt);
   bool run();
 };
 
 // Stored block: go to a byte boundary, LEN and NLEN, then LEN bytes straight from the chunks.
-bool Inflater::stored() {
+template <typename BitWord>
+bool Inflater<BitWord>::stored() {
   drop(bitcount & 7);
   refill();
   uint32_t len = take(16);
+  refill();
   uint32_t nlen = take(16);
   if (nlen != (~len & 0xFFFFu)) return false;
-  if (len > size_t(outEnd - out)) return false;
+  // What does not fit in the output is a failure once the output is full, as with the
+  // reference: the bytes that fit are written first.
+  const bool fits = len <= size_t(outEnd - out);
+  if (!fits) len = uint32_t(outEnd - out);
   // Whole bytes still in the bit buffer come first.
   while (len != 0 && bitcount >= 8) {
     *out++ = uint8_t(bitbuf);
     drop(8);
     --len;
   }
-  if (len == 0) return true;
+  if (len == 0) return fits;
   // The bit buffer is empty now; what sits above bitcount is just the bytes read next.
   bitbuf = 0;
   bitcount = 0;
@@ -365,7 +404,7 @@ bool Inflater::stored() {
     if (in == inEnd && !walk.advance(&in, &inEnd)) {
       std::memset(out, 0, len);  // past the end of the data: zero bytes
       out += len;
-      return true;
+      return fits;
     }
     size_t n = size_t(inEnd - in);
     if (n > len) n = len;
@@ -374,11 +413,12 @@ bool Inflater::stored() {
     in += n;
     len -= uint32_t(n);
   }
-  return true;
+  return fits;
 }
 
 // Dynamic block header: the code-length code, then the literal/length and distance lengths.
-bool Inflater::dynamicTables() {
+template <typename BitWord>
+bool Inflater<BitWord>::dynamicTables() {
   refill();
   unsigned nlen = take(5) + 257;
   unsigned ndist = take(5) + 1;
@@ -423,10 +463,10 @@ bool Inflater::dynamicTables() {
   return true;
 }
 
-// Copies a back-reference when the output has room for the copy plus kFastInflateSlack:
-// whole 8-byte words that may run past the end of the copy (the run-ahead bytes are written
-// again by what follows, or zeroed at the end of the stream).
-inline void copyMatch(uint8_t* o, uint32_t distance, uint32_t length) {
+// Copies a back-reference when the output has room for the copy plus 16 bytes, in steps of 8
+// or 16 bytes that may run up to 15 bytes past the end of the copy; copyMatch puts those
+// bytes back.
+inline void copyMatchRunningAhead(uint8_t* o, uint32_t distance, uint32_t length) {
   const uint8_t* src = o - distance;
   uint8_t* const end = o + length;
   if (distance >= 16) {
@@ -440,12 +480,14 @@ inline void copyMatch(uint8_t* o, uint32_t distance, uint32_t length) {
       src += 16;
     }
   } else if (distance == 1) {
-    // A run of one byte: 16 copies of it at a time (no call for the many short runs).
-    uint8_t run[16];
-    std::memset(run, *src, 16);
+    // A run of one byte: 16 copies of it at a time, built in a register. The empty asm keeps
+    // the compiler from turning the loop into a call to memset, which costs more than the
+    // whole of a short run.
+    const __m128i run = _mm_set1_epi8(char(*src));
     do {
-      std::memcpy(o, run, 16);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(o), run);
       o += 16;
+      __asm__("" : "+r"(o));
     } while (o < end);
   } else {
     if (distance >= 8) {
@@ -479,63 +521,92 @@ inline void copyMatch(uint8_t* o, uint32_t distance, uint32_t length) {
   }
 }
 
+// A back-reference copied with word-wide steps, leaving the output past it as it was: the 16
+// bytes after the copy are read before and stored back after (the steps never run further).
+// So the bytes past what the stream produced are never changed, as with the reference.
+inline void copyMatch(uint8_t* o, uint32_t distance, uint32_t length) {
+  __m128i* const after = reinterpret_cast<__m128i*>(o + length);
+  const __m128i kept = _mm_loadu_si128(after);
+  copyMatchRunningAhead(o, distance, length);
+  _mm_storeu_si128(after, kept);
+}
+
 // Symbols of one Huffman block, until end of block; the hot loop. While the current chunk
 // holds at least 16 more bytes and the output has room for three literal pairs and the longest
-// match with its run-ahead, the bit buffer is refilled without branches and nothing is
-// bounds-checked; otherwise one symbol at a time with every check. The fast loop keeps the
-// bit buffer and input position in locals: the byte stores to the output could alias the
-// members, which would force them out to memory after every literal.
-bool Inflater::codes(const uint32_t* const lt, const uint32_t* const dt) {
+// match with the 16 bytes its copy reads past it, the bit buffer is refilled without branches
+// and nothing is bounds-checked; otherwise one symbol at a time with every check, exactly as
+// the reference (a copy that runs past the end writes what fits, then fails). The fast loop
+// keeps the bit buffer and input position in locals: the byte stores to the output could
+// alias the members, which would force them out to memory after every literal.
+template <typename BitWord>
+__attribute__((always_inline)) inline bool Inflater<BitWord>::codesLoop(const uint32_t* const lt,
+                                                                        const uint32_t* const dt) {
   uint8_t* o = out;
-  constexpr size_t kFastRoom = 3 * 2 + 258 + kFastInflateSlack;
-  constexpr uint64_t kLitMask = LitTable::kMainSize - 1;
-  constexpr uint64_t kDistMask = DistTable::kMainSize - 1;
+  constexpr size_t kFastRoom = 3 * 2 + 258 + 16;
+  constexpr BitWord kLitMask = LitTable::kMainSize - 1;
+  constexpr BitWord kDistMask = DistTable::kMainSize - 1;
   for (;;) {
     uint32_t e;
     if (inEnd - in >= 16 && size_t(outEnd - o) >= kFastRoom) {
-      uint64_t bb = bitbuf;
+      BitWord bb = bitbuf;
       unsigned bc = bitcount;
       const uint8_t* ip = in;
       const uint8_t* const chunkEnd = inEnd;
       uint8_t* const fastEnd = outEnd - kFastRoom;
       const uint8_t* const start = outStart;
       int ended = 0;  // 1: end of block, -1: damaged data
+      // A refill from the chunk fills the whole word with coming bits (only kRefilled or a
+      // few more are counted). Each look-up ahead below comes where at least kLitBits of the
+      // word's bits are still unused since the last refill (at most 48 of 64 used, or 20 of
+      // 32), so the entry of the next symbol is looked up as soon as the current one's bits
+      // are dropped, before the refill it does not need. (After a match, once the copy is
+      // issued: looked up before it, it measured slower on long matches.)
+      auto refillFromChunk = [&] {
+        bb |= loadWord<BitWord>(ip) << bc;
+        ip += (kWordBits - 1 - bc) >> 3;
+        bc |= kRefilled;
+      };
+      refillFromChunk();
+      e = lt[bb & kLitMask];
       do {
-        // Afterwards 56 to 63 bits are valid (see refillWord).
-        bb |= le64(ip) << bc;
-        ip += (63 - bc) >> 3;
-        bc |= 56;
-        e = lt[bb & kLitMask];
+        // Only adds bits above the ones e was looked up with.
+        refillFromChunk();
         if (isLiteral(e)) {
-          // Up to three literals per refill: 56 bits cover three codes of at most 15 bits.
-          // A pair's second byte is written either way: a single literal's is written over
-          // by what follows (or zeroed at the end of the stream).
+          // A single literal's entry holds its byte twice, so the second store rewrites the
+          // same byte and nothing past the output is ever written.
           bb >>= dropOf(e);
           bc -= dropOf(e);
           o[0] = uint8_t(e >> 16);
-          o[1] = uint8_t(e >> 8);
+          o[(e >> 30) & 1] = uint8_t(e >> 8);
           o += 1 + ((e >> 30) & 1);
           e = lt[bb & kLitMask];
-          if (isLiteral(e)) {
+          // Up to three entries per refill of 56 bits (three codes of at most 11 bits), two
+          // per refill of 24 (codes of at most 10 bits).
+          if (kWordBits == 32 && isLiteral(e)) {
             bb >>= dropOf(e);
             bc -= dropOf(e);
             o[0] = uint8_t(e >> 16);
-            o[1] = uint8_t(e >> 8);
+            o[(e >> 30) & 1] = uint8_t(e >> 8);
+            o += 1 + ((e >> 30) & 1);
+            e = lt[bb & kLitMask];
+          }
+          if (kWordBits == 64 && isLiteral(e)) {
+            bb >>= dropOf(e);
+            bc -= dropOf(e);
+            o[0] = uint8_t(e >> 16);
+            o[(e >> 30) & 1] = uint8_t(e >> 8);
             o += 1 + ((e >> 30) & 1);
             e = lt[bb & kLitMask];
             if (isLiteral(e)) {
               bb >>= dropOf(e);
               bc -= dropOf(e);
               o[0] = uint8_t(e >> 16);
-              o[1] = uint8_t(e >> 8);
+              o[(e >> 30) & 1] = uint8_t(e >> 8);
               o += 1 + ((e >> 30) & 1);
-              continue;
+              e = lt[bb & kLitMask];
             }
           }
-          // Only adds bits above the ones e was looked up with.
-          bb |= le64(ip) << bc;
-          ip += (63 - bc) >> 3;
-          bc |= 56;
+          continue;
         }
         if (isExceptional(e)) {
           if (isLink(e)) e = lt[valueOf(e) + (uint32_t(bb >> kLitBits) & ((1u << codeLengthOf(e)) - 1))];
@@ -543,6 +614,7 @@ bool Inflater::codes(const uint32_t* const lt, const uint32_t* const dt) {
             bb >>= dropOf(e);
             bc -= dropOf(e);
             *o++ = uint8_t(e >> 16);
+            e = lt[bb & kLitMask];
             continue;
           }
           if (isExceptional(e)) {
@@ -552,10 +624,12 @@ bool Inflater::codes(const uint32_t* const lt, const uint32_t* const dt) {
             break;
           }
         }
-        // 56 bits hold a length code with its extra bits and a distance code with its own.
+        // 56 bits hold a length code with its extra bits and a distance code with its own;
+        // 24 bits one of the three parts at a time.
         const uint32_t length = baseValue(e, bb);
         bb >>= dropOf(e);
         bc -= dropOf(e);
+        if (kWordBits == 32) refillFromChunk();
         uint32_t d = dt[bb & kDistMask];
         if (isExceptional(d)) {
           if (isLink(d)) d = dt[valueOf(d) + (uint32_t(bb >> kDistBits) & ((1u << codeLengthOf(d)) - 1))];
@@ -564,26 +638,37 @@ bool Inflater::codes(const uint32_t* const lt, const uint32_t* const dt) {
             break;
           }
         }
-        const uint32_t distance = baseValue(d, bb);
-        bb >>= dropOf(d);
-        bc -= dropOf(d);
+        uint32_t distance;
+        if (kWordBits == 64) {
+          distance = baseValue(d, bb);
+          bb >>= dropOf(d);
+          bc -= dropOf(d);
+        } else {
+          const unsigned codeLength = codeLengthOf(d), extra = dropOf(d) - codeLength;
+          bb >>= codeLength;
+          bc -= codeLength;
+          refillFromChunk();
+          distance = valueOf(d) + (uint32_t(bb) & ((1u << extra) - 1));
+          bb >>= extra;
+          bc -= extra;
+        }
         if (distance > size_t(o - start)) {
           ended = -1;
           break;
         }
-        copyMatch(o, distance, length);
+          copyMatch(o, distance, length);
         o += length;
+        e = lt[bb & kLitMask];
       } while (chunkEnd - ip >= 16 && o <= fastEnd);
       bitbuf = bb;
       bitcount = bc;
       in = ip;
-      if (ended != 0) {
-        out = o;
-        return ended > 0;
-      }
+      out = o;
+      if (ended != 0) return ended > 0;
       continue;
     }
 
+    out = o;
     refill();
     e = LitTable::lookup(lt, bitbuf);
     if (isLiteral(e)) {  // one literal at a time here, the first of a pair
@@ -594,28 +679,63 @@ bool Inflater::codes(const uint32_t* const lt, const uint32_t* const dt) {
     }
     if (isExceptional(e)) {
       drop(dropOf(e));
-      out = o;
       return isEnd(e);
     }
     const uint32_t length = baseValue(e, bitbuf);
     drop(dropOf(e));
+    refill();
     const uint32_t d = DistTable::lookup(dt, bitbuf);
     if (isExceptional(d)) return false;
-    const uint32_t distance = baseValue(d, bitbuf);
-    drop(dropOf(d));
+    // The code, then its extra bits: together they may need more than a refill gives.
+    drop(codeLengthOf(d));
+    refill();
+    const uint32_t distance = valueOf(d) + take(dropOf(d) - codeLengthOf(d));
     if (distance > size_t(o - outStart)) return false;
-    if (length > size_t(outEnd - o)) return false;
-    if (size_t(outEnd - o) >= length + kFastInflateSlack) {
+    const size_t room = size_t(outEnd - o);
+    if (room >= length + 16) {
       copyMatch(o, distance, length);
-    } else {
-      const uint8_t* src = o - distance;
-      for (uint32_t i = 0; i < length; ++i) o[i] = src[i];
+      o += length;
+      continue;
     }
-    o += length;
+    // Near the end of the output: byte by byte, and what does not fit is a failure once the
+    // output is full.
+    const uint32_t fits = length <= room ? length : uint32_t(room);
+    const uint8_t* src = o - distance;
+    for (uint32_t i = 0; i < fits; ++i) o[i] = src[i];
+    o += fits;
+    if (fits < length) {
+      out = o;
+      return false;
+    }
   }
 }
 
-bool Inflater::run() {
+// The loop is compiled twice: as the baseline allows, and for processors with BMI2, whose
+// shifts by a register (one instruction, no flags) shorten the chain from one symbol to the
+// next. The processor is asked once.
+template <typename BitWord>
+bool Inflater<BitWord>::codesPlain(const uint32_t* lt, const uint32_t* dt) { return codesLoop(lt, dt); }
+
+template <typename BitWord>
+__attribute__((target("bmi2"))) bool Inflater<BitWord>::codesBmi2(const uint32_t* lt, const uint32_t* dt) {
+  return codesLoop(lt, dt);
+}
+
+bool processorHasBmi2() {
+  unsigned a = 0, b = 0, c = 0, d = 0;
+  if (__get_cpuid_max(0, nullptr) < 7) return false;
+  __cpuid_count(7, 0, a, b, c, d);
+  return (b & (1u << 8)) != 0;
+}
+
+template <typename BitWord>
+bool Inflater<BitWord>::codes(const uint32_t* lt, const uint32_t* dt) {
+  static const bool bmi2 = processorHasBmi2();
+  return bmi2 ? codesBmi2(lt, dt) : codesPlain(lt, dt);
+}
+
+template <typename BitWord>
+bool Inflater<BitWord>::run() {
   refill();
   uint32_t cmf = take(8);
   uint32_t flg = take(8);
@@ -628,7 +748,7 @@ bool Inflater::run() {
     if (type == 0) {
       ok = stored();
     } else if (type == 1) {
-      const FixedTables& fixed = fixedTables();
+      const FixedTables<kLitBits>& fixed = fixedTables<kLitBits>();
       ok = codes(fixed.lit.table, fixed.dist.table);
     } else if (type == 2) {
       ok = dynamicTables() && codes(lit.table, dist.table);
@@ -640,11 +760,10 @@ bool Inflater::run() {
   }
 }
 
-}  // namespace
-
-bool fastInflateIdat(const uint8_t* source, uint32_t sourceSize, uint32_t firstIdat, uint8_t* output,
-                     uint32_t outputSize, uint32_t* written) {
-  Inflater inf;
+template <typename BitWord>
+bool inflateWith(const uint8_t* source, uint32_t sourceSize, uint32_t firstIdat, uint8_t* output,
+                 uint32_t outputSize, uint32_t* written) {
+  Inflater<BitWord> inf;
   inf.walk.source = source;
   inf.walk.sourceSize = source ? sourceSize : 0;
   // As the reference: an offset below 4 (no room for the CRC its reader skips first) or past
@@ -654,12 +773,21 @@ bool fastInflateIdat(const uint8_t* source, uint32_t sourceSize, uint32_t firstI
   inf.outStart = output;
   inf.out = output;
   inf.outEnd = output + outputSize;
-  if (!inf.run()) return false;
-  uint32_t produced = uint32_t(inf.out - output);
-  uint32_t rest = outputSize - produced;
-  if (rest != 0) std::memset(inf.out, 0, rest < kFastInflateSlack ? rest : kFastInflateSlack);
-  if (written) *written = produced;
-  return true;
+  const bool ok = inf.run();
+  if (written) *written = uint32_t(inf.out - output);
+  return ok;
+}
+
+}  // namespace
+
+bool fastInflateIdat(const uint8_t* source, uint32_t sourceSize, uint32_t firstIdat, uint8_t* output,
+                     uint32_t outputSize, uint32_t* written) {
+  return inflateWith<NativeWord>(source, sourceSize, firstIdat, output, outputSize, written);
+}
+
+bool fastInflateIdatNarrow(const uint8_t* source, uint32_t sourceSize, uint32_t firstIdat, uint8_t* output,
+                           uint32_t outputSize, uint32_t* written) {
+  return inflateWith<uint32_t>(source, sourceSize, firstIdat, output, outputSize, written);
 }
 
 }  // namespace lumio

@@ -34,19 +34,27 @@ using lumio::speed::IdatLayout;
   std::abort();
 }
 
-void compareInflate(const IdatLayout& layout, uint32_t outputSize) {
-  std::vector<uint8_t> ref(outputSize + 1, 0), fast(outputSize + 1, 0);
+// The reference and the fast inflater (with each bit-buffer width) must agree on the outcome,
+// the count of bytes produced and the whole buffer, on failure too: it starts filled with a
+// pattern of no zero bytes (so that zeros written where the reference writes nothing show),
+// with one byte past its end that none may touch.
+void compareInflate(const IdatLayout& layout, uint32_t outputSize, uint8_t salt) {
+  std::vector<uint8_t> ref(outputSize + 1);
+  for (uint32_t i = 0; i <= outputSize; ++i) ref[i] = uint8_t(((i * 7) ^ salt) | 1);
+  std::vector<uint8_t> fast = ref;
+  const std::vector<uint8_t> before = ref;
   uint32_t refWritten = 0, fastWritten = 0;
   const uint32_t size = uint32_t(layout.bytes.size());
   bool refOk = lumio::inflateIdat(layout.bytes.data(), size, layout.firstIdat, ref.data(), outputSize,
                                   &refWritten);
-  bool fastOk = lumio::fastInflateIdat(layout.bytes.data(), size, layout.firstIdat, fast.data(),
-                                       outputSize, &fastWritten);
-  if (refOk != fastOk) fail(refOk ? "fast inflate failed, reference succeeded" : "fast inflate succeeded, reference failed");
-  if (!refOk) return;
-  if (refWritten != fastWritten) fail("bytes written");
-  // Both buffers started zeroed, and the fast one may only zero bytes past the end.
-  if (ref != fast) fail("inflated bytes");
+  for (lumio::RawInflater inflate : {lumio::fastInflateIdat, lumio::fastInflateIdatNarrow}) {
+    fast = before;
+    bool fastOk = inflate(layout.bytes.data(), size, layout.firstIdat, fast.data(), outputSize, &fastWritten);
+    if (refOk != fastOk) fail(refOk ? "fast inflate failed, reference succeeded" : "fast inflate succeeded, reference failed");
+    if (refWritten != fastWritten) fail("bytes written");
+    if (ref != fast) fail("output bytes");
+    if (fast[outputSize] != before[outputSize]) fail("a byte past the output");
+  }
 }
 
 uint64_t hash(const uint8_t* data, size_t size) {
@@ -71,7 +79,7 @@ void recutPngStream(const uint8_t* data, size_t size) {
   size_t keep = stream.size();
   if (((h >> 40) & 3) == 0 && keep > 0) keep = size_t(h >> 44) % keep;
   IdatLayout layout = lumio::speed::layOutIdat(stream.data(), keep, cuts, int((h >> 20) & 3));
-  compareInflate(layout, outputSize);
+  compareInflate(layout, outputSize, uint8_t(h >> 24));
 }
 
 void rawStream(const uint8_t* data, size_t size) {
@@ -86,11 +94,11 @@ void rawStream(const uint8_t* data, size_t size) {
   size_t length = size - at;
   length -= drop < length ? drop : length;
   IdatLayout layout = lumio::speed::layOutIdat(data + at, length, cuts, ending);
-  compareInflate(layout, outputSize);
+  compareInflate(layout, outputSize, data[3]);
   // The end of the data is where bit-buffer refills differ most from a byte-at-a-time
   // reader: every shorter ending within the last 16 bytes is compared as well.
   for (size_t k = 1; k <= 16 && k <= length; ++k)
-    compareInflate(lumio::speed::layOutIdat(data + at, length - k, cuts, ending), outputSize);
+    compareInflate(lumio::speed::layOutIdat(data + at, length - k, cuts, ending), outputSize, uint8_t(k));
 }
 
 void pictureRows(const uint8_t* data, size_t size) {

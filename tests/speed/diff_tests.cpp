@@ -67,26 +67,52 @@ struct InflateOutcome {
   std::vector<uint8_t> bytes;
 };
 
-InflateOutcome runInflater(bool fast, const IdatLayout& layout, uint32_t outputSize) {
-  InflateOutcome r{false, 0, std::vector<uint8_t>(outputSize, 0)};
-  const uint32_t size = uint32_t(layout.bytes.size());
-  r.ok = fast ? fastInflateIdat(layout.bytes.data(), size, layout.firstIdat, r.bytes.data(), outputSize, &r.written)
-              : inflateIdat(layout.bytes.data(), size, layout.firstIdat, r.bytes.data(), outputSize, &r.written);
+// The output buffer starts filled with a pattern of no zero bytes, so that a byte written
+// where the reference leaves the buffer alone shows, zeros included.
+std::vector<uint8_t> patternedOutput(uint32_t outputSize) {
+  std::vector<uint8_t> bytes(outputSize);
+  for (uint32_t i = 0; i < outputSize; ++i) bytes[i] = uint8_t(0xA5 ^ (i * 7));
+  for (uint8_t& b : bytes) b = b == 0 ? 0x5A : b;
+  return bytes;
+}
+
+InflateOutcome runWith(RawInflater inflate, const IdatLayout& layout, uint32_t outputSize) {
+  InflateOutcome r{false, 0, patternedOutput(outputSize)};
+  r.ok = inflate(layout.bytes.data(), uint32_t(layout.bytes.size()), layout.firstIdat, r.bytes.data(), outputSize,
+                 &r.written);
   return r;
 }
 
-// Compares the two inflaters on one layout; returns true when they agree.
+InflateOutcome runInflater(bool fast, const IdatLayout& layout, uint32_t outputSize) {
+  return runWith(fast ? fastInflateIdat : inflateIdat, layout, outputSize);
+}
+
+// The fast inflater with each bit-buffer width: the machine's word, and the 32-bit build's
+// 32 bits (the same function there).
+struct FastInflater {
+  const char* name;
+  RawInflater inflate;
+};
+const FastInflater kFastInflaters[] = {{"fast", fastInflateIdat}, {"fast, 32-bit bit buffer", fastInflateIdatNarrow}};
+
+// Compares the fast inflaters with the reference on one layout; returns true when they agree:
+// the same outcome, the same count of bytes produced and the same whole buffer (what was
+// produced and what was left alone), on failure too.
 ::testing::AssertionResult sameInflate(const IdatLayout& layout, uint32_t outputSize) {
   InflateOutcome ref = runInflater(false, layout, outputSize);
-  InflateOutcome fast = runInflater(true, layout, outputSize);
-  if (ref.ok != fast.ok)
-    return ::testing::AssertionFailure() << "reference " << (ref.ok ? "succeeds" : "fails") << ", fast "
-                                         << (fast.ok ? "succeeds" : "fails");
-  if (ref.ok && ref.written != fast.written)
-    return ::testing::AssertionFailure() << "written " << ref.written << " vs " << fast.written;
-  if (ref.ok && ref.bytes != fast.bytes) {
-    size_t at = size_t(std::mismatch(ref.bytes.begin(), ref.bytes.end(), fast.bytes.begin()).first - ref.bytes.begin());
-    return ::testing::AssertionFailure() << "bytes differ from offset " << at;
+  for (const FastInflater& f : kFastInflaters) {
+    InflateOutcome fast = runWith(f.inflate, layout, outputSize);
+    if (ref.ok != fast.ok)
+      return ::testing::AssertionFailure() << "reference " << (ref.ok ? "succeeds" : "fails") << ", " << f.name
+                                           << " " << (fast.ok ? "succeeds" : "fails");
+    if (ref.written != fast.written)
+      return ::testing::AssertionFailure() << f.name << ": written " << ref.written << " vs " << fast.written
+                                           << (ref.ok ? "" : " (both failing)");
+    if (ref.bytes != fast.bytes) {
+      size_t at =
+          size_t(std::mismatch(ref.bytes.begin(), ref.bytes.end(), fast.bytes.begin()).first - ref.bytes.begin());
+      return ::testing::AssertionFailure() << f.name << ": bytes differ from offset " << at;
+    }
   }
   return ::testing::AssertionSuccess();
 }
@@ -459,6 +485,106 @@ TEST(SpeedDiff, StoredBlocksAtTheEndOfTheData) {
   EXPECT_GT(successes, 100);
 }
 
+// Every chunk boundary of a stream of stored blocks and Huffman blocks whose symbols take 7
+// to 17 bits (9- and 15-bit literal codes, 7-bit length codes, 9-bit distance codes with and
+// without an extra bit), drawn at random: wherever a refill meets the end of a chunk, with
+// any count of bits left (between a distance code and its extra bits too, where a short
+// length code left no need to refill before it; from an empty bit buffer after a stored
+// block too), it goes on byte by byte into the next chunk and must leave a count of bits
+// that the fast loop there can shift by.
+TEST(SpeedDiff, EveryChunkBoundaryOfMixedBlocks) {
+  // Literals 'a' to 'z' have 15-bit codes, lengths 3 to 6 7-bit ones, every other symbol a
+  // 9-bit one (an incomplete set); canonical codes, shortest first.
+  std::vector<uint8_t> lit(286, 9), dist(30, 9);
+  for (unsigned c = 'a'; c <= 'z'; ++c) lit[c] = 15;
+  for (unsigned s = 257; s <= 260; ++s) lit[s] = 7;
+  std::vector<uint32_t> codes(286);
+  for (unsigned length = 1, code = 0; length <= 15; ++length, code <<= 1)
+    for (unsigned s = 0; s < 286; ++s)
+      if (lit[s] == length) codes[s] = code++;
+  std::mt19937 random(99);
+  for (unsigned storedLength : {0u, 1u, 5u, 13u}) {
+    BitWriter w;
+    zlibHeader(w);
+    for (int round = 0; round < 2; ++round) {
+      w.bits(0, 1);  // stored
+      w.bits(0, 2);
+      w.alignToByte();
+      w.byte(uint8_t(storedLength));
+      w.byte(0);
+      w.byte(uint8_t(~storedLength));
+      w.byte(0xFF);
+      for (unsigned i = 0; i < storedLength; ++i) w.byte(uint8_t('a' + i));
+      dynamicHeader(w, round == 1, lit, dist);  // final the second time
+      for (unsigned i = 0; i < 400; ++i) {
+        const unsigned pick = i < 8 ? 1 : random() % 3;  // literals first: every distance reaches back
+        if (pick == 0) {
+          const unsigned length = 257 + random() % 4;  // 3 to 6
+          w.code(codes[length], lit[length]);
+          const unsigned d = random() % 6;  // distances 1 to 4, then 5-6 and 7-8 with an extra bit
+          w.code(d, 9);
+          if (d >= 4) w.bits(random() & 1, 1);
+        } else {
+          const unsigned c = (pick == 1 ? 'A' : 'a') + random() % 26;
+          w.code(codes[c], lit[c]);
+        }
+      }
+      w.code(codes[256], 9);  // end of block
+    }
+    const std::vector<uint8_t>& stream = w.bytes();
+    // Room for the fast loop throughout: the stream ends well before the output does.
+    const uint32_t outputSize = 4096;
+    for (size_t cut = 0; cut <= stream.size(); ++cut) {
+      for (int ending = 0; ending < 2; ++ending) {
+        IdatLayout layout = layOutIdat(stream.data(), stream.size(), {cut}, ending);
+        ASSERT_TRUE(sameInflate(layout, outputSize)) << "stored length " << storedLength << ", cut at " << cut;
+        ASSERT_TRUE(runInflater(false, layout, outputSize).ok) << "stored length " << storedLength;
+      }
+    }
+  }
+}
+
+// Literal codes of 2 to 4 bits, so that most first-level entries hold two literals, and an
+// end-of-block code as short as they are, in two blocks of a large output (literal pairs are
+// built for it): pairs next to the end of block, whose second code may be the end, and the
+// data ending or its chunk ending at every byte of the last 24, so that the fast loop stops
+// exactly at its refill margin and the rest is read as zero bits (zero bits are 'a' here).
+TEST(SpeedDiff, PairedLiteralsBesideTheEndOfBlock) {
+  std::vector<uint8_t> lit(257, 0), dist = {1};
+  const char kLetters[] = "abcde";
+  const uint8_t kLengths[] = {2, 2, 3, 3, 4};  // and 3 for the end of block
+  for (int i = 0; i < 5; ++i) lit[uint8_t(kLetters[i])] = kLengths[i];
+  lit[256] = 3;
+  std::vector<uint32_t> codes(257);
+  for (unsigned length = 1, code = 0; length <= 15; ++length, code <<= 1)
+    for (unsigned s = 0; s < 257; ++s)
+      if (lit[s] == length) codes[s] = code++;
+  std::mt19937 random(8);
+  for (int trial = 0; trial < 12; ++trial) {
+    BitWriter w;
+    zlibHeader(w);
+    for (int block = 0; block < 2; ++block) {
+      dynamicHeader(w, block == 1, lit, dist);
+      for (unsigned i = 0, n = 200 + random() % 64; i < n; ++i) {
+        const uint8_t c = uint8_t(kLetters[random() % 5]);
+        w.code(codes[c], lit[c]);
+      }
+      w.code(codes[256], 3);
+    }
+    const std::vector<uint8_t>& stream = w.bytes();
+    for (size_t back = 0; back <= 24 && back < stream.size(); ++back) {
+      const size_t at = stream.size() - back;
+      for (uint32_t outputSize : {20000u, 600u}) {
+        ASSERT_TRUE(sameInflate(layOutIdat(stream.data(), at, {}, int(back % 4)), outputSize))
+            << "trial " << trial << ", data ending " << back << " bytes early, output " << outputSize;
+        ASSERT_TRUE(sameInflate(layOutIdat(stream.data(), stream.size(), {at}, int(back % 4)), outputSize))
+            << "trial " << trial << ", chunk ending " << back << " bytes early, output " << outputSize;
+      }
+    }
+    ASSERT_TRUE(runInflater(false, layOutIdat(stream.data(), stream.size(), {}, 0), 20000).ok) << "trial " << trial;
+  }
+}
+
 // ---- Refusals, each inflater against the outcome it must give ------------------------------
 
 // A stored block of the one byte 5 after the given zlib header bytes.
@@ -498,11 +624,11 @@ TEST(SpeedDiff, HeaderAndCodeLengthRefusalsOnBothPaths) {
     std::vector<uint8_t> stream;
     bool ok;
     uint32_t written;             // when ok
-    std::vector<uint8_t> output;  // when ok
+    std::vector<uint8_t> output;  // when ok: the bytes produced; the rest stays as it was
   };
   const Case cases[] = {
-      {"plain header", storedAfterHeader(0x78, 0x01), true, 1, {5, 0, 0}},
-      {"window information 7, check bits wrong", storedAfterHeader(0x78, 0x00), true, 1, {5, 0, 0}},
+      {"plain header", storedAfterHeader(0x78, 0x01), true, 1, {5}},
+      {"window information 7, check bits wrong", storedAfterHeader(0x78, 0x00), true, 1, {5}},
       {"window information 8, check bits right", storedAfterHeader(0x88, 0x1C), false, 0, {}},
       {"window information 15", storedAfterHeader(0xF8, 0x01), false, 0, {}},
       {"preset dictionary", storedAfterHeader(0x78, 0x20), false, 0, {}},
@@ -529,13 +655,16 @@ TEST(SpeedDiff, HeaderAndCodeLengthRefusalsOnBothPaths) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const IdatLayout layout = layOutIdat(c.stream.data(), c.stream.size(), {}, 0);
-    for (bool fast : {false, true}) {
-      SCOPED_TRACE(fast ? "fast" : "reference");
-      const InflateOutcome r = runInflater(fast, layout, 3);
+    for (const FastInflater& f : {FastInflater{"reference", inflateIdat}, kFastInflaters[0], kFastInflaters[1]}) {
+      SCOPED_TRACE(f.name);
+      const InflateOutcome r = runWith(f.inflate, layout, 3);
       EXPECT_EQ(r.ok, c.ok);
       if (c.ok) {
         EXPECT_EQ(r.written, c.written);
-        EXPECT_EQ(r.bytes, c.output);
+        std::vector<uint8_t> expected = c.output;
+        const std::vector<uint8_t> untouched = patternedOutput(3);
+        expected.insert(expected.end(), untouched.begin() + long(expected.size()), untouched.end());
+        EXPECT_EQ(r.bytes, expected);
       }
     }
   }
