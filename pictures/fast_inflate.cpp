@@ -568,43 +568,27 @@ __attribute__((always_inline)) inline bool Inflater<BitWord>::codesLoop(const ui
       };
       refillFromChunk();
       e = lt[bb & kLitMask];
+      // Writes the one or two literals of entry e and looks up the next entry. A single
+      // literal's entry holds its byte twice, so the second store rewrites the same byte and
+      // nothing past the output is ever written.
+      auto takeLiterals = [&] {
+        bb >>= dropOf(e);
+        bc -= dropOf(e);
+        o[0] = uint8_t(e >> 16);
+        o[(e >> 30) & 1] = uint8_t(e >> 8);
+        o += 1 + ((e >> 30) & 1);
+        e = lt[bb & kLitMask];
+      };
       do {
         // Only adds bits above the ones e was looked up with.
         refillFromChunk();
         if (isLiteral(e)) {
-          // A single literal's entry holds its byte twice, so the second store rewrites the
-          // same byte and nothing past the output is ever written.
-          bb >>= dropOf(e);
-          bc -= dropOf(e);
-          o[0] = uint8_t(e >> 16);
-          o[(e >> 30) & 1] = uint8_t(e >> 8);
-          o += 1 + ((e >> 30) & 1);
-          e = lt[bb & kLitMask];
+          takeLiterals();
           // Up to three entries per refill of 56 bits (three codes of at most 11 bits), two
           // per refill of 24 (codes of at most 10 bits).
-          if (kWordBits == 32 && isLiteral(e)) {
-            bb >>= dropOf(e);
-            bc -= dropOf(e);
-            o[0] = uint8_t(e >> 16);
-            o[(e >> 30) & 1] = uint8_t(e >> 8);
-            o += 1 + ((e >> 30) & 1);
-            e = lt[bb & kLitMask];
-          }
-          if (kWordBits == 64 && isLiteral(e)) {
-            bb >>= dropOf(e);
-            bc -= dropOf(e);
-            o[0] = uint8_t(e >> 16);
-            o[(e >> 30) & 1] = uint8_t(e >> 8);
-            o += 1 + ((e >> 30) & 1);
-            e = lt[bb & kLitMask];
-            if (isLiteral(e)) {
-              bb >>= dropOf(e);
-              bc -= dropOf(e);
-              o[0] = uint8_t(e >> 16);
-              o[(e >> 30) & 1] = uint8_t(e >> 8);
-              o += 1 + ((e >> 30) & 1);
-              e = lt[bb & kLitMask];
-            }
+          if (isLiteral(e)) {
+            takeLiterals();
+            if (kWordBits == 64 && isLiteral(e)) takeLiterals();
           }
           continue;
         }
