@@ -1,11 +1,11 @@
 // The 32-bit benchmark, run under Wine: our two paths beside Wuffs, stb_image (whole
 // decode) and libdeflate 1.25, Wuffs, zlib (inflate), over the corpus in its three groups.
 // Google Benchmark is not cross-built, so this is a small self-timed harness: each
-// measurement is several passes over one group timed with QueryPerformanceCounter, and the
-// median pass counts. The peers are fed as natively (see speed_benchmark.cpp): Wuffs to the
-// form nearest ours with checksums ignored, libdeflate on the raw DEFLATE data, zlib
-// verifying its Adler-32.
-//   speed_harness_win32 [passes]     (LUMIO_CORPUS_DIR and LUMIO_SCREENS_DIR as natively)
+// measurement is a pass over one group timed with QueryPerformanceCounter, every contender
+// once a round for several rounds, and each contender's median pass counts. The peers are
+// fed as natively (see speed_benchmark.cpp): Wuffs to the form nearest ours with checksums
+// ignored, libdeflate on the raw DEFLATE data, zlib verifying its Adler-32.
+//   speed_harness_win32 [rounds]     (LUMIO_CORPUS_DIR and LUMIO_SCREENS_DIR as natively)
 //   speed_harness_win32 --memory FILE  decode one file with our fast path and print the
 //                                      process's peak working set
 #include <windows.h>
@@ -140,15 +140,24 @@ bool inflateLibdeflate(const Files& files, libdeflate_decompressor* d, std::vect
 }
 #endif
 
-double medianMs(int passes, const std::function<bool()>& run) {
-  std::vector<double> times;
-  for (int i = 0; i < passes; ++i) {
-    const double start = nowMs();
-    if (!run()) return -1;
-    times.push_back(nowMs() - start);
+// Times every contender of a group once per round, round after round, and keeps each one's
+// median: a drift of the machine's speed (common under Wine on a shared host) then reaches all
+// of them alike instead of whichever happened to run in a slow stretch. False if a run fails.
+using Contenders = std::vector<std::pair<std::string, std::function<bool()>>>;
+bool medianMsInRounds(int rounds, const Contenders& contenders, std::map<std::string, double>* ms) {
+  std::vector<std::vector<double>> times(contenders.size());
+  for (int r = 0; r < rounds; ++r) {
+    for (size_t i = 0; i < contenders.size(); ++i) {
+      const double start = nowMs();
+      if (!contenders[i].second()) return false;
+      times[i].push_back(nowMs() - start);
+    }
   }
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
+  for (size_t i = 0; i < contenders.size(); ++i) {
+    std::sort(times[i].begin(), times[i].end());
+    (*ms)[contenders[i].first] = times[i][times[i].size() / 2];
+  }
+  return true;
 }
 
 // The peak working set of this process after decoding one file, the DIB's pixels included.
@@ -171,7 +180,7 @@ int memoryReport(const char* path) {
 
 int main(int argc, char** argv) {
   if (argc > 2 && std::strcmp(argv[1], "--memory") == 0) return memoryReport(argv[2]);
-  const int passes = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+  const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
   std::vector<CorpusFile> files = lumio::speed::loadBenchCorpus();
   if (files.empty()) {
     lumio::speed::explainMissingBenchCorpus("speed_harness_win32");
@@ -202,25 +211,25 @@ int main(int argc, char** argv) {
       if (f.group == group) g.push_back(&f);
     if (g.empty()) continue;
     const std::string s = std::string("/") + group;
-    ms["decode/ours_reference" + s] = medianMs(passes, [&] { return decodeOurs(g, false); });
-    ms["decode/ours_fast" + s] = medianMs(passes, [&] { return decodeOurs(g, true); });
-    ms["decode/stb_image" + s] = medianMs(passes, [&] { return decodeStb(g); });
-    ms["inflate/ours_reference" + s] = medianMs(passes, [&] { return inflateOurs(g, false, out); });
-    ms["inflate/ours_fast" + s] = medianMs(passes, [&] { return inflateOurs(g, true, out); });
-    ms["inflate/zlib" + s] = medianMs(passes, [&] { return inflateZlib(g, out); });
+    Contenders c = {
+        {"decode/ours_reference" + s, [&] { return decodeOurs(g, false); }},
+        {"decode/ours_fast" + s, [&] { return decodeOurs(g, true); }},
+        {"decode/stb_image" + s, [&] { return decodeStb(g); }},
+        {"inflate/ours_reference" + s, [&] { return inflateOurs(g, false, out); }},
+        {"inflate/ours_fast" + s, [&] { return inflateOurs(g, true, out); }},
+        {"inflate/zlib" + s, [&] { return inflateZlib(g, out); }},
 #ifdef LUMIO_HAVE_PEERS
-    ms["decode/wuffs" + s] = medianMs(passes, [&] { return decodeWuffs(g); });
-    ms["inflate/wuffs" + s] = medianMs(passes, [&] { return inflateWuffs(g, out); });
-    ms["inflate/libdeflate" + s] = medianMs(passes, [&] { return inflateLibdeflate(g, inflater, out); });
+        {"decode/wuffs" + s, [&] { return decodeWuffs(g); }},
+        {"inflate/wuffs" + s, [&] { return inflateWuffs(g, out); }},
+        {"inflate/libdeflate" + s, [&] { return inflateLibdeflate(g, inflater, out); }},
 #endif
+    };
+    if (!medianMsInRounds(rounds, c, &ms)) return 1;
   }
 #ifdef LUMIO_HAVE_PEERS
   libdeflate_free_decompressor(inflater);
 #endif
-  for (const auto& m : ms)
-    if (m.second < 0) return 1;
-
-  std::printf("32-bit build (under Wine), median of %d passes per group\n", passes);
+  std::printf("32-bit build (under Wine), median of %d rounds per group, every contender once a round\n", rounds);
   lumio::speed::printSummary(files,
                              {{"Whole decode (32-bit)", {"ours fast", "decode/ours_fast"},
                                {
