@@ -401,13 +401,12 @@ bool fastWritePixels(PngDecoder& decoder, uint8_t* pixels, uint32_t stride) {
     if (!work) return false;
     for (const Adam7Pass& pass : kAdam7Passes) {
       if (!ok) break;
-      const PassRows p = passRows(pass, decoder.width, decoder.height, bits);
-      const uint32_t width = p.width, height = p.height, n = p.rowBytes;
+      const PassRows shape = passRows(pass, decoder.width, decoder.height, bits);
       const uint8_t* above = nullptr;  // each pass starts without a row above
-      for (uint32_t r = 0; r < height; ++r) {
+      for (uint32_t r = 0; r < shape.height; ++r) {
         uint8_t* into = above == buffers[0] ? buffers[1] : buffers[0];
         bool converted = false;
-        const uint8_t* row = unfilterRow(unfilter, in, n, above, into, nullptr, &converted);
+        const uint8_t* row = unfilterRow(unfilter, in, shape.rowBytes, above, into, nullptr, &converted);
         if (!row) {
           ok = false;
           break;
@@ -415,13 +414,13 @@ bool fastWritePixels(PngDecoder& decoder, uint8_t* pixels, uint32_t stride) {
         // Pass 7 rows cover every column: converted straight into the DIB row.
         const size_t y = pass.rowStart + size_t{r} * pass.rowStep;
         if (pass.columnStep == 1) {
-          convert(row, width, pixels + y * stride);
+          convert(row, shape.width, pixels + y * stride);
         } else {
-          convert(row, width, work);
-          placePassRow(work, width, format.dibBitsPerPixel, pass, pixels + y * stride);
+          convert(row, shape.width, work);
+          placePassRow(work, shape.width, format.dibBitsPerPixel, pass, pixels + y * stride);
         }
         above = row;
-        in += size_t{n} + 1;
+        in += size_t{shape.rowBytes} + 1;
       }
     }
     decoderFree(work);

@@ -452,21 +452,20 @@ bool writePixels(PngDecoder& decoder, uint8_t* pixels, uint32_t stride) {
     if (!work) return false;
     for (const Adam7Pass& pass : kAdam7Passes) {
       if (!ok) break;
-      const PassRows p = passRows(pass, decoder.width, decoder.height, bits);
-      const uint32_t width = p.width, height = p.height, n = p.rowBytes;
+      const PassRows shape = passRows(pass, decoder.width, decoder.height, bits);
       const uint8_t* previous = nullptr;  // each pass starts without a row above
-      for (uint32_t r = 0; r < height; ++r) {
+      for (uint32_t r = 0; r < shape.height; ++r) {
         uint8_t* into = previous == buffers[0] ? buffers[1] : buffers[0];
-        const uint8_t* row = unfilterRow(in, n, previous, unit, into);
+        const uint8_t* row = unfilterRow(in, shape.rowBytes, previous, unit, into);
         if (!row) {
           ok = false;
           break;
         }
-        convertRow(format.conversion, row, width, format.dibBitsPerPixel, work);
+        convertRow(format.conversion, row, shape.width, format.dibBitsPerPixel, work);
         const size_t y = pass.rowStart + size_t{r} * pass.rowStep;
-        placePassRow(work, width, format.dibBitsPerPixel, pass, pixels + y * stride);
+        placePassRow(work, shape.width, format.dibBitsPerPixel, pass, pixels + y * stride);
         previous = row;
-        in += size_t{n} + 1;
+        in += size_t{shape.rowBytes} + 1;
       }
     }
     decoderFree(work);
