@@ -14,6 +14,7 @@
 
 #include <dirent.h>
 
+#include "pictures/fast_png.h"
 #include "pictures/png_decoder.h"
 #include "tests/speed/idat_chunks.h"
 #include "tests/speed/png_diff.h"
@@ -99,6 +100,22 @@ inline std::vector<CorpusFile> loadBenchCorpus() {
     }
   }
   return files;
+}
+
+// One whole decode of ours, as the player's route makes it: the file read, decoded, its DIB
+// header made and its pixels written into freshly allocated memory. False on any failure.
+inline bool decodeToDib(const CorpusFile& f, bool fast) {
+  PngDecoder d;
+  reset(d);
+  BitmapInfo info;
+  uint32_t stride = 0;
+  bool ok = loadFromBytes(d, f.png.data(), uint32_t(f.png.size())) && (fast ? fastDecode(d) : decode(d)) &&
+            bitmapInfoFor(d, &info, &stride);
+  uint8_t* pixels = ok ? static_cast<uint8_t*>(std::malloc(size_t{stride} * d.height)) : nullptr;
+  ok = ok && pixels && (fast ? fastWritePixels(d, pixels, stride) : writePixels(d, pixels, stride));
+  std::free(pixels);
+  release(d);
+  return ok;
 }
 
 }  // namespace lumio::speed

@@ -82,20 +82,7 @@ template <bool Fast>
 void decodeOurs(benchmark::State& state, const std::string& group) {
   for (auto _ : state) {
     for (const CorpusFile* file : groupFiles(group)) {
-      const CorpusFile& f = *file;
-      lumio::PngDecoder d;
-      lumio::reset(d);
-      lumio::BitmapInfo info;
-      uint32_t stride = 0;
-      bool ok = lumio::loadFromBytes(d, f.png.data(), uint32_t(f.png.size())) &&
-                (Fast ? lumio::fastDecode(d) : lumio::decode(d)) && lumio::bitmapInfoFor(d, &info, &stride);
-      if (!ok) die("our decode", f.name);
-      uint8_t* pixels = static_cast<uint8_t*>(std::malloc(size_t{stride} * d.height));
-      ok = Fast ? lumio::fastWritePixels(d, pixels, stride) : lumio::writePixels(d, pixels, stride);
-      if (!ok) die("our pixel writing", f.name);
-      benchmark::DoNotOptimize(pixels[0]);
-      std::free(pixels);
-      lumio::release(d);
+      if (!lumio::speed::decodeToDib(*file, Fast)) die("our decode", file->name);
     }
   }
 }

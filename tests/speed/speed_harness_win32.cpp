@@ -59,23 +59,9 @@ bool fail(const char* who, const CorpusFile& f) {
   return false;
 }
 
-bool decodeOne(const CorpusFile& f, bool fast) {
-  lumio::PngDecoder d;
-  lumio::reset(d);
-  lumio::BitmapInfo info;
-  uint32_t stride = 0;
-  bool ok = lumio::loadFromBytes(d, f.png.data(), uint32_t(f.png.size())) &&
-            (fast ? lumio::fastDecode(d) : lumio::decode(d)) && lumio::bitmapInfoFor(d, &info, &stride);
-  uint8_t* pixels = ok ? static_cast<uint8_t*>(std::malloc(size_t{stride} * d.height)) : nullptr;
-  ok = ok && pixels && (fast ? lumio::fastWritePixels(d, pixels, stride) : lumio::writePixels(d, pixels, stride));
-  std::free(pixels);
-  lumio::release(d);
-  return ok;
-}
-
 bool decodeOurs(const Files& files, bool fast) {
   for (const CorpusFile* f : files)
-    if (!decodeOne(*f, fast)) return fail(fast ? "our fast decode" : "our reference decode", *f);
+    if (!lumio::speed::decodeToDib(*f, fast)) return fail(fast ? "our fast decode" : "our reference decode", *f);
   return true;
 }
 
@@ -167,7 +153,7 @@ int memoryReport(const char* path) {
   f.png = lumio::speed::readWholeFile(path);
   PROCESS_MEMORY_COUNTERS before = {};
   GetProcessMemoryInfo(GetCurrentProcess(), &before, sizeof before);
-  const bool ok = decodeOne(f, true);
+  const bool ok = lumio::speed::decodeToDib(f, true);
   PROCESS_MEMORY_COUNTERS after = {};
   GetProcessMemoryInfo(GetCurrentProcess(), &after, sizeof after);
   std::printf("%s: decode %s; peak working set %.1f MB (%.1f MB before the decode, file %.1f MB)\n", path,

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "content/message.h"
+#include "pictures/dib_info.h"
 #include "pictures/fast_png.h"
 #include "pictures/fit.h"
 #include "pictures/picture_loader.h"
@@ -100,13 +101,8 @@ Pixels pixelsOf(HBITMAP bitmap) {
   if (!bitmap || !GetObjectA(bitmap, sizeof info, &info)) return p;
   p.width = info.bmWidth;
   p.height = info.bmHeight;
-  BITMAPINFO bi = {};
-  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-  bi.bmiHeader.biWidth = p.width;
-  bi.bmiHeader.biHeight = -p.height;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 24;
-  p.bytes.resize(((size_t(p.width) * 3 + 3) & ~size_t{3}) * size_t(p.height));
+  BITMAPINFO bi = topDownDibInfo(p.width, p.height, 24);
+  p.bytes.resize(dibRowBytes(p.width, 24) * size_t(p.height));
   HDC screen = GetDC(nullptr);
   EXPECT_EQ(GetDIBits(screen, bitmap, 0, UINT(p.height), p.bytes.data(), &bi, DIB_RGB_COLORS), p.height);
   ReleaseDC(nullptr, screen);

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "content/quiz_layout.h"
+#include "content/win32_guards.h"
+#include "pictures/dib_info.h"
 #include "tests/ui/ui_fixture.h"
 #include "tools/maker/text_fit.h"
 
@@ -40,26 +42,18 @@ std::vector<uint32_t> printed(HWND control) {
   GetClientRect(control, &r);
   std::vector<uint32_t> pixels;
   if (r.right <= 0 || r.bottom <= 0) return pixels;
-  BITMAPINFO info = {};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = r.right;
-  info.bmiHeader.biHeight = -r.bottom;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
+  BITMAPINFO info = topDownDibInfo(r.right, r.bottom, 32);
   void* bits = nullptr;
-  HDC dc = CreateCompatibleDC(nullptr);
-  HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  if (dc && bitmap && bits) {
-    HGDIOBJ old = SelectObject(dc, bitmap);
-    FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-    SendMessageA(control, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT | PRF_ERASEBKGND);
+  const MemoryDc dc(nullptr);
+  const BitmapObject bitmap(CreateDIBSection(dc.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+  if (dc.get() && bitmap && bits) {
+    const Selection selected(dc.get(), bitmap.get());
+    FillRect(dc.get(), &r, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    SendMessageA(control, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc.get()), PRF_CLIENT | PRF_ERASEBKGND);
     GdiFlush();
     const uint32_t* p = static_cast<const uint32_t*>(bits);
     pixels.assign(p, p + r.right * wholeLinesHeight(control));
-    SelectObject(dc, old);
-  }
-  if (bitmap) DeleteObject(bitmap);
-  if (dc) DeleteDC(dc);
+  }  // the section is put back here; it, then the context, are released on return
   return pixels;
 }
 

@@ -4,6 +4,7 @@
 
 #include "content/message.h"
 #include "content/win32_guards.h"
+#include "pictures/dib_info.h"
 #include "pictures/fast_png.h"
 #include "pictures/fit.h"
 #include "pictures/picture_loader.h"
@@ -33,14 +34,8 @@ HBITMAP decodeAsPlayer(const MediaFile& picture) {
 
 // The fitted bitmap's pixels as 24-bit top-down rows, then as PNG. Empty on failure.
 std::vector<uint8_t> bitmapAsPng(HBITMAP bitmap, int width, int height) {
-  BITMAPINFO info = {};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;  // top-down
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 24;
-  info.bmiHeader.biCompression = BI_RGB;
-  const uint32_t stride = (static_cast<uint32_t>(width) * 3 + 3) & ~3u;
+  BITMAPINFO info = topDownDibInfo(width, height, 24);
+  const uint32_t stride = static_cast<uint32_t>(dibRowBytes(width, 24));
   std::vector<uint8_t> pixels(size_t{stride} * static_cast<uint32_t>(height));
   int rows = 0;
   {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "content/win32_guards.h"
+#include "pictures/dib_info.h"
 #include "tools/maker/text_fit.h"
 
 namespace lumio::maker {
@@ -60,12 +61,7 @@ class Canvas {
  private:
   // A 32-bit top-down section of that size; its pixels at *bits.
   static HBITMAP makeSection(HDC dc, int width, int height, void** bits) {
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
+    BITMAPINFO info = topDownDibInfo(width, height, 32);
     return CreateDIBSection(dc, &info, DIB_RGB_COLORS, bits, nullptr, 0);
   }
 
