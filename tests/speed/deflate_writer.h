@@ -41,6 +41,19 @@ inline void zlibHeader(BitWriter& w) {
   w.byte(0x01);
 }
 
+// A stored block of `length` (at most 255) bytes first, first + 1, ...: its header bits, the
+// byte alignment, LEN and NLEN, then the bytes.
+inline void storedBlock(BitWriter& w, bool final, unsigned length, uint8_t first) {
+  w.bits(final ? 1 : 0, 1);
+  w.bits(0, 2);
+  w.alignToByte();
+  w.byte(uint8_t(length));
+  w.byte(0);
+  w.byte(uint8_t(~length));
+  w.byte(0xFF);
+  for (unsigned i = 0; i < length; ++i) w.byte(uint8_t(first + i));
+}
+
 // A dynamic block header giving exactly `lengths` (HLIT literal/length lengths, then HDIST
 // distance lengths, every one 0..15). The code-length code gives all 19 symbols 5 bits
 // (an incomplete but valid code), and every length is sent as a plain symbol 0..15.

@@ -462,14 +462,7 @@ TEST(SpeedDiff, StoredBlocksAtTheEndOfTheData) {
         for (unsigned i = 0; i < literals; ++i) w.code(0x30 + 'a' + i, 8);
         w.code(0, 7);
       }
-      w.bits(1, 1);  // the final block: stored
-      w.bits(0, 2);
-      w.alignToByte();
-      w.byte(uint8_t(len));
-      w.byte(0);
-      w.byte(uint8_t(~len));
-      w.byte(0xFF);
-      for (unsigned i = 0; i < len; ++i) w.byte(uint8_t('A' + i));
+      storedBlock(w, true, len, 'A');  // the final block
       const std::vector<uint8_t>& stream = w.bytes();
       for (size_t keep = stream.size() > 12 ? stream.size() - 12 : 0; keep <= stream.size(); ++keep) {
         for (int ending = 0; ending < 4; ++ending) {
@@ -507,14 +500,7 @@ TEST(SpeedDiff, EveryChunkBoundaryOfMixedBlocks) {
     BitWriter w;
     zlibHeader(w);
     for (int round = 0; round < 2; ++round) {
-      w.bits(0, 1);  // stored
-      w.bits(0, 2);
-      w.alignToByte();
-      w.byte(uint8_t(storedLength));
-      w.byte(0);
-      w.byte(uint8_t(~storedLength));
-      w.byte(0xFF);
-      for (unsigned i = 0; i < storedLength; ++i) w.byte(uint8_t('a' + i));
+      storedBlock(w, false, storedLength, 'a');
       dynamicHeader(w, round == 1, lit, dist);  // final the second time
       for (unsigned i = 0; i < 400; ++i) {
         const unsigned pick = i < 8 ? 1 : random() % 3;  // literals first: every distance reaches back
