@@ -36,12 +36,6 @@ SolvedPictures solvedPictures;
 
 bool hasFlag(int question) { return question >= 1 && question <= kMaxQuestions; }
 
-std::string boxText(HWND pane, int boxId) {
-  char text[kTextSize] = {};
-  GetDlgItemTextA(pane, boxId, text, kTextSize);
-  return text;
-}
-
 bool labelReads(HWND pane, int labelId, const char* verdict) {
   char text[kLabelTextSize] = {};
   GetDlgItemTextA(pane, labelId, text, kLabelTextSize);
@@ -62,7 +56,7 @@ bool fullyAnswered(const Quiz& quiz, HWND pane, int question) {
   for (int k = 1; k <= per; ++k) {
     const int id = answerBoxId(question, k, per);
     if (!GetDlgItem(pane, id)) return false;
-    texts.push_back(boxText(pane, id));
+    texts.push_back(answerBoxText(pane, id));
   }
   return holdsAcceptedAnswers(*q, texts);
 }
@@ -104,13 +98,19 @@ void revealAllAtEnd(Quiz& quiz, HWND pane) {
 
 }  // namespace
 
+std::string answerBoxText(HWND pane, int boxId) {
+  char text[kTextSize] = {};
+  GetDlgItemTextA(pane, boxId, text, kTextSize);
+  return text;
+}
+
 void setPictureModule(HMODULE module) { solvedPictures.module = module; }
 
 void judgeAnswer(Quiz& quiz, HWND pane, int boxId) {
   char oldVerdict[kLabelTextSize] = {};
   GetDlgItemTextA(pane, verdictLabelId(boxId), oldVerdict, kLabelTextSize);
   const int question = questionOfBox(boxId, boxesPerQuestion(quiz.answersPerQuestion));
-  const char* verdict = verdictForBox(quiz, boxId, boxText(pane, boxId).c_str());
+  const char* verdict = verdictForBox(quiz, boxId, answerBoxText(pane, boxId).c_str());
   if (!verdict) return;                               // an empty list has no boxes to judge
   if (std::strcmp(verdict, oldVerdict) == 0) return;  // unchanged: no reveal, no recount
   SetDlgItemTextA(pane, verdictLabelId(boxId), verdict);

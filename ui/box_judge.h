@@ -5,9 +5,14 @@
 
 #include <windows.h>
 
+#include <string>
+
 #include "content/quiz.h"
 
 namespace lumio {
+
+// What answer box `boxId` of `pane` shows (up to 259 characters); empty for a missing box.
+std::string answerBoxText(HWND pane, int boxId);
 
 // Judges box `boxId` of `pane`; sets its verdict label and runs applyVerdictChange only
 // when the verdict text changes.

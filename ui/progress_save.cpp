@@ -6,6 +6,7 @@
 #include "content/message.h"
 #include "content/quiz_layout.h"
 #include "judge/progress.h"
+#include "ui/box_judge.h"
 
 namespace lumio {
 
@@ -19,11 +20,7 @@ std::vector<std::string> boxTexts(const Quiz& quiz) {
   HWND pane = static_cast<HWND>(quiz.paneWindow);
   const int boxes = quiz.questionCount * boxesPerQuestion(quiz.answersPerQuestion);
   std::vector<std::string> texts;
-  for (int i = 1; i <= boxes; ++i) {
-    char text[kTextSize] = {};
-    GetDlgItemTextA(pane, kAnswerBoxBase + i, text, kTextSize);
-    texts.push_back(text);
-  }
+  for (int i = 1; i <= boxes; ++i) texts.push_back(answerBoxText(pane, kAnswerBoxBase + i));
   return texts;
 }
 
