@@ -25,6 +25,8 @@ constexpr int kEndOfBlock = 256;
 constexpr int kFirstLengthSymbol = 257;
 constexpr int kLastLengthSymbol = 285;
 constexpr int kLastDistanceCode = 29;
+// The farthest a back-reference reaches: the last distance code's base plus its extra bits.
+constexpr unsigned kWindowSize = 32768;
 
 // Length symbols 257 .. 285: base length and extra bits.
 constexpr uint16_t kLengthBase[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
@@ -70,6 +72,10 @@ constexpr bool distanceTableFollowsTheRule() {
   }
   return kDistanceBase[0] == 1 && kDistanceBase[29] + (1 << kDistanceExtra[29]) - 1 == 32768;
 }
+constexpr bool windowIsTheLongestDistance() {
+  return kDistanceBase[29] + (1 << kDistanceExtra[29]) - 1 == kWindowSize;
+}
+static_assert(windowIsTheLongestDistance(), "the window reaches as far as a distance");
 static_assert(lengthTableFollowsTheRule(), "length bases and extra bits");
 static_assert(distanceTableFollowsTheRule(), "distance bases and extra bits");
 }  // namespace checks

@@ -312,6 +312,10 @@ struct Inflater {
   // The first-level literal/length table: 11 bits, or 10 with a 32-bit buffer, where two
   // entries of 10 bits and the look-up after them fit in one refill (2 x 10 + 10 of 32).
   static constexpr unsigned kLitBits = kWordBits == 64 ? 11 : 10;
+  // Room below which a window that does not hold the output's end is slid: more than the fast
+  // loop needs, so it runs right after, and less than kInflateWindowFloor leaves after a slide.
+  static constexpr size_t kSlideRoom = 512;
+  static_assert(kSlideRoom < kInflateWindowFloor - deflate::kWindowSize, "a slide leaves room to go on");
   using LitTable = HuffmanTable<kLitBits, kMaxSymbols>;
 
   ChunkWalk walk;
@@ -319,9 +323,24 @@ struct Inflater {
   const uint8_t* inEnd = nullptr;  // end of the current chunk's data
   BitWord bitbuf = 0;              // bits not yet used, next bit in bit 0
   unsigned bitcount = 0;           // valid bits in bitbuf; bits above are 0 or the coming bits
+  // The output goes into a window: the whole output, or the caller's buffer that slide() makes
+  // room in. outStart is the window's first byte, the output's byte windowBase.
   uint8_t* outStart;
   uint8_t* out;
-  uint8_t* outEnd;
+  uint8_t* outEnd;                 // end of the window's room, or the end of the output
+  size_t outputSize = 0;           // bytes of the whole output
+  size_t windowBase = 0;
+  size_t windowSize = 0;
+  InflateSink sink = nullptr;      // null: the window is the whole output
+  void* sinkContext = nullptr;
+  size_t taken = 0;                // bytes of the window the sink has taken
+
+  // The window holds the output's end: from there on the ends of output are the real ones.
+  bool windowHoldsEnd() const { return outputSize - windowBase <= windowSize; }
+  void placeOutEnd() { outEnd = outStart + (windowHoldsEnd() ? outputSize - windowBase : windowSize); }
+  // Output bytes still to be made, in the window or after it.
+  size_t remaining() const { return outputSize - windowBase - size_t(out - outStart); }
+  bool slide();
 
   LitTable lit;  // a dynamic block's codes
   DistTable dist;
@@ -377,6 +396,24 @@ struct Inflater {
   bool run();
 };
 
+// Hands the sink what it has not taken, then keeps in the window the last 32 KB made (all a
+// back-reference can reach, so the distance checks against outStart stay exact) and what the
+// sink left, and moves them to its start. False when that leaves too little room to go on.
+template <typename BitWord>
+bool Inflater<BitWord>::slide() {
+  const size_t made = size_t(out - outStart);
+  taken += sink(sinkContext, outStart + taken, made - taken);
+  size_t keep = made < deflate::kWindowSize ? made : deflate::kWindowSize;
+  if (made - taken > keep) keep = made - taken;
+  const size_t dropped = made - keep;
+  if (dropped != 0) std::memmove(outStart, outStart + dropped, keep);
+  windowBase += dropped;
+  taken -= dropped;
+  out = outStart + keep;
+  placeOutEnd();
+  return windowHoldsEnd() || size_t(outEnd - out) >= kSlideRoom;
+}
+
 // Stored block: go to a byte boundary, LEN and NLEN, then LEN bytes straight from the chunks.
 template <typename BitWord>
 bool Inflater<BitWord>::stored() {
@@ -388,10 +425,16 @@ bool Inflater<BitWord>::stored() {
   if (nlen != (~len & 0xFFFFu)) return false;
   // What does not fit in the output is a failure once the output is full, as with the
   // reference: the bytes that fit are written first.
-  const bool fits = len <= size_t(outEnd - out);
-  if (!fits) len = uint32_t(outEnd - out);
+  const bool fits = len <= remaining();
+  if (!fits) len = uint32_t(remaining());
+  // A full window is slid before each piece (only while the output's end lies beyond it).
+  auto room = [&]() -> size_t {
+    if (out == outEnd && !windowHoldsEnd() && !slide()) return 0;
+    return size_t(outEnd - out);
+  };
   // Whole bytes still in the bit buffer come first.
   while (len != 0 && bitcount >= 8) {
+    if (room() == 0) return false;
     *out++ = uint8_t(bitbuf);
     drop(8);
     --len;
@@ -401,16 +444,17 @@ bool Inflater<BitWord>::stored() {
   bitbuf = 0;
   bitcount = 0;
   while (len != 0) {
-    if (in == inEnd && !walk.advance(&in, &inEnd)) {
-      std::memset(out, 0, len);  // past the end of the data: zero bytes
-      out += len;
-      return fits;
-    }
-    size_t n = size_t(inEnd - in);
+    size_t n = room();
+    if (n == 0) return false;
     if (n > len) n = len;
-    std::memcpy(out, in, n);
+    if (in == inEnd && !walk.advance(&in, &inEnd)) {
+      std::memset(out, 0, n);  // past the end of the data: zero bytes
+    } else {
+      if (n > size_t(inEnd - in)) n = size_t(inEnd - in);
+      std::memcpy(out, in, n);
+      in += n;
+    }
     out += n;
-    in += n;
     len -= uint32_t(n);
   }
   return fits;
@@ -458,7 +502,7 @@ bool Inflater<BitWord>::dynamicTables() {
     if (index + repeat > total) return false;
     while (repeat--) lengths[index++] = value;
   }
-  lit.build(lengths, nlen, 15, literalLengthEntry, size_t(outEnd - out) >= kPairingWorthFrom);
+  lit.build(lengths, nlen, 15, literalLengthEntry, remaining() >= kPairingWorthFrom);
   dist.build(lengths + nlen, ndist, 15, distanceEntry);
   return true;
 }
@@ -543,6 +587,7 @@ __attribute__((always_inline)) inline bool Inflater<BitWord>::codesLoop(const ui
                                                                         const uint32_t* const dt) {
   uint8_t* o = out;
   constexpr size_t kFastRoom = 3 * 2 + 258 + 16;
+  static_assert(kFastRoom <= kSlideRoom, "a slid window leaves the fast loop its room");
   constexpr BitWord kLitMask = LitTable::kMainSize - 1;
   constexpr BitWord kDistMask = DistTable::kMainSize - 1;
   for (;;) {
@@ -653,6 +698,13 @@ __attribute__((always_inline)) inline bool Inflater<BitWord>::codesLoop(const ui
     }
 
     out = o;
+    // Near the end of a window that does not hold the output's end: slid before the next
+    // symbol, so a match is never cut by it.
+    if (size_t(outEnd - o) < kSlideRoom && !windowHoldsEnd()) {
+      if (!slide()) return false;
+      o = out;
+      continue;
+    }
     refill();
     e = LitTable::lookup(lt, bitbuf);
     if (isLiteral(e)) {  // one literal at a time here, the first of a pair
@@ -744,9 +796,10 @@ bool Inflater<BitWord>::run() {
   }
 }
 
+// Inflates into `output` of outputSize bytes, or through `window` when it is not null.
 template <typename BitWord>
 bool inflateWith(const uint8_t* source, uint32_t sourceSize, uint32_t firstIdat, uint8_t* output,
-                 uint32_t outputSize, uint32_t* written) {
+                 uint32_t outputSize, const InflateWindow* window, uint32_t* written) {
   Inflater<BitWord> inf;
   inf.walk.source = source;
   inf.walk.sourceSize = source ? sourceSize : 0;
@@ -754,11 +807,21 @@ bool inflateWith(const uint8_t* source, uint32_t sourceSize, uint32_t firstIdat,
   // the source means there is no IDAT data.
   inf.walk.ended = source == nullptr || firstIdat < 4 || firstIdat >= sourceSize;
   inf.walk.nextHeader = firstIdat;
-  inf.outStart = output;
-  inf.out = output;
-  inf.outEnd = output + outputSize;
-  const bool ok = inf.run();
-  if (written) *written = uint32_t(inf.out - output);
+  inf.outputSize = outputSize;
+  inf.outStart = window ? window->bytes : output;
+  inf.windowSize = window ? window->size : outputSize;
+  inf.sink = window ? window->sink : nullptr;
+  inf.sinkContext = window ? window->context : nullptr;
+  inf.out = inf.outStart;
+  inf.placeOutEnd();
+  bool ok = (!window || window->size >= kInflateWindowFloor) && inf.run();
+  if (ok && window) {
+    // Everything made goes to the sink; what it leaves is moved to the window's start.
+    const size_t made = size_t(inf.out - inf.outStart);
+    inf.taken += inf.sink(inf.sinkContext, inf.outStart + inf.taken, made - inf.taken);
+    std::memmove(inf.outStart, inf.outStart + inf.taken, made - inf.taken);
+  }
+  if (written) *written = uint32_t(inf.windowBase + size_t(inf.out - inf.outStart));
   return ok;
 }
 
@@ -766,12 +829,22 @@ bool inflateWith(const uint8_t* source, uint32_t sourceSize, uint32_t firstIdat,
 
 bool fastInflateIdat(const uint8_t* source, uint32_t sourceSize, uint32_t firstIdat, uint8_t* output,
                      uint32_t outputSize, uint32_t* written) {
-  return inflateWith<NativeWord>(source, sourceSize, firstIdat, output, outputSize, written);
+  return inflateWith<NativeWord>(source, sourceSize, firstIdat, output, outputSize, nullptr, written);
 }
 
 bool fastInflateIdatNarrow(const uint8_t* source, uint32_t sourceSize, uint32_t firstIdat, uint8_t* output,
                            uint32_t outputSize, uint32_t* written) {
-  return inflateWith<uint32_t>(source, sourceSize, firstIdat, output, outputSize, written);
+  return inflateWith<uint32_t>(source, sourceSize, firstIdat, output, outputSize, nullptr, written);
+}
+
+bool fastInflateIdatThrough(const uint8_t* source, uint32_t sourceSize, uint32_t firstIdat, uint32_t outputSize,
+                            const InflateWindow& window, uint32_t* written) {
+  return inflateWith<NativeWord>(source, sourceSize, firstIdat, nullptr, outputSize, &window, written);
+}
+
+bool fastInflateIdatThroughNarrow(const uint8_t* source, uint32_t sourceSize, uint32_t firstIdat,
+                                  uint32_t outputSize, const InflateWindow& window, uint32_t* written) {
+  return inflateWith<uint32_t>(source, sourceSize, firstIdat, nullptr, outputSize, &window, written);
 }
 
 }  // namespace lumio

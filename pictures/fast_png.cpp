@@ -343,89 +343,263 @@ PixelLoopSet setPixelLoopSet(PixelLoopSet set) {
 
 bool fastDecode(PngDecoder& decoder) { return decodeWith(decoder, fastInflateIdat); }
 
-bool fastWritePixels(PngDecoder& decoder, uint8_t* pixels, uint32_t stride) {
-  RowPlan plan;
-  if (!planRows(decoder, pixels, stride, &plan)) return false;
-  const OutputFormat& format = plan.format;
-  const uint32_t bits = plan.bits;
-  const uint32_t fullRow = plan.fullRow;
-  const Unfilter unfilter = unfilterForUnit(plan.unit);
-  ConvertFn convert = converterFor(format.conversion, format.dibBitsPerPixel);
-  if (format.conversion == RowConversion::Rgb8ToBgr && unfilter.pixel.swapRgb) convert = unfilter.pixel.swapRgb;
-  uint8_t* rows = static_cast<uint8_t*>(decoderAllocate(plan.rowBlock));
-  if (!rows) return fail(decoder, kDecoderOutOfMemory);
-  uint8_t* const buffers[2] = {rows, rows + fullRow};
-  const uint8_t* in = decoder.imageData;
-  bool ok = true;
+namespace {
 
-  if (decoder.interlaceMethod == 0) {
-    const uint8_t* above = nullptr;
-    uint8_t* out = pixels;
-    // 8-bit RGB and RGBA rows made by a pixel loop are converted by it on the way.
-    const bool swapsInLoop = format.conversion == RowConversion::Rgb8ToBgr ||
-                             format.conversion == RowConversion::Rgba8ToBgra;
-    for (uint32_t y = 0; y < decoder.height; ++y, out += stride) {
-      uint8_t* into = above == buffers[0] ? buffers[1] : buffers[0];
+// Unfilters, converts and places the image's rows as their filtered bytes come: all at once
+// (fastWritePixels) or a band at a time (decodeBanded). Each row's outcome does not depend on
+// how the bytes were cut: a row is only written once it is there whole.
+class RowWriter {
+ public:
+  // rows: the two row buffers (planRows' row block); work: the Adam7 work row (interlaced only).
+  RowWriter(const PngDecoder& decoder, const RowPlan& plan, uint8_t* pixels, uint32_t stride, uint8_t* rows,
+            uint8_t* work)
+      : decoder_(decoder),
+        plan_(plan),
+        pixels_(pixels),
+        stride_(stride),
+        work_(work),
+        unfilter_(unfilterForUnit(plan.unit)),
+        convert_(converterFor(plan.format.conversion, plan.format.dibBitsPerPixel)),
+        // 8-bit RGB and RGBA rows made by a pixel loop are converted by it on the way.
+        swapsInLoop_(decoder.interlaceMethod == 0 && (plan.format.conversion == RowConversion::Rgb8ToBgr ||
+                                                       plan.format.conversion == RowConversion::Rgba8ToBgra)),
+        buffers_{rows, rows + plan.fullRow} {
+    if (plan.format.conversion == RowConversion::Rgb8ToBgr && unfilter_.pixel.swapRgb) convert_ = unfilter_.pixel.swapRgb;
+    if (decoder.interlaceMethod == 0) {
+      shape_ = PassRows{decoder.width, decoder.height, plan.fullRow};
+    } else {
+      pass_ = -1;
+      nextPass();
+    }
+  }
+
+  bool failed() const { return failed_; }
+  bool finished() const { return finished_; }
+
+  // Writes the whole rows at the front of `bytes` (a row's filter byte, then its bytes);
+  // returns the bytes they took. After a bad filter type, or once every row is written, the
+  // bytes are taken and nothing more is written.
+  size_t take(const uint8_t* bytes, size_t count) {
+    const uint8_t* const begin = bytes;
+    while (!finished_ && !failed_) {
+      const size_t row = size_t{shape_.rowBytes} + 1;
+      if (count - size_t(bytes - begin) < row) break;
+      const size_t rowsThere = (count - size_t(bytes - begin)) / row;
+      bytes = decoder_.interlaceMethod == 0 ? imageRows(bytes, rowsThere) : passRow(bytes);
+    }
+    if (finished_ || failed_) return count;
+    // A row read in place (None, Up with no row above) is kept while its bytes are still ours.
+    if (above_ && above_ != buffers_[0] && above_ != buffers_[1]) {
+      std::memcpy(buffers_[0], above_, shape_.rowBytes);
+      above_ = buffers_[0];
+    }
+    return size_t(bytes - begin);
+  }
+
+ private:
+  // Up to `available` rows of a non-interlaced image; returns where the next row starts.
+  const uint8_t* imageRows(const uint8_t* in, size_t available) {
+    const uint32_t fullRow = plan_.fullRow;
+    const PngDecoder& d = decoder_;
+    for (; available > 0 && y_ < d.height; --available) {
+      uint8_t* out = pixels_ + size_t{y_} * stride_;
+      uint8_t* into = above_ == buffers_[0] ? buffers_[1] : buffers_[0];
       // Two rows in a row made by the pixel loops go together (a bad filter type in either
       // leaves them to the single-row path, which fails at that row as the reference does).
       const uint8_t* const next = in + size_t{fullRow} + 1;
       const int first = pixelFilterIndex(in[0]);
-      const int second = y + 1 < decoder.height ? pixelFilterIndex(next[0]) : -1;
-      if (above && first >= 0 && second >= 0 && unfilter.pixel.pair[first][second]) {
-        uint8_t* const into1 = into == buffers[0] ? buffers[1] : buffers[0];  // may be `above`
-        uint8_t* const out1 = out + stride;
-        unfilter.pixel.pair[first][second](in + 1, next + 1, fullRow, above, into, into1, swapsInLoop ? out : nullptr,
-                                     swapsInLoop ? out1 : nullptr);
-        if (!swapsInLoop) {
-          convert(into, decoder.width, out);
-          convert(into1, decoder.width, out1);
+      const int second = available >= 2 && y_ + 1 < d.height ? pixelFilterIndex(next[0]) : -1;
+      if (above_ && first >= 0 && second >= 0 && unfilter_.pixel.pair[first][second]) {
+        uint8_t* const into1 = into == buffers_[0] ? buffers_[1] : buffers_[0];  // may be `above`
+        uint8_t* const out1 = out + stride_;
+        unfilter_.pixel.pair[first][second](in + 1, next + 1, fullRow, above_, into, into1,
+                                            swapsInLoop_ ? out : nullptr, swapsInLoop_ ? out1 : nullptr);
+        if (!swapsInLoop_) {
+          convert_(into, d.width, out);
+          convert_(into1, d.width, out1);
         }
-        above = into1;
+        above_ = into1;
         in = next + size_t{fullRow} + 1;
-        ++y;
-        out = out1;
+        y_ += 2;
+        --available;
         continue;
       }
       bool converted = false;
-      const uint8_t* row = unfilterRow(unfilter, in, fullRow, above, into, swapsInLoop ? out : nullptr, &converted);
+      const uint8_t* row = unfilterRow(unfilter_, in, fullRow, above_, into, swapsInLoop_ ? out : nullptr, &converted);
       if (!row) {
-        ok = false;
-        break;
+        failed_ = true;
+        return in;
       }
-      if (!converted) convert(row, decoder.width, out);
-      above = row;
-      in += size_t{fullRow} + 1;
+      if (!converted) convert_(row, d.width, out);
+      above_ = row;
+      in = next;
+      ++y_;
     }
-  } else {
-    uint8_t* work = startPassWriting(decoder, plan, pixels, stride, rows);
-    if (!work) return false;
-    for (const Adam7Pass& pass : kAdam7Passes) {
-      if (!ok) break;
-      const PassRows shape = passRows(pass, decoder.width, decoder.height, bits);
-      const uint8_t* above = nullptr;  // each pass starts without a row above
-      for (uint32_t r = 0; r < shape.height; ++r) {
-        uint8_t* into = above == buffers[0] ? buffers[1] : buffers[0];
-        bool converted = false;
-        const uint8_t* row = unfilterRow(unfilter, in, shape.rowBytes, above, into, nullptr, &converted);
-        if (!row) {
-          ok = false;
-          break;
-        }
-        // Pass 7 rows cover every column: converted straight into the DIB row.
-        const size_t y = pass.rowStart + size_t{r} * pass.rowStep;
-        if (pass.columnStep == 1) {
-          convert(row, shape.width, pixels + y * stride);
-        } else {
-          convert(row, shape.width, work);
-          placePassRow(work, shape.width, format.dibBitsPerPixel, pass, pixels + y * stride);
-        }
-        above = row;
-        in += size_t{shape.rowBytes} + 1;
-      }
-    }
-    decoderFree(work);
+    if (y_ >= d.height) finished_ = true;
+    return in;
   }
+
+  // One row of the current Adam7 pass; returns where the next row starts.
+  const uint8_t* passRow(const uint8_t* in) {
+    uint8_t* into = above_ == buffers_[0] ? buffers_[1] : buffers_[0];
+    bool converted = false;
+    const uint8_t* row = unfilterRow(unfilter_, in, shape_.rowBytes, above_, into, nullptr, &converted);
+    if (!row) {
+      failed_ = true;
+      return in;
+    }
+    // Pass 7 rows cover every column: converted straight into the DIB row.
+    const Adam7Pass& pass = kAdam7Passes[pass_];
+    uint8_t* const dibRow = pixels_ + (pass.rowStart + size_t{y_} * pass.rowStep) * stride_;
+    if (pass.columnStep == 1) {
+      convert_(row, shape_.width, dibRow);
+    } else {
+      convert_(row, shape_.width, work_);
+      placePassRow(work_, shape_.width, plan_.format.dibBitsPerPixel, pass, dibRow);
+    }
+    above_ = row;
+    const uint8_t* const next = in + size_t{shape_.rowBytes} + 1;
+    if (++y_ == shape_.height) nextPass();
+    return next;
+  }
+
+  // Moves to the next pass that has rows; each pass starts without a row above.
+  void nextPass() {
+    y_ = 0;
+    above_ = nullptr;
+    while (++pass_ < 7) {
+      shape_ = passRows(kAdam7Passes[pass_], decoder_.width, decoder_.height, plan_.bits);
+      if (shape_.height != 0) return;
+    }
+    finished_ = true;
+  }
+
+  const PngDecoder& decoder_;
+  const RowPlan& plan_;
+  uint8_t* const pixels_;
+  const uint32_t stride_;
+  uint8_t* const work_;
+  const Unfilter unfilter_;
+  ConvertFn convert_;
+  const bool swapsInLoop_;
+  uint8_t* const buffers_[2];
+  PassRows shape_;               // the rows being written: the image's, or the current pass's
+  int pass_ = 0;                 // Adam7 pass (0-6)
+  uint32_t y_ = 0;               // next row of the image or of the pass
+  const uint8_t* above_ = nullptr;  // the reconstructed row above, null at a pass's start
+  bool failed_ = false;
+  bool finished_ = false;
+};
+
+}  // namespace
+
+bool fastWritePixels(PngDecoder& decoder, uint8_t* pixels, uint32_t stride) {
+  RowPlan plan;
+  if (!planRows(decoder, pixels, stride, &plan)) return false;
+  uint8_t* rows = static_cast<uint8_t*>(decoderAllocate(plan.rowBlock));
+  if (!rows) return fail(decoder, kDecoderOutOfMemory);
+  uint8_t* work = nullptr;
+  if (decoder.interlaceMethod != 0) {
+    work = startPassWriting(decoder, plan, pixels, stride, rows);
+    if (!work) return false;
+  }
+  bool ok;
+  {
+    RowWriter writer(decoder, plan, pixels, stride, rows, work);
+    writer.take(decoder.imageData, decoder.imageDataSize);
+    ok = !writer.failed();
+  }
+  decoderFree(work);
   decoderFree(rows);
+  return ok;
+}
+
+namespace {
+
+// The bytes of rows a slide hands on at a time (beside the window's 32 KB of history): small
+// enough that a band is still in the cache when its rows are unfiltered.
+size_t bandBytes = 128 * 1024;
+
+struct BandSink {
+  RowWriter* writer;
+  size_t taken;  // bytes taken in all
+};
+
+size_t takeBand(void* context, const uint8_t* bytes, size_t count) {
+  BandSink* sink = static_cast<BandSink*>(context);
+  const size_t taken = sink->writer->take(bytes, count);
+  sink->taken += taken;
+  return taken;
+}
+
+}  // namespace
+
+size_t setDecodeBandBytes(size_t bytes) {
+  const size_t previous = bandBytes;
+  bandBytes = bytes;
+  return previous;
+}
+
+bool decodeBanded(PngDecoder& decoder, uint8_t* pixels, uint32_t stride) {
+  if (decoder.stage != DecoderStage::Loaded) return fail(decoder, kDecoderWrongStage);
+  OutputFormat format;
+  uint32_t size = 0;
+  uint32_t needed = 0;
+  RowPlan plan;
+  if (!outputFormatFor(decoder.colourType, decoder.bitDepth, &format) ||
+      !inflatedSize(decoder.width, decoder.height, decoder.colourType, decoder.bitDepth, decoder.interlaceMethod,
+                    &size) ||
+      !dibLayout(decoder.width, decoder.height, format.dibBitsPerPixel, &needed))
+    return fail(decoder, kDecoderOutOfMemory);
+  if (!planRowsOf(decoder, pixels, stride, &plan)) return fail(decoder, kDecoderNoBitmap);
+
+  // The window: room for the band, for the most the row writer leaves (less than a row) and
+  // for the inflater's history; or the whole image data when that is smaller.
+  const size_t row = size_t{plan.fullRow} + 1;
+  size_t windowSize = kInflateWindowFloor + row + (row > bandBytes ? row : bandBytes);
+  if (size < windowSize) windowSize = size > kInflateWindowFloor ? size : kInflateWindowFloor;
+  uint8_t* window = static_cast<uint8_t*>(decoderAllocate(windowSize));
+  if (!window) return fail(decoder, kDecoderOutOfMemory);
+  uint8_t* rows = static_cast<uint8_t*>(decoderAllocate(plan.rowBlock));
+  if (!rows) {
+    decoderFree(window);
+    return fail(decoder, kDecoderOutOfMemory);
+  }
+  uint8_t* work = nullptr;
+  if (decoder.interlaceMethod != 0 && !(work = startPassWriting(decoder, plan, pixels, stride, rows))) {
+    decoderFree(window);
+    return false;  // the row block is freed
+  }
+
+  bool ok;
+  {
+    RowWriter writer(decoder, plan, pixels, stride, rows, work);
+    BandSink sink{&writer, 0};
+    const uint32_t firstIdat =
+        decoder.firstIdat && decoder.source ? uint32_t(decoder.firstIdat - decoder.source) : UINT32_MAX;
+    uint32_t written = 0;
+    ok = fastInflateIdatThrough(decoder.source, decoder.sourceSize, firstIdat, size,
+                                InflateWindow{window, windowSize, takeBand, &sink}, &written);
+    if (!ok) decoder.lastStatus = kDecoderBadData;
+    // A stream that ends early leaves the rest of the image data zero, as decode does: the
+    // bytes the writer left, then zeros, a window at a time.
+    size_t held = ok ? written - sink.taken : 0;
+    size_t zeros = ok ? size - written : 0;
+    while (ok && !writer.finished() && !writer.failed() && zeros != 0) {
+      const size_t n = zeros < windowSize - held ? zeros : windowSize - held;
+      std::memset(window + held, 0, n);
+      held += n;
+      zeros -= n;
+      const size_t taken = writer.take(window, held);
+      std::memmove(window, window + taken, held - taken);
+      held -= taken;
+    }
+    ok = ok && writer.finished() && !writer.failed();
+  }
+  decoderFree(work);
+  decoderFree(rows);
+  decoderFree(window);
+  if (ok) decoder.lastStatus = kDecoderOk;
   return ok;
 }
 

@@ -27,6 +27,21 @@ bool fastDecode(PngDecoder& decoder);
 // and DIB bytes, on success and on failure (rows past a failing row are left as they were).
 bool fastWritePixels(PngDecoder& decoder, uint8_t* pixels, uint32_t stride);
 
+// The player's one-pass route, from Loaded: the image data is inflated a band of rows at a
+// time (fastInflateIdatThrough) and each band's rows unfiltered and converted into the DIB at
+// `pixels` (stride as bitmapInfoFor gives) while they are still in the cache; the whole
+// inflated image is never held, only a window of about 160 KB (or of the image data, when
+// smaller) beside the row buffers. True only when the whole picture is written, with exactly
+// the DIB bytes of fastDecode then fastWritePixels; the stage stays Loaded either way. On
+// false the DIB's bytes are unspecified and the caller takes the two-step route, which gives
+// the reference's outcome (status, rows written) on every input: a damaged stream, a bad
+// filter type, an allocation failure.
+bool decodeBanded(PngDecoder& decoder, uint8_t* pixels, uint32_t stride);
+
+// The band decodeBanded hands on between slides of its window, in bytes of image data: so
+// that tests can make it slide every few rows. Returns the previous band.
+size_t setDecodeBandBytes(size_t bytes);
+
 // Which pixel loops fastWritePixels may use: the best the processor has (SSE4.1 where it is
 // there, else SSE2), or SSE2 alone, so that tests compare each set with the reference.
 // Returns the previous choice.

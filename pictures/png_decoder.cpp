@@ -218,10 +218,14 @@ bool outputFormatFor(uint8_t colourType, uint8_t bitDepth, OutputFormat* format)
 
 bool bitmapInfoFor(PngDecoder& decoder, BitmapInfo* info, uint32_t* stride) {
   if (decoder.stage != DecoderStage::Decoded) return fail(decoder, kDecoderWrongStage);
+  return fillBitmapInfo(decoder, info, stride) || fail(decoder, kDecoderNoBitmap);
+}
+
+bool fillBitmapInfo(const PngDecoder& decoder, BitmapInfo* info, uint32_t* stride) {
   OutputFormat format;
   if (!outputFormatFor(decoder.colourType, decoder.bitDepth, &format) ||
       !dibLayout(decoder.width, decoder.height, format.dibBitsPerPixel, stride))
-    return fail(decoder, kDecoderNoBitmap);
+    return false;
 
   std::memset(info, 0, sizeof *info);
   BitmapHeader& h = info->header;
@@ -394,12 +398,16 @@ void placePassRow(const uint8_t* work, uint32_t pixels, uint32_t dibBits, const 
 
 bool planRows(PngDecoder& decoder, const uint8_t* pixels, uint32_t stride, RowPlan* plan) {
   if (decoder.stage != DecoderStage::Decoded) return fail(decoder, kDecoderWrongStage);
+  return planRowsOf(decoder, pixels, stride, plan) || fail(decoder, kDecoderNoBitmap);
+}
+
+bool planRowsOf(const PngDecoder& decoder, const uint8_t* pixels, uint32_t stride, RowPlan* plan) {
   OutputFormat format;
   uint32_t needed = 0;
   if (!outputFormatFor(decoder.colourType, decoder.bitDepth, &format) ||
       !dibLayout(decoder.width, decoder.height, format.dibBitsPerPixel, &needed) ||
       stride < needed || !pixels)
-    return fail(decoder, kDecoderNoBitmap);
+    return false;
   plan->format = format;
   plan->bits = bitsPerPixel(decoder.colourType, decoder.bitDepth);
   plan->unit = filterUnit(plan->bits);

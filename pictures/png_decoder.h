@@ -152,6 +152,11 @@ struct BitmapInfo {
 // are black (0, 0, 0, 0); a PLTE of more than 256 entries gives its first 256.
 bool bitmapInfoFor(PngDecoder& decoder, BitmapInfo* info, uint32_t* stride);
 
+// bitmapInfoFor's header, table and stride for the loaded header, in any stage; false where
+// bitmapInfoFor fails with 0x2006. Sets no status (the banded route makes its DIB before it
+// decodes).
+bool fillBitmapInfo(const PngDecoder& decoder, BitmapInfo* info, uint32_t* stride);
+
 // Needs Decoded (else 0x2003): unfilters, de-interlaces and converts imageData into the
 // top-down DIB memory at `pixels` (height rows of `stride` bytes, as bitmapInfoFor gave; for
 // interlaced 1- and 4-bit forms it is cleared first). Fails on a filter type above 4 (status
@@ -174,6 +179,10 @@ struct RowPlan {
 // Needs Decoded (else 0x2003); fails with 0x2006 on a null `pixels` or a stride below the
 // DIB's. Allocates nothing.
 bool planRows(PngDecoder& decoder, const uint8_t* pixels, uint32_t stride, RowPlan* plan);
+
+// planRows for the loaded header, in any stage: false where planRows fails with 0x2006, and
+// no status set.
+bool planRowsOf(const PngDecoder& decoder, const uint8_t* pixels, uint32_t stride, RowPlan* plan);
 
 // The start of an interlaced image's pixel writing: DIB rows of fewer than 8 bits per pixel
 // cleared (the passes set their pixels' bits into them), then the work row allocated. Null

@@ -2,7 +2,9 @@
 // (fastDecode, fastWritePixels, with each set of pixel loops): every step's result and
 // status, the inflated bytes, the bitmap header and colour table, and every byte of the DIB
 // memory (both start from the same pattern, so bytes one path touches and the other leaves
-// show up as well).
+// show up as well). The player's banded route (decodeBanded) must give the whole picture,
+// byte for byte, exactly when the two-step route does, with its default band and with the
+// smallest, which slides its window every few rows.
 #pragma once
 
 #include <cstdint>
@@ -44,6 +46,8 @@ inline const char* compareDecodersOnce(const uint8_t* data, size_t size, uint32_
   if (uint64_t{ref.width} * ref.height * 4 > limit) return nullptr;
 
   const char* difference = nullptr;
+  bool refWhole = false;  // the two-step route gave the whole picture, into refPixels
+  std::vector<uint8_t> refPixels;
   const bool refDecoded = decode(ref);
   const bool fastDecoded = fastDecode(fast);
   if (refDecoded != fastDecoded) {
@@ -62,10 +66,11 @@ inline const char* compareDecodersOnce(const uint8_t* data, size_t size, uint32_
         (refInfoOk && std::memcmp(&refInfo, &fastInfo, sizeof refInfo) != 0)) {
       difference = "bitmap header";
     } else if (refInfoOk) {
-      std::vector<uint8_t> refPixels(size_t{refStride} * ref.height, 0xA5);
+      refPixels.assign(size_t{refStride} * ref.height, 0xA5);
       std::vector<uint8_t> fastPixels(refPixels.size(), 0xA5);
       const bool refWritten = writePixels(ref, refPixels.data(), refStride);
       const bool fastWritten = fastWritePixels(fast, fastPixels.data(), fastStride);
+      refWhole = refWritten;
       if (refWritten != fastWritten || ref.lastStatus != fast.lastStatus)
         difference = "pixel writing result or status";
       else if (refPixels != fastPixels)
@@ -74,6 +79,28 @@ inline const char* compareDecodersOnce(const uint8_t* data, size_t size, uint32_
   }
   release(ref);
   release(fast);
+  for (size_t band : {size_t{0}, size_t{1}}) {
+    if (difference) break;
+    const size_t previous = band ? setDecodeBandBytes(band) : 0;
+    PngDecoder banded;
+    reset(banded);
+    BitmapInfo info;
+    uint32_t stride = 0;
+    if (loadFromBytes(banded, data, uint32_t(size)) && fillBitmapInfo(banded, &info, &stride)) {
+      std::vector<uint8_t> pixels(size_t{stride} * banded.height, 0xA5);
+      const bool whole = decodeBanded(banded, pixels.data(), stride);
+      if (whole != refWhole)
+        difference = "banded route result";
+      else if (whole && pixels != refPixels)
+        difference = "banded route pixels";
+      else if (banded.stage != DecoderStage::Loaded)
+        difference = "banded route stage";
+    } else if (refWhole) {
+      difference = "banded route bitmap header";
+    }
+    release(banded);
+    if (band) setDecodeBandBytes(previous);
+  }
   return difference;
 }
 
