@@ -97,6 +97,12 @@ HBITMAP decodePngResource(HMODULE module, int id) {
     release(decoder);
     return nullptr;
   }
+  // One pass, a band of rows at a time, while the band is in the cache; anything short of the
+  // whole picture goes the two-step way below, which gives each failure its message.
+  if (HBITMAP banded = createBitmapBanded(decoder)) {
+    release(decoder);
+    return banded;
+  }
   // The table-driven inflater: the same outcome as the bit-by-bit reference on every input.
   if (!fastDecode(decoder)) {
     showMessage(nullptr, "Error: couldn't decode PNG resource", kPngCaption,

@@ -37,31 +37,53 @@ bool loadFromResource(PngDecoder& decoder, HMODULE module, int id) {
   return loadFromBytes(decoder, static_cast<const uint8_t*>(bytes), size);
 }
 
-HBITMAP createBitmap(PngDecoder& decoder) {
+namespace {
+
+// A DIB section of the header and colour table `filled`; its pixel memory in *bits. Null
+// when it can't be made.
+HBITMAP newDibSection(const BitmapInfo& filled, void** bits) {
   struct {
     BITMAPINFOHEADER header;
     RGBQUAD colours[256];
   } info;
-  BitmapInfo filled;
-  uint32_t stride = 0;
-  if (!bitmapInfoFor(decoder, &filled, &stride)) return nullptr;
   std::memcpy(&info, &filled, sizeof info);
-
-  void* bits = nullptr;
+  *bits = nullptr;
   BitmapObject bitmap;
   {
     ScreenDc screen;
     if (screen.get())
-      bitmap.reset(CreateDIBSection(screen.get(), reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS,
-                                    &bits, nullptr, 0));
+      bitmap.reset(CreateDIBSection(screen.get(), reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS, bits,
+                                    nullptr, 0));
   }
-  if (!bitmap || !bits) {
+  if (!bitmap || !*bits) return nullptr;
+  GdiFlush();  // GDI must be done with the section before its memory is written
+  return bitmap.release();
+}
+
+}  // namespace
+
+HBITMAP createBitmap(PngDecoder& decoder) {
+  BitmapInfo filled;
+  uint32_t stride = 0;
+  if (!bitmapInfoFor(decoder, &filled, &stride)) return nullptr;
+  void* bits = nullptr;
+  BitmapObject bitmap(newDibSection(filled, &bits));
+  if (!bitmap) {
     decoder.lastStatus = kDecoderNoBitmap;
     return nullptr;
   }
-  GdiFlush();  // GDI must be done with the section before its memory is written
   // Whole-row unfiltering and conversion, byte for byte the reference's output.
   if (!fastWritePixels(decoder, static_cast<uint8_t*>(bits), stride)) return nullptr;
+  return bitmap.release();  // handed to the caller
+}
+
+HBITMAP createBitmapBanded(PngDecoder& decoder) {
+  BitmapInfo filled;
+  uint32_t stride = 0;
+  if (decoder.stage != DecoderStage::Loaded || !fillBitmapInfo(decoder, &filled, &stride)) return nullptr;
+  void* bits = nullptr;
+  BitmapObject bitmap(newDibSection(filled, &bits));
+  if (!bitmap || !decodeBanded(decoder, static_cast<uint8_t*>(bits), stride)) return nullptr;
   return bitmap.release();  // handed to the caller
 }
 

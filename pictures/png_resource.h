@@ -19,4 +19,10 @@ bool loadFromResource(PngDecoder& decoder, HMODULE module, int id);
 // The stage stays Decoded.
 HBITMAP createBitmap(PngDecoder& decoder);
 
+// Needs Loaded: the picture in one pass (decodeBanded) into a new DIB section like
+// createBitmap's, owned by the caller; null whenever that route does not give the whole
+// picture (the stage stays Loaded, so the caller can take the two-step route, which gives
+// every failure its outcome).
+HBITMAP createBitmapBanded(PngDecoder& decoder);
+
 }  // namespace lumio

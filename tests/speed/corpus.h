@@ -102,18 +102,27 @@ inline std::vector<CorpusFile> loadBenchCorpus() {
   return files;
 }
 
-// One whole decode of ours, as the player's route makes it: the file read, decoded, its DIB
-// header made and its pixels written into freshly allocated memory. False on any failure.
+// One whole decode of ours, as the player's route makes it: the file read, its DIB header
+// made, its pixels written into freshly allocated memory (fast: in one banded pass, the
+// player's route for a picture that decodes; else decode, then writePixels). False on any
+// failure.
 inline bool decodeToDib(const CorpusFile& f, bool fast) {
   PngDecoder d;
   reset(d);
   BitmapInfo info;
   uint32_t stride = 0;
-  bool ok = loadFromBytes(d, f.png.data(), uint32_t(f.png.size())) && (fast ? fastDecode(d) : decode(d)) &&
-            bitmapInfoFor(d, &info, &stride);
-  uint8_t* pixels = ok ? static_cast<uint8_t*>(std::malloc(size_t{stride} * d.height)) : nullptr;
-  ok = ok && pixels && (fast ? fastWritePixels(d, pixels, stride) : writePixels(d, pixels, stride));
-  std::free(pixels);
+  bool ok = loadFromBytes(d, f.png.data(), uint32_t(f.png.size()));
+  if (fast) {
+    ok = ok && fillBitmapInfo(d, &info, &stride);
+    uint8_t* pixels = ok ? static_cast<uint8_t*>(std::malloc(size_t{stride} * d.height)) : nullptr;
+    ok = ok && pixels && decodeBanded(d, pixels, stride);
+    std::free(pixels);
+  } else {
+    ok = ok && decode(d) && bitmapInfoFor(d, &info, &stride);
+    uint8_t* pixels = ok ? static_cast<uint8_t*>(std::malloc(size_t{stride} * d.height)) : nullptr;
+    ok = ok && pixels && writePixels(d, pixels, stride);
+    std::free(pixels);
+  }
   release(d);
   return ok;
 }

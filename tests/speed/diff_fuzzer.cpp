@@ -11,6 +11,8 @@
 // and Adam7, bytes 5 and 6 the width and height (1 to 64), and the rest are the filtered rows
 // (repeated to the size the header needs), stored uncompressed in one IDAT chunk; so every
 // filter-type sequence reaches the row loops, whatever the inflater makes of other inputs.
+// Every inflate also runs through the banded decode's sliding window, and every picture
+// through the banded route (png_diff.h).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -24,6 +26,7 @@
 #include "tests/pictures/png_fixture.h"
 #include "tests/speed/idat_chunks.h"
 #include "tests/speed/png_diff.h"
+#include "tests/speed/through_window.h"
 
 namespace {
 
@@ -55,6 +58,12 @@ void compareInflate(const IdatLayout& layout, uint32_t outputSize, uint8_t salt)
     if (ref != fast) fail("output bytes");
     if (fast[outputSize] != before[outputSize]) fail("a byte past the output");
   }
+  // Through the banded decode's sliding window, the sink leaving up to a row's worth.
+  const size_t unit = 1 + size_t(salt) * 37;
+  for (const lumio::speed::ThroughInflaterEntry& f : lumio::speed::kThroughInflaters)
+    if (!lumio::speed::sameThrough(lumio::speed::inflateThrough(f.inflate, layout, outputSize, unit), refOk,
+                                   refWritten, ref.data()))
+      fail(f.name);
 }
 
 uint64_t hash(const uint8_t* data, size_t size) {

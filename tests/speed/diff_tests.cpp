@@ -25,6 +25,7 @@
 #include "tests/speed/idat_chunks.h"
 #include "tests/pictures/png_fixture.h"
 #include "tests/speed/png_diff.h"
+#include "tests/speed/through_window.h"
 
 namespace lumio::speed {
 namespace {
@@ -95,57 +96,20 @@ struct FastInflater {
 };
 const FastInflater kFastInflaters[] = {{"fast", fastInflateIdat}, {"fast, 32-bit bit buffer", fastInflateIdatNarrow}};
 
-// Inflating through a window of the least size allowed, with a sink that takes whole units
-// of `unit` bytes (leaving up to unit - 1, as the row writer leaves part of a row): what it
-// collected, then on success what it left at the window's start.
-using ThroughInflater = bool (*)(const uint8_t*, uint32_t, uint32_t, uint32_t, const InflateWindow&, uint32_t*);
-const struct {
-  const char* name;
-  ThroughInflater inflate;
-} kThroughInflaters[] = {{"through a window", fastInflateIdatThrough},
-                         {"through a window, 32-bit bit buffer", fastInflateIdatThroughNarrow}};
-
-struct Collected {
-  size_t unit;
-  std::vector<uint8_t> bytes;
-};
-
-size_t collectUnits(void* context, const uint8_t* bytes, size_t count) {
-  Collected* c = static_cast<Collected*>(context);
-  const size_t taken = count - count % c->unit;
-  c->bytes.insert(c->bytes.end(), bytes, bytes + taken);
-  return taken;
-}
-
-InflateOutcome runThrough(ThroughInflater inflate, const IdatLayout& layout, uint32_t outputSize, size_t unit) {
-  Collected collected{unit, {}};
-  std::vector<uint8_t> window(kInflateWindowFloor + unit - 1);
-  InflateOutcome r{false, 0, {}};
-  r.ok = inflate(layout.bytes.data(), uint32_t(layout.bytes.size()), layout.firstIdat, outputSize,
-                 InflateWindow{window.data(), window.size(), collectUnits, &collected}, &r.written);
-  r.bytes = std::move(collected.bytes);
-  if (r.ok && r.written >= r.bytes.size())
-    r.bytes.insert(r.bytes.end(), window.begin(), window.begin() + (r.written - r.bytes.size()));
-  return r;
-}
-
 // Compares the fast inflaters with the reference on one layout; returns true when they agree:
 // the same outcome, the same count of bytes produced and the same whole buffer (what was
 // produced and what was left alone), on failure too. Through a window: the same outcome and
 // count, and the bytes handed on are the reference's (all of them on success).
 ::testing::AssertionResult sameInflate(const IdatLayout& layout, uint32_t outputSize) {
   InflateOutcome ref = runInflater(false, layout, outputSize);
-  for (const auto& f : kThroughInflaters) {
+  for (const ThroughInflaterEntry& f : kThroughInflaters) {
     for (size_t unit : {size_t{1}, size_t{3001}}) {
-      InflateOutcome through = runThrough(f.inflate, layout, outputSize, unit);
-      if (ref.ok != through.ok || ref.written != through.written)
+      const ThroughOutcome through = inflateThrough(f.inflate, layout, outputSize, unit);
+      if (!sameThrough(through, ref.ok, ref.written, ref.bytes.data()))
         return ::testing::AssertionFailure() << f.name << " (unit " << unit << "): "
                                              << (through.ok ? "succeeds" : "fails") << " with " << through.written
-                                             << " written, the reference " << (ref.ok ? "succeeds" : "fails")
-                                             << " with " << ref.written;
-      if (through.bytes.size() > ref.written || (ref.ok && through.bytes.size() != ref.written) ||
-          !std::equal(through.bytes.begin(), through.bytes.end(), ref.bytes.begin()))
-        return ::testing::AssertionFailure() << f.name << " (unit " << unit << "): the bytes handed on differ";
+                                             << " written and " << through.bytes.size() << " handed on, the reference "
+                                             << (ref.ok ? "succeeds" : "fails") << " with " << ref.written;
     }
   }
   for (const FastInflater& f : kFastInflaters) {

@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <malloc.h>
 #include <map>
 #include <set>
 #include <string>
@@ -313,6 +314,13 @@ class SummaryReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Every large block comes fresh from the system and goes back when freed, for every
+  // contender alike, as the player gets them on Windows (its heap hands blocks above about
+  // 512 KB straight from virtual memory, and each DIB section is new memory). Left to itself,
+  // glibc keeps a freed large block and hands it out again without page faults, but only to
+  // a decoder that frees few enough of them per picture: a difference of the allocator, not
+  // of the decoders.
+  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
   if (corpus().empty()) {
     lumio::speed::explainMissingBenchCorpus("benchmark");
     return 1;
