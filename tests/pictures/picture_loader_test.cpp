@@ -464,6 +464,39 @@ TEST(PngResource, ASectionWhoseFillFailedIsDeleted) {
   }
 }
 
+// The one-pass route makes its section before it knows whether the picture decodes: the
+// section is deleted on every way it can fail, and the decoder stays Loaded for the two-step
+// route that then gives the failure its outcome.
+TEST(PngResource, ABandedSectionThatIsNotWholeIsDeleted) {
+  uint32_t firstIdat = 0;
+  struct Case {
+    const char* name;
+    Bytes file;
+    bool filled;
+  };
+  const Case cases[] = {
+      {"filled", simplePng(2, 2, 8, 0, {0, 1, 2, 0, 3, 4}), true},
+      {"filter type 5 in row 2", simplePng(2, 2, 8, 0, {0, 1, 2, 5, 3, 4}), false},
+      {"a block of the reserved type", idatFile({Bytes{0x78, 0x01, 0x07}}, &firstIdat), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SectionRecorder sections;
+    ASSERT_TRUE(sections.active()) << "CreateDIBSection is not imported by name";
+    PngDecoder decoder;
+    reset(decoder);
+    ASSERT_TRUE(loadFromBytes(decoder, c.file.data(), static_cast<uint32_t>(c.file.size())));
+    HBITMAP bitmap = createBitmapBanded(decoder);
+    EXPECT_EQ(decoder.stage, DecoderStage::Loaded);
+    release(decoder);
+    ASSERT_EQ(SectionRecorder::created().size(), 1u);
+    HBITMAP section = SectionRecorder::created()[0];
+    EXPECT_EQ(bitmap, c.filled ? section : nullptr);
+    EXPECT_EQ(GetObjectType(section), c.filled ? static_cast<DWORD>(OBJ_BITMAP) : 0u);
+    if (bitmap) DeleteObject(bitmap);
+  }
+}
+
 TEST(PngResource, CreateBitmapOutsideDecodedFailsWithWrongStage) {
   PngDecoder decoder;
   reset(decoder);
