@@ -8,7 +8,8 @@
 // ends and the output size's top bits, bytes 1-2 the output size, byte 3 the number of cuts
 // (low 3 bits) and of bytes cut off the end of the stream (high 5 bits), then two bytes per
 // cut. An input that starts with "ROWS" is a picture's rows: byte 4 chooses the pixel layout
-// and Adam7, bytes 5 and 6 the width and height (1 to 64), and the rest are the filtered rows
+// and Adam7, byte 5's low 6 bits the width (1 to 64), byte 6 and byte 5's top 2 bits the
+// height (1 to 1024: tall enough to slide the banded route's window), and the rest are the filtered rows
 // (repeated to the size the header needs), stored uncompressed in one IDAT chunk; so every
 // filter-type sequence reaches the row loops, whatever the inflater makes of other inputs.
 // Every inflate also runs through the banded decode's sliding window, and every picture
@@ -119,7 +120,7 @@ void pictureRows(const uint8_t* data, size_t size) {
                                     {0, 1}, {0, 2}, {0, 4}, {3, 8}, {3, 2}, {4, 8}};
   const Layout& l = kLayouts[(data[4] & 0x7F) % (sizeof kLayouts / sizeof kLayouts[0])];
   const uint8_t interlace = data[4] >> 7;
-  const uint32_t width = 1 + data[5] % 64, height = 1 + data[6] % 64;
+  const uint32_t width = 1 + data[5] % 64, height = 1 + (data[6] | uint32_t(data[5] >> 6) << 8);
   uint32_t needed = 0;
   if (!lumio::inflatedSize(width, height, l.colourType, l.bitDepth, interlace, &needed)) return;
   lumio::testing::Bytes rows(needed);
