@@ -6,9 +6,12 @@
 // consecutive rows of those types at a time) and converted by one loop per output form,
 // chosen once per image, so no pixel is ever tested for its colour type.
 //
-// Memory is exactly the reference's: the inflated image (decodeWith allocates it for both), one
-// block of two row buffers and, for Adam7, one work row, of the sizes planRows gives, all from
-// decoderAllocate in the same order, so an allocation failure gives the same outcome.
+// Memory of fastDecode and fastWritePixels is exactly the reference's: the inflated image
+// (decodeWith allocates it for both), one block of two row buffers and, for Adam7, one work
+// row, of the sizes planRows gives, all from decoderAllocate in the same order, so an
+// allocation failure gives the same outcome. The player's own route, decodeBanded, holds a
+// window of the image data instead of all of it, and leaves every outcome but the whole
+// picture to those two.
 //
 // The reference (png_decoder.h, inflate.h) stays as the oracle these are tested against.
 #pragma once
