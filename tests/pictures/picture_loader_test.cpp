@@ -439,60 +439,50 @@ class SectionRecorder {
   void** slot_;
 };
 
-TEST(PngResource, ASectionWhoseFillFailedIsDeleted) {
-  struct Case {
-    const char* name;
-    Bytes file;
-    bool filled;
-  };
-  const Case cases[] = {
-      {"filled", simplePng(2, 2, 8, 0, {0, 1, 2, 0, 3, 4}), true},
-      {"filter type 5 in row 2", simplePng(2, 2, 8, 0, {0, 1, 2, 5, 3, 4}), false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    SectionRecorder sections;
-    ASSERT_TRUE(sections.active()) << "CreateDIBSection is not imported by name";
-    PngDecoder decoder;
-    HBITMAP bitmap = bitmapFrom(c.file, decoder);
-    release(decoder);
-    ASSERT_EQ(SectionRecorder::created().size(), 1u);
-    HBITMAP section = SectionRecorder::created()[0];
-    EXPECT_EQ(bitmap, c.filled ? section : nullptr);
-    EXPECT_EQ(GetObjectType(section), c.filled ? static_cast<DWORD>(OBJ_BITMAP) : 0u);
-    if (bitmap) DeleteObject(bitmap);
-  }
-}
-
-// The one-pass route makes its section before it knows whether the picture decodes: the
-// section is deleted on every way it can fail, and the decoder stays Loaded for the two-step
-// route that then gives the failure its outcome.
-TEST(PngResource, ABandedSectionThatIsNotWholeIsDeleted) {
+// A section whose picture is not whole is deleted, by either route. The one-pass route makes
+// its section before it knows whether the stream decodes, and leaves the decoder Loaded for
+// the two-step route that then gives the failure its outcome; the two-step route makes none
+// for a stream that does not decode.
+TEST(PngResource, ASectionThatIsNotWholeIsDeleted) {
   uint32_t firstIdat = 0;
+  const Bytes filled = simplePng(2, 2, 8, 0, {0, 1, 2, 0, 3, 4});
+  const Bytes badFilter = simplePng(2, 2, 8, 0, {0, 1, 2, 5, 3, 4});
+  const Bytes reservedBlock = idatFile({Bytes{0x78, 0x01, 0x07}}, &firstIdat);
   struct Case {
     const char* name;
-    Bytes file;
-    bool filled;
+    const Bytes& file;
+    bool banded;
+    size_t sections;  // made
+    bool whole;
   };
   const Case cases[] = {
-      {"filled", simplePng(2, 2, 8, 0, {0, 1, 2, 0, 3, 4}), true},
-      {"filter type 5 in row 2", simplePng(2, 2, 8, 0, {0, 1, 2, 5, 3, 4}), false},
-      {"a block of the reserved type", idatFile({Bytes{0x78, 0x01, 0x07}}, &firstIdat), false},
+      {"two-step, filled", filled, false, 1, true},
+      {"two-step, filter type 5 in row 2", badFilter, false, 1, false},
+      {"two-step, a block of the reserved type", reservedBlock, false, 0, false},
+      {"banded, filled", filled, true, 1, true},
+      {"banded, filter type 5 in row 2", badFilter, true, 1, false},
+      {"banded, a block of the reserved type", reservedBlock, true, 1, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SectionRecorder sections;
     ASSERT_TRUE(sections.active()) << "CreateDIBSection is not imported by name";
     PngDecoder decoder;
-    reset(decoder);
-    ASSERT_TRUE(loadFromBytes(decoder, c.file.data(), static_cast<uint32_t>(c.file.size())));
-    HBITMAP bitmap = createBitmapBanded(decoder);
-    EXPECT_EQ(decoder.stage, DecoderStage::Loaded);
+    HBITMAP bitmap = nullptr;
+    if (c.banded) {
+      reset(decoder);
+      ASSERT_TRUE(loadFromBytes(decoder, c.file.data(), static_cast<uint32_t>(c.file.size())));
+      bitmap = createBitmapBanded(decoder);
+      EXPECT_EQ(decoder.stage, DecoderStage::Loaded);
+    } else {
+      bitmap = bitmapFrom(c.file, decoder);
+    }
     release(decoder);
-    ASSERT_EQ(SectionRecorder::created().size(), 1u);
+    ASSERT_EQ(SectionRecorder::created().size(), c.sections);
+    if (c.sections == 0) continue;
     HBITMAP section = SectionRecorder::created()[0];
-    EXPECT_EQ(bitmap, c.filled ? section : nullptr);
-    EXPECT_EQ(GetObjectType(section), c.filled ? static_cast<DWORD>(OBJ_BITMAP) : 0u);
+    EXPECT_EQ(bitmap, c.whole ? section : nullptr);
+    EXPECT_EQ(GetObjectType(section), c.whole ? static_cast<DWORD>(OBJ_BITMAP) : 0u);
     if (bitmap) DeleteObject(bitmap);
   }
 }
