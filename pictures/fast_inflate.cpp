@@ -622,8 +622,11 @@ __attribute__((always_inline)) inline bool Inflater<BitWord>::codesLoop(const ui
             break;
           }
         }
+        // With 24 bits a distance code and its extra bits are taken together when they fit in
+        // what the refill just gave and leave the look-up after the match its kLitBits: for
+        // nearly every distance, so the test is well predicted and saves a refill.
         uint32_t distance;
-        if (kWordBits == 64) {
+        if (kWordBits == 64 || dropOf(d) <= kWordBits - kLitBits) {
           distance = baseValue(d, bb);
           bb >>= dropOf(d);
           bc -= dropOf(d);
