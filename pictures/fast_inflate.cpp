@@ -594,6 +594,8 @@ __attribute__((always_inline)) inline bool Inflater<BitWord>::codesLoop(const ui
     uint32_t e;
     if (inEnd - in >= 16 && size_t(outEnd - o) >= kFastRoom) {
       BitWord bb = bitbuf;
+      // Only the low byte of bc counts: a whole entry is subtracted from it, since the entry's
+      // low byte is its bits to drop (never more than bc), which saves taking that byte apart.
       unsigned bc = bitcount;
       const uint8_t* ip = in;
       const uint8_t* const chunkEnd = inEnd;
@@ -607,8 +609,8 @@ __attribute__((always_inline)) inline bool Inflater<BitWord>::codesLoop(const ui
       // are dropped, before the refill it does not need. (After a match, once the copy is
       // issued: looked up before it, it measured slower on long matches.)
       auto refillFromChunk = [&] {
-        bb |= loadWord<BitWord>(ip) << bc;
-        ip += (kWordBits - 1 - bc) >> 3;
+        bb |= loadWord<BitWord>(ip) << (bc & (kWordBits - 1));
+        ip += (~bc & (kWordBits - 1)) >> 3;
         bc |= kRefilled;
       };
       refillFromChunk();
@@ -618,7 +620,7 @@ __attribute__((always_inline)) inline bool Inflater<BitWord>::codesLoop(const ui
       // nothing past the output is ever written.
       auto takeLiterals = [&] {
         bb >>= dropOf(e);
-        bc -= dropOf(e);
+        bc -= e;
         o[0] = uint8_t(e >> 16);
         o[(e >> 30) & 1] = uint8_t(e >> 8);
         o += 1 + ((e >> 30) & 1);
@@ -641,14 +643,14 @@ __attribute__((always_inline)) inline bool Inflater<BitWord>::codesLoop(const ui
           if (isLink(e)) e = lt[valueOf(e) + (uint32_t(bb >> kLitBits) & ((1u << codeLengthOf(e)) - 1))];
           if (isLiteral(e)) {  // never a pair: sub-table entries are single
             bb >>= dropOf(e);
-            bc -= dropOf(e);
+            bc -= e;
             *o++ = uint8_t(e >> 16);
             e = lt[bb & kLitMask];
             continue;
           }
           if (isExceptional(e)) {
             bb >>= dropOf(e);
-            bc -= dropOf(e);
+            bc -= e;
             ended = isEnd(e) ? 1 : -1;
             break;
           }
@@ -657,7 +659,7 @@ __attribute__((always_inline)) inline bool Inflater<BitWord>::codesLoop(const ui
         // 24 bits one of the three parts at a time.
         const uint32_t length = baseValue(e, bb);
         bb >>= dropOf(e);
-        bc -= dropOf(e);
+        bc -= e;
         if (kWordBits == 32) refillFromChunk();
         uint32_t d = dt[bb & kDistMask];
         if (isExceptional(d)) {
@@ -667,11 +669,14 @@ __attribute__((always_inline)) inline bool Inflater<BitWord>::codesLoop(const ui
             break;
           }
         }
+        // With 24 bits a distance code and its extra bits are taken together when they fit in
+        // what the refill just gave and leave the look-up after the match its kLitBits: for
+        // nearly every distance, so the test is well predicted and saves a refill.
         uint32_t distance;
-        if (kWordBits == 64) {
+        if (kWordBits == 64 || dropOf(d) <= kWordBits - kLitBits) {
           distance = baseValue(d, bb);
           bb >>= dropOf(d);
-          bc -= dropOf(d);
+          bc -= d;
         } else {
           const unsigned codeLength = codeLengthOf(d), extra = dropOf(d) - codeLength;
           bb >>= codeLength;
@@ -690,7 +695,7 @@ __attribute__((always_inline)) inline bool Inflater<BitWord>::codesLoop(const ui
         e = lt[bb & kLitMask];
       } while (chunkEnd - ip >= 16 && o <= fastEnd);
       bitbuf = bb;
-      bitcount = bc;
+      bitcount = bc & 0xFF;
       in = ip;
       out = o;
       if (ended != 0) return ended > 0;
@@ -827,23 +832,33 @@ bool inflateWith(const uint8_t* source, uint32_t sourceSize, uint32_t firstIdat,
 
 }  // namespace
 
-bool fastInflateIdat(const uint8_t* source, uint32_t sourceSize, uint32_t firstIdat, uint8_t* output,
-                     uint32_t outputSize, uint32_t* written) {
+// The 32-bit build compiles this file for a 16-byte aligned stack (pictures/CMakeLists.txt);
+// the entry points make it so, whatever their callers kept.
+#if defined(__i386__)
+#define LUMIO_REALIGNS_STACK __attribute__((force_align_arg_pointer))
+#else
+#define LUMIO_REALIGNS_STACK
+#endif
+
+LUMIO_REALIGNS_STACK bool fastInflateIdat(const uint8_t* source, uint32_t sourceSize, uint32_t firstIdat,
+                                          uint8_t* output, uint32_t outputSize, uint32_t* written) {
   return inflateWith<NativeWord>(source, sourceSize, firstIdat, output, outputSize, nullptr, written);
 }
 
-bool fastInflateIdatNarrow(const uint8_t* source, uint32_t sourceSize, uint32_t firstIdat, uint8_t* output,
-                           uint32_t outputSize, uint32_t* written) {
+LUMIO_REALIGNS_STACK bool fastInflateIdatNarrow(const uint8_t* source, uint32_t sourceSize, uint32_t firstIdat,
+                                                uint8_t* output, uint32_t outputSize, uint32_t* written) {
   return inflateWith<uint32_t>(source, sourceSize, firstIdat, output, outputSize, nullptr, written);
 }
 
-bool fastInflateIdatThrough(const uint8_t* source, uint32_t sourceSize, uint32_t firstIdat, uint32_t outputSize,
-                            const InflateWindow& window, uint32_t* written) {
+LUMIO_REALIGNS_STACK bool fastInflateIdatThrough(const uint8_t* source, uint32_t sourceSize, uint32_t firstIdat,
+                                                 uint32_t outputSize, const InflateWindow& window,
+                                                 uint32_t* written) {
   return inflateWith<NativeWord>(source, sourceSize, firstIdat, nullptr, outputSize, &window, written);
 }
 
-bool fastInflateIdatThroughNarrow(const uint8_t* source, uint32_t sourceSize, uint32_t firstIdat,
-                                  uint32_t outputSize, const InflateWindow& window, uint32_t* written) {
+LUMIO_REALIGNS_STACK bool fastInflateIdatThroughNarrow(const uint8_t* source, uint32_t sourceSize,
+                                                       uint32_t firstIdat, uint32_t outputSize,
+                                                       const InflateWindow& window, uint32_t* written) {
   return inflateWith<uint32_t>(source, sourceSize, firstIdat, nullptr, outputSize, &window, written);
 }
 

@@ -795,6 +795,61 @@ TEST(SpeedDiff, LongStreamsThroughLongCodes) {
   EXPECT_GT(successes, 50);
 }
 
+// Distances of every symbol, the farthest ones (12 and 13 extra bits) under codes of up to 15
+// bits: a distance code and its extra bits of more than a refill of the 32-bit buffer gives,
+// after 33000 literals so that every distance reaches back. Each trial ends on success, or,
+// with one byte of output too few, on failure.
+TEST(SpeedDiff, FarDistancesUnderLongCodes) {
+  std::mt19937 random(77);
+  std::vector<uint8_t> lit(286, 9);  // 286 codes of 9 bits: incomplete, fine; code s is s
+  for (int trial = 0; trial < 24; ++trial) {
+    // A random full binary tree of 30 leaves that grows mostly at its deepest leaf, so that
+    // codes reach 15 bits; every other trial gives the longest codes to the farthest symbols.
+    std::vector<uint8_t> dist{0};
+    while (dist.size() < 30) {
+      size_t at = random() % 2 ? size_t(std::max_element(dist.begin(), dist.end()) - dist.begin())
+                               : random() % dist.size();
+      if (dist[at] == 15) at = size_t(std::min_element(dist.begin(), dist.end()) - dist.begin());
+      ++dist[at];
+      dist.push_back(dist[at]);
+    }
+    std::sort(dist.begin(), dist.end());
+    if (trial % 2) std::shuffle(dist.begin(), dist.end(), random);
+    std::vector<uint32_t> distCodes(30), next(17, 0), count(17, 0);
+    for (uint8_t l : dist) ++count[l];
+    for (unsigned l = 1, code = 0; l <= 16; ++l) {
+      code = (code + count[l - 1]) << 1;
+      next[l] = code;
+    }
+    for (unsigned d = 0; d < 30; ++d) distCodes[d] = next[dist[d]]++;
+    BitWriter w;
+    zlibHeader(w);
+    dynamicHeader(w, true, lit, dist);
+    uint32_t produced = 33000;
+    for (uint32_t i = 0; i < produced; ++i) w.code(random() % 256, 9);
+    for (unsigned i = 0; i < 3000; ++i) {
+      if (random() % 3 == 0) {
+        w.code(random() % 256, 9);
+        ++produced;
+        continue;
+      }
+      const unsigned k = random() % 29;
+      const uint32_t length = deflate::kLengthBase[k] + (random() & ((1u << deflate::kLengthExtra[k]) - 1));
+      w.code(257 + k, 9);
+      w.bits(length - deflate::kLengthBase[k], deflate::kLengthExtra[k]);
+      const unsigned d = i % 4 == 0 ? random() % 30 : 26 + random() % 4;
+      w.code(distCodes[d], dist[d]);
+      w.bits(random(), deflate::kDistanceExtra[d]);
+      produced += length;
+    }
+    w.code(256, 9);
+    IdatLayout layout = layOutIdat(w.bytes().data(), w.bytes().size(), {random() % 40000}, 0);
+    for (uint32_t outputSize : {produced, produced - 1})
+      ASSERT_TRUE(sameInflate(layout, outputSize)) << "trial " << trial << " output " << outputSize;
+    ASSERT_TRUE(runInflater(false, layout, produced).ok) << "trial " << trial;
+  }
+}
+
 // Each length set of a small hand-picked table against all payloads of up to 12 bits.
 TEST(SpeedDiff, OverSubscribedAndIncompleteCodesOnEveryShortPayload) {
   struct Case {
