@@ -62,6 +62,7 @@ inline const char* checkPixelLoopCall(const PixelLoops& loops, unsigned unit, in
   constexpr uint32_t kGuard = 32;
   constexpr uint8_t kUntouched = 0xA5;
   static const int kTypes[3] = {1, 3, 4};
+  if (n > (1u << 24)) return "a row longer than the check takes";
   const bool pair = call >= kPairs;
   // Expected rows and DIB rows (bytes 0 and 2 of every pixel swapped).
   std::vector<uint8_t> want0(n), want1(n);
@@ -82,8 +83,8 @@ inline const char* checkPixelLoopCall(const PixelLoops& loops, unsigned unit, in
   };
   // Every buffer with guard bytes on both sides.
   auto guarded = [&](const uint8_t* from) {
-    std::vector<uint8_t> g(n + 2 * kGuard, kUntouched);
-    if (from) std::copy(from, from + n, g.begin() + kGuard);
+    std::vector<uint8_t> g(size_t{n} + 2 * kGuard, kUntouched);
+    if (from && n > 0) std::memcpy(g.data() + kGuard, from, n);
     return g;
   };
   std::vector<uint8_t> aboveBuffer = guarded(above), out0 = guarded(nullptr), out1 = guarded(nullptr);
@@ -102,7 +103,7 @@ inline const char* checkPixelLoopCall(const PixelLoops& loops, unsigned unit, in
                                                             dib0At, dib1At);
       break;
   }
-  const std::vector<uint8_t> untouched(n + kGuard, kUntouched);
+  const std::vector<uint8_t> untouched(size_t{n} + kGuard, kUntouched);
   auto same = [&](const std::vector<uint8_t>& buffer, const std::vector<uint8_t>* want) {
     return std::memcmp(buffer.data(), untouched.data(), kGuard) == 0 &&
            std::memcmp(buffer.data() + kGuard + n, untouched.data(), kGuard) == 0 &&
