@@ -12,6 +12,11 @@
 // height (1 to 1024: tall enough to slide the banded route's window), and the rest are the filtered rows
 // (repeated to the size the header needs), stored uncompressed in one IDAT chunk; so every
 // filter-type sequence reaches the row loops, whatever the inflater makes of other inputs.
+// An input that starts with "LOOP" calls one SSE pixel loop of every set this processor runs
+// directly, on wider rows than a picture here has: byte 4 chooses the pixel size (bit 0: 3 or
+// 4 bytes), the DIB rows (bit 1), a pair's second row written over the row above (bit 2) and
+// the loop (the rest), byte 5 the width (1 to 256 pixels), and the rest gives the first row's
+// filtered bytes, the second's and the row above, byte by byte in turn (repeated).
 // Every inflate also runs through the banded decode's sliding window, and every picture
 // through the banded route (png_diff.h).
 #include <cstdio>
@@ -26,6 +31,7 @@
 #include "pictures/png_format.h"
 #include "tests/pictures/png_fixture.h"
 #include "tests/speed/idat_chunks.h"
+#include "tests/speed/pixel_loop_check.h"
 #include "tests/speed/png_diff.h"
 #include "tests/speed/through_window.h"
 
@@ -132,6 +138,30 @@ void pictureRows(const uint8_t* data, size_t size) {
   if (difference) fail(difference);
 }
 
+void pixelLoopCall(const uint8_t* data, size_t size) {
+  if (size < 7) return;
+  const unsigned unit = data[4] & 1 ? 4 : 3;
+  const bool withDib = (data[4] & 2) != 0;
+  const int call = (data[4] >> 3) % lumio::speed::kPixelLoopCalls;
+  const bool overAbove = (data[4] & 4) != 0 && call >= lumio::speed::kPairs;
+  const uint32_t n = (1u + data[5]) * unit;
+  const uint8_t* body = data + 6;
+  const size_t length = size - 6;
+  std::vector<uint8_t> in0(n), in1(n), above(n);
+  for (uint32_t i = 0; i < n; ++i) {
+    in0[i] = body[(3 * size_t{i}) % length];
+    in1[i] = body[(3 * size_t{i} + 1) % length];
+    above[i] = body[(3 * size_t{i} + 2) % length];
+  }
+  for (const lumio::speed::RunnableLoops& set : lumio::speed::runnablePixelLoopSets()) {
+    lumio::PixelLoops loops;
+    if (!set.loops(unit, &loops)) fail("no pixel loops for 3 or 4 bytes");
+    const char* difference = lumio::speed::checkPixelLoopCall(loops, unit, call, in0.data(), in1.data(),
+                                                               above.data(), n, withDib, overAbove);
+    if (difference) fail(difference);
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -141,6 +171,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     recutPngStream(data, size);
   } else if (size >= 4 && std::memcmp(data, "ROWS", 4) == 0) {
     pictureRows(data, size);
+  } else if (size >= 4 && std::memcmp(data, "LOOP", 4) == 0) {
+    pixelLoopCall(data, size);
   } else {
     rawStream(data, size);
   }

@@ -24,6 +24,7 @@
 #include "tests/speed/deflate_writer.h"
 #include "tests/speed/idat_chunks.h"
 #include "tests/pictures/png_fixture.h"
+#include "tests/speed/pixel_loop_check.h"
 #include "tests/speed/png_diff.h"
 #include "tests/speed/through_window.h"
 
@@ -254,6 +255,96 @@ TEST(SpeedDiff, PixelFilterRowsInPairs) {
     }
   }
   EXPECT_GT(compared, 500);
+}
+
+// ---- The pixel loops one call at a time ---------------------------------------------------
+
+// Every loop of every set this processor runs, for 3- and 4-byte pixels, on every width from
+// 1 to 40 pixels (so every way a row ends against the 16-byte blocks), with and without the
+// DIB rows and, for pairs, with the second row written over the row above or elsewhere:
+// random bytes, or bytes near 0 and 255 (ties and wrap-around).
+TEST(SpeedDiff, PixelLoopsAgainstTheFiltersOnEveryWidth) {
+  const std::vector<lumio::speed::RunnableLoops> sets = lumio::speed::runnablePixelLoopSets();
+  ASSERT_FALSE(sets.empty());
+  std::mt19937 random(2718);
+  for (const lumio::speed::RunnableLoops& set : sets) {
+    for (unsigned unit : {3u, 4u}) {
+      lumio::PixelLoops loops;
+      ASSERT_TRUE(set.loops(unit, &loops));
+      for (uint32_t width = 1; width <= 40; ++width) {
+        const uint32_t n = width * unit;
+        for (int bytes = 0; bytes < 2; ++bytes) {
+          std::vector<uint8_t> in0(n), in1(n), above(n);
+          for (std::vector<uint8_t>* row : {&in0, &in1, &above})
+            for (uint8_t& v : *row) v = uint8_t(bytes == 0 ? random() : random() % 2 ? random() % 4 : 252 + random() % 4);
+          for (int call = 0; call < lumio::speed::kPixelLoopCalls; ++call) {
+            for (int form = 0; form < 4; ++form) {
+              const bool withDib = form & 1, overAbove = form & 2;
+              if (overAbove && call < lumio::speed::kPairs) continue;
+              const char* difference = lumio::speed::checkPixelLoopCall(loops, unit, call, in0.data(), in1.data(),
+                                                                         above.data(), n, withDib, overAbove);
+              ASSERT_EQ(difference, nullptr) << set.name << " unit " << unit << " width " << width << " call " << call
+                                             << (withDib ? " with DIB" : "") << (overAbove ? " over the row above" : "")
+                                             << ": " << difference;
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
+// Paeth on every (left, above, above-left) byte triple, through the single-row loop and as the
+// second row of a Paeth pair: rows built so that each odd pixel meets one triple in each of its
+// bytes (the pixel before it made to come out as the left byte, the row above, or the first
+// row's result, holding the above-left and above bytes). 4-byte pixels, whose bytes go through
+// the same arithmetic in other lanes, take every fourth row of triples (a quarter of them).
+TEST(SpeedDiff, PaethLoopsChooseAsTheStandardForEveryByteTriple) {
+  const std::vector<lumio::speed::RunnableLoops> sets = lumio::speed::runnablePixelLoopSets();
+  ASSERT_FALSE(sets.empty());
+  std::mt19937 random(1618);
+  for (unsigned unit : {3u, 4u}) {
+    const uint32_t width = 4096, n = width * unit, perRow = width / 2 * unit;
+    const uint32_t rows = (256u * 256 * 256 + perRow - 1) / perRow;
+    // Rows of the triples: the first row's filtered bytes (with its own row above), the
+    // result it must give (the second row's bytes above), the second row's filtered bytes.
+    std::vector<uint8_t> top(n), in0(n), wantAbove(n), in1(n), made(n);
+    for (uint32_t r = 0; r < rows; r += unit == 3 ? 1 : 4) {
+      for (uint8_t& v : top) v = uint8_t(random());
+      for (uint32_t i = 0; i < n; ++i) {
+        const uint32_t triple = r * perRow + (i / (2 * unit)) * unit + i % unit;
+        // Even pixels carry c above and are made to come out as a; odd ones carry b above.
+        const bool odd = (i / unit) % 2 == 1;
+        wantAbove[i] = uint8_t(odd ? triple >> 8 : triple);
+        in1[i] = uint8_t(random());
+      }
+      // Filtered bytes that make the first row come out as wantAbove...
+      for (uint32_t i = 0; i < n; ++i) {
+        const int a = i >= unit ? wantAbove[i - unit] : 0, b = top[i], c = i >= unit ? top[i - unit] : 0;
+        const int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+        in0[i] = uint8_t(wantAbove[i] - (pa <= pb && pa <= pc ? a : pb <= pc ? b : c));
+      }
+      // ... and the second row's even pixels come out as the left byte of their triple.
+      for (uint32_t i = 0; i < n; ++i) {
+        const uint32_t triple = r * perRow + (i / (2 * unit)) * unit + i % unit;
+        const int a = i >= unit ? made[i - unit] : 0, b = wantAbove[i], c = i >= unit ? wantAbove[i - unit] : 0;
+        const int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+        const int predictor = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+        if ((i / unit) % 2 == 0) in1[i] = uint8_t((triple >> 16) - predictor);
+        made[i] = uint8_t(in1[i] + predictor);
+      }
+      for (const lumio::speed::RunnableLoops& set : sets) {
+        lumio::PixelLoops loops;
+        ASSERT_TRUE(set.loops(unit, &loops));
+        const char* single = lumio::speed::checkPixelLoopCall(loops, unit, lumio::speed::kPaeth, in1.data(), nullptr,
+                                                               wantAbove.data(), n, r % 2 == 0, false);
+        ASSERT_EQ(single, nullptr) << set.name << " unit " << unit << " row " << r << ": " << single;
+        const char* pair = lumio::speed::checkPixelLoopCall(loops, unit, lumio::speed::kPairs + 8, in0.data(),
+                                                             in1.data(), top.data(), n, r % 2 == 1, r % 4 < 2);
+        ASSERT_EQ(pair, nullptr) << set.name << " unit " << unit << " row " << r << ": " << pair;
+      }
+    }
+  }
 }
 
 // A large seeded set of damaged inputs, from what the repository holds: the fuzzer's raw

@@ -7,7 +7,9 @@ height - 1, then the rows:
                 seed per layout with and without Adam7;
   pairs_LL_W    whole rows of layouts with 3- and 4-byte pixels (RGB 8, RGBA 8, grey + alpha
                 16), each starting with a Sub, Average or Paeth filter byte, so that runs of
-                rows the fast path reconstructs two at a time reach it as they are.
+                rows the fast path reconstructs two at a time reach it as they are;
+  loop_C_U_W    "LOOP" seeds: one SSE pixel loop (call C, see PixelLoopCall in
+                pixel_loop_check.h) on U-byte pixels, W pixels wide, with 96 row bytes.
   tests/speed/make_row_seeds.py
 """
 import os
@@ -35,3 +37,12 @@ for layout, pixel_bytes in ((0, 3), (1, 4), (2, 4)):
             body.extend(random.randrange(256) for _ in range(width * pixel_bytes))
         with open(os.path.join(out_dir, 'pairs_%02d_%02d' % (layout, width)), 'wb') as f:
             f.write(b'ROWS' + bytes([layout, width - 1, height - 1]) + bytes(body))
+
+# "LOOP" seeds: every loop, both pixel sizes, widths about the 16-byte blocks' edges.
+for call in range(13):
+    for unit_bit, unit in ((0, 3), (1, 4)):
+        width = random.choice([1, 5, 6, 10, 11, 16, 21, 40, 100, 256])
+        form = random.randrange(4) << 1
+        with open(os.path.join(out_dir, 'loop_%02d_%d_%03d' % (call, unit, width)), 'wb') as f:
+            f.write(b'LOOP' + bytes([(call << 3) | form | unit_bit, width - 1]) +
+                    bytes(random.randrange(256) for _ in range(96)))
