@@ -542,14 +542,12 @@ size_t setDecodeBandBytes(size_t bytes) {
 
 bool decodeBanded(PngDecoder& decoder, uint8_t* pixels, uint32_t stride) {
   if (decoder.stage != DecoderStage::Loaded) return fail(decoder, kDecoderWrongStage);
-  OutputFormat format;
+  // planRowsOf checks the output form and the DIB's layout; the statuses only say why the
+  // two-step route is needed.
   uint32_t size = 0;
-  uint32_t needed = 0;
   RowPlan plan;
-  if (!outputFormatFor(decoder.colourType, decoder.bitDepth, &format) ||
-      !inflatedSize(decoder.width, decoder.height, decoder.colourType, decoder.bitDepth, decoder.interlaceMethod,
-                    &size) ||
-      !dibLayout(decoder.width, decoder.height, format.dibBitsPerPixel, &needed))
+  if (!inflatedSize(decoder.width, decoder.height, decoder.colourType, decoder.bitDepth, decoder.interlaceMethod,
+                    &size))
     return fail(decoder, kDecoderOutOfMemory);
   if (!planRowsOf(decoder, pixels, stride, &plan)) return fail(decoder, kDecoderNoBitmap);
 
@@ -575,10 +573,8 @@ bool decodeBanded(PngDecoder& decoder, uint8_t* pixels, uint32_t stride) {
   {
     RowWriter writer(decoder, plan, pixels, stride, rows, work);
     BandSink sink{&writer, 0};
-    const uint32_t firstIdat =
-        decoder.firstIdat && decoder.source ? uint32_t(decoder.firstIdat - decoder.source) : UINT32_MAX;
     uint32_t written = 0;
-    ok = fastInflateIdatThrough(decoder.source, decoder.sourceSize, firstIdat, size,
+    ok = fastInflateIdatThrough(decoder.source, decoder.sourceSize, firstIdatOffset(decoder), size,
                                 InflateWindow{window, windowSize, takeBand, &sink}, &written);
     if (!ok) decoder.lastStatus = kDecoderBadData;
     // A stream that ends early leaves the rest of the image data zero, as decode does: the

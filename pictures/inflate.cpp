@@ -278,11 +278,8 @@ bool inflateImageData(PngDecoder& decoder) { return inflateImageDataWith(decoder
 
 bool inflateImageDataWith(PngDecoder& decoder, RawInflater inflate) {
   decoder.lastStatus = kDecoderBadData;
-  const uint32_t firstIdat = decoder.firstIdat && decoder.source
-                                 ? static_cast<uint32_t>(decoder.firstIdat - decoder.source)
-                                 : UINT32_MAX;
   uint32_t written = 0;
-  if (!inflate(decoder.source, decoder.sourceSize, firstIdat, decoder.imageData,
+  if (!inflate(decoder.source, decoder.sourceSize, firstIdatOffset(decoder), decoder.imageData,
                decoder.imageDataSize, &written))
     return false;
   // A stream may end before the buffer is full; zero the rest so the picture does not depend

@@ -161,6 +161,11 @@ bool inflatedSize(uint32_t width, uint32_t height, uint8_t colourType, uint8_t b
 
 bool decode(PngDecoder& decoder) { return decodeWith(decoder, inflateIdat); }
 
+uint32_t firstIdatOffset(const PngDecoder& decoder) {
+  return decoder.firstIdat && decoder.source ? static_cast<uint32_t>(decoder.firstIdat - decoder.source)
+                                             : UINT32_MAX;
+}
+
 bool decodeWith(PngDecoder& decoder, RawInflater inflate) {
   if (decoder.stage != DecoderStage::Loaded) return fail(decoder, kDecoderWrongStage);
   OutputFormat format;

@@ -86,6 +86,10 @@ bool decode(PngDecoder& decoder);
 using RawInflater = bool (*)(const uint8_t* source, uint32_t sourceSize, uint32_t firstIdat,
                              uint8_t* output, uint32_t outputSize, uint32_t* written);
 
+// Where a RawInflater starts reading the decoder's image data: the offset of the first IDAT
+// chunk in the source, or UINT32_MAX (no IDAT data) when there is none.
+uint32_t firstIdatOffset(const PngDecoder& decoder);
+
 // decode with the given inflater: the same stage and size checks, the one allocation and the
 // same statuses whichever inflater runs. decode is decodeWith(decoder, inflateIdat).
 bool decodeWith(PngDecoder& decoder, RawInflater inflate);

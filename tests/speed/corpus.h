@@ -90,7 +90,7 @@ inline std::vector<CorpusFile> loadBenchCorpus() {
         std::fprintf(stderr, "corpus: %s is not a PNG this decoder loads; left out\n", f.name.c_str());
         continue;
       }
-      f.firstIdat = uint32_t(d.firstIdat - d.source);
+      f.firstIdat = firstIdatOffset(d);
       f.inflated = expectedInflatedSize(f.png);
       f.colourType = d.colourType;
       f.bitDepth = d.bitDepth;
@@ -111,18 +111,11 @@ inline bool decodeToDib(const CorpusFile& f, bool fast) {
   reset(d);
   BitmapInfo info;
   uint32_t stride = 0;
-  bool ok = loadFromBytes(d, f.png.data(), uint32_t(f.png.size()));
-  if (fast) {
-    ok = ok && fillBitmapInfo(d, &info, &stride);
-    uint8_t* pixels = ok ? static_cast<uint8_t*>(std::malloc(size_t{stride} * d.height)) : nullptr;
-    ok = ok && pixels && decodeBanded(d, pixels, stride);
-    std::free(pixels);
-  } else {
-    ok = ok && decode(d) && bitmapInfoFor(d, &info, &stride);
-    uint8_t* pixels = ok ? static_cast<uint8_t*>(std::malloc(size_t{stride} * d.height)) : nullptr;
-    ok = ok && pixels && writePixels(d, pixels, stride);
-    std::free(pixels);
-  }
+  bool ok = loadFromBytes(d, f.png.data(), uint32_t(f.png.size())) &&
+            (fast ? fillBitmapInfo(d, &info, &stride) : decode(d) && bitmapInfoFor(d, &info, &stride));
+  uint8_t* pixels = ok ? static_cast<uint8_t*>(std::malloc(size_t{stride} * d.height)) : nullptr;
+  ok = ok && pixels && (fast ? decodeBanded(d, pixels, stride) : writePixels(d, pixels, stride));
+  std::free(pixels);
   release(d);
   return ok;
 }
