@@ -80,11 +80,13 @@ struct ChunkWalk {
 // drop. Literals (bit 31 set):
 //   bits 0-7   bits to drop: the code length, or both codes' lengths for a pair
 //   bits 8-15  the second literal of a pair: the first-level table's width held two codes
-//   bits 16-23 the literal;  bits 24-27 its own code length;  bit 30 pair
+//   bits 16-23 the literal;  bits 24-27 its own code length;  bit 30 pair, so that bits 30-31
+//              hold 2 + the literals after the first (the loop moves on by that, less one)
 // Everything else (bit 31 clear):
 //   bits 0-7   bits to drop: the code length, plus the extra bits of a length or distance
 //   bits 8-11  code length (a length's or distance's extra bits start above it); for a link,
-//              the width of its sub-table
+//              the width of its sub-table; bit 12 is always clear, so that a shift by bits
+//              8-12 (all a 32-bit shift looks at) needs no mask
 //   bit 13     end of block;  bit 14  link to a sub-table;  bit 15  exceptional (end of block,
 //              link, or a code that matches nothing / a symbol never valid: 286, 287, 30, 31)
 //   bits 16-30 the base of a length or distance, or a sub-table's start
@@ -100,8 +102,8 @@ inline bool isExceptional(uint32_t e) { return (e & kExceptional) != 0; }
 inline bool isLink(uint32_t e) { return (e & (kLiteralFlag | kLinkFlag)) == kLinkFlag; }
 inline bool isEnd(uint32_t e) { return (e & kEndFlag) != 0; }
 inline unsigned dropOf(uint32_t e) { return e & 0xFF; }
-inline unsigned codeLengthOf(uint32_t e) { return (e >> 8) & 15; }
-inline uint32_t valueOf(uint32_t e) { return (e >> 16) & 0x7FFF; }
+inline unsigned codeLengthOf(uint32_t e) { return (e >> 8) & 31; }
+inline uint32_t valueOf(uint32_t e) { return e >> 16; }  // of an entry that is not a literal
 inline uint32_t literalOf(uint32_t e) { return (e >> 16) & 0xFF; }
 inline unsigned literalLengthOf(uint32_t e) { return (e >> 24) & 15; }
 
@@ -179,41 +181,69 @@ struct HuffmanTable {
     for (unsigned s = 0; s < n; ++s)
       if (lengths[s] != 0) symbols[next[lengths[s]]++] = uint16_t(s);
 
-    for (uint32_t i = 0; i < kMainSize; ++i) table[i] = kBadEntry;
+    // The first-level table is made a length at a time: while codes of length l are placed,
+    // it is 2^l entries wide, and going to l + 1 doubles it by copying it after itself. A
+    // pattern of l bits decoded by no code up to l stays so with either next bit, and the
+    // codes of length l + 1 land only on such patterns (above), so this is the same table as
+    // writing each code's entry at every index it starts, with a few block copies instead of
+    // a scattered store per index. Pairable literals are noted on the way (see pairLiterals).
+    table[0] = kBadEntry;
+    uint32_t size = 1;
     unsigned at = 0;  // position in symbols of the current length's first symbol
     const unsigned top = maxLen < TableBits ? maxLen : TableBits;
+    uint16_t shortLiterals[kMainSize < Symbols ? kMainSize : Symbols];
+    unsigned shortCount = 0;
+    unsigned shortestLiteral = 16;
     for (unsigned l = 1; l <= top; ++l) {
+      std::memcpy(table + size, table, size * sizeof table[0]);
+      size *= 2;
       for (uint32_t c = first[l]; c < limit[l]; ++c) {
         const uint32_t e = entryOf(symbols[at + (c - first[l])]);
-        const uint32_t withLength = withCodeLength(e, l);
         // The table is indexed by the next bits in reading order: the code reversed.
-        for (uint32_t i = reverseBits(c, l); i < kMainSize; i += (1u << l)) table[i] = withLength;
+        const uint32_t index = reverseBits(c, l);
+        table[index] = withCodeLength(e, l);
+        if (pairs && isLiteral(e)) {
+          if (shortestLiteral > l) shortestLiteral = l;
+          shortLiterals[shortCount++] = uint16_t(index);
+        }
       }
       at += count[l];
     }
+    for (; size < kMainSize; size *= 2) std::memcpy(table + size, table, size * sizeof table[0]);
     if (maxLen > TableBits) buildSubTables(first, limit, count, symbols, at, maxLen, entryOf);
-    // Two literal codes fit in the width only if the shortest code does twice (a length code
-    // as the shortest only makes this test looser).
-    unsigned shortest = 1;
-    while (shortest <= TableBits && count[shortest] == 0) ++shortest;
-    if (pairs && 2 * shortest <= TableBits) pairLiterals();
+    if (pairs) pairLiterals(shortLiterals, shortCount, shortestLiteral);
   }
 
   // Where a literal's code leaves room in the table's width for a whole second literal code,
   // the entry holds both. The bits after the first code index the entry of the second code
   // (the bits above them are never looked at: that code is no longer than they are). That
   // entry may have been paired already: a pair keeps its first literal and that literal's
-  // code length where a single literal has them. Without branches: which entries pair is
-  // the data's whim, and a mispredicted test per entry cost more than the pass's work.
-  void pairLiterals() {
-    for (uint32_t i = 0; i < kMainSize; ++i) {
-      const uint32_t e = table[i];
-      const unsigned first = literalLengthOf(e);  // anything below 16 for other kinds: unused
-      const uint32_t second = table[i >> first];
-      const unsigned both = first + literalLengthOf(second);
-      const uint32_t paired = (e & ~0xFFFFu) | kPairFlag | (literalOf(second) << 8) | both;
-      const bool pairs = (e & second & kLiteralFlag) != 0 && both <= TableBits;
-      table[i] = pairs ? paired : e;
+  // code length where a single literal has them. Only the literal codes short enough to
+  // leave room for the shortest literal are visited, each at the indexes it starts; which of
+  // those pair is the data's whim, so the choice is made without a branch.
+  // literals: the first-level index of each literal code of at most TableBits bits.
+  void pairLiterals(const uint16_t* literals, unsigned n, unsigned shortest) {
+    if (shortest >= TableBits) return;
+    // What each entry a second code can start at brings to a pair: its literal in bits 8-15
+    // and its length in the low byte, or a length no first code leaves room for.
+    const uint32_t tails = 1u << (TableBits - shortest);
+    uint32_t tail[kMainSize / 2];
+    for (uint32_t k = 0; k < tails; ++k) {
+      const uint32_t second = table[k];
+      tail[k] = isLiteral(second) ? ((second >> 8) & 0xFF00) | literalLengthOf(second) : 0xFF;
+    }
+    for (unsigned j = 0; j < n; ++j) {
+      const uint32_t index = literals[j];
+      const uint32_t e = table[index];
+      const unsigned length = literalLengthOf(e);
+      if (length + shortest > TableBits) continue;
+      const unsigned room = TableBits - length;
+      const uint32_t head = (e & ~0xFFFFu) | kPairFlag | length;
+      // The code starts at index + k * 2^length for every k of the bits after it.
+      const uint32_t* t = tail;
+      uint32_t* const end = table + index + kMainSize;
+      for (uint32_t* slot = table + index; slot < end; slot += size_t(1) << length, ++t)
+        *slot = (*t & 0xFF) <= room ? head + *t : e;
     }
   }
 
@@ -598,7 +628,7 @@ __attribute__((always_inline)) inline bool Inflater<BitWord>::codesLoop(const ui
       // low byte is its bits to drop (never more than bc), which saves taking that byte apart.
       unsigned bc = bitcount;
       const uint8_t* ip = in;
-      const uint8_t* const chunkEnd = inEnd;
+      const uint8_t* const chunkFastEnd = inEnd - 16;  // the entry test above keeps it in the chunk
       uint8_t* const fastEnd = outEnd - kFastRoom;
       const uint8_t* const start = outStart;
       int ended = 0;  // 1: end of block, -1: damaged data
@@ -621,9 +651,10 @@ __attribute__((always_inline)) inline bool Inflater<BitWord>::codesLoop(const ui
       auto takeLiterals = [&] {
         bb >>= dropOf(e);
         bc -= e;
+        const size_t count = (e >> 30) - 1;  // 1 or 2
         o[0] = uint8_t(e >> 16);
-        o[(e >> 30) & 1] = uint8_t(e >> 8);
-        o += 1 + ((e >> 30) & 1);
+        o[count - 1] = uint8_t(e >> 8);
+        o += count;
         e = lt[bb & kLitMask];
       };
       do {
@@ -690,10 +721,10 @@ __attribute__((always_inline)) inline bool Inflater<BitWord>::codesLoop(const ui
           ended = -1;
           break;
         }
-          copyMatch(o, distance, length);
+        copyMatch(o, distance, length);
         o += length;
         e = lt[bb & kLitMask];
-      } while (chunkEnd - ip >= 16 && o <= fastEnd);
+      } while (ip <= chunkFastEnd && o <= fastEnd);
       bitbuf = bb;
       bitcount = bc & 0xFF;
       in = ip;
