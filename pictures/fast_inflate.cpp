@@ -308,19 +308,25 @@ using DistTable = HuffmanTable<kDistBits, 32>;
 // longer than it saves.
 constexpr size_t kPairingWorthFrom = 16384;
 
-// The fixed codes' tables never change: built once, on first use.
+// A block's two tables side by side, so that the hot loop reaches both from one register
+// (the 32-bit build has few).
 template <unsigned LitBits>
-struct FixedTables {
+struct CodeTables {
   HuffmanTable<LitBits, kMaxSymbols> lit;
   DistTable dist;
+};
+
+// The fixed codes' tables never change: built once, on first use.
+template <unsigned LitBits>
+struct FixedTables : CodeTables<LitBits> {
   FixedTables() {
     uint8_t lengths[288];
     for (unsigned i = 0; i < 288; ++i) lengths[i] = deflate::fixedLitLenLength(int(i));
-    lit.build(lengths, 288, deflate::kFixedLitLenMaxLength, literalLengthEntry, true);
+    this->lit.build(lengths, 288, deflate::kFixedLitLenMaxLength, literalLengthEntry, true);
     // Fixed distances are 5 plain bits, most significant first: the same as 32 codes of
     // length 5, with 30 and 31 invalid.
     for (unsigned i = 0; i < 32; ++i) lengths[i] = deflate::kFixedDistanceBits;
-    dist.build(lengths, 32, deflate::kFixedDistanceBits, distanceEntry);
+    this->dist.build(lengths, 32, deflate::kFixedDistanceBits, distanceEntry);
   }
 };
 
@@ -372,8 +378,7 @@ struct Inflater {
   size_t remaining() const { return outputSize - windowBase - size_t(out - outStart); }
   bool slide();
 
-  LitTable lit;  // a dynamic block's codes
-  DistTable dist;
+  CodeTables<kLitBits> dynamic;  // a dynamic block's codes
 
   // Byte by byte near a chunk boundary and after the end of the data (zeros).
   void refillSlow() {
@@ -419,10 +424,10 @@ struct Inflater {
 
   bool stored();
   bool dynamicTables();
-  bool codes(const uint32_t* lt, const uint32_t* dt);
-  bool codesPlain(const uint32_t* lt, const uint32_t* dt);
-  bool codesBmi2(const uint32_t* lt, const uint32_t* dt);
-  bool codesLoop(const uint32_t* lt, const uint32_t* dt);
+  bool codes(const CodeTables<kLitBits>& tables);
+  bool codesPlain(const CodeTables<kLitBits>& tables);
+  bool codesBmi2(const CodeTables<kLitBits>& tables);
+  bool codesLoop(const CodeTables<kLitBits>& tables);
   bool run();
 };
 
@@ -532,8 +537,8 @@ bool Inflater<BitWord>::dynamicTables() {
     if (index + repeat > total) return false;
     while (repeat--) lengths[index++] = value;
   }
-  lit.build(lengths, nlen, 15, literalLengthEntry, remaining() >= kPairingWorthFrom);
-  dist.build(lengths + nlen, ndist, 15, distanceEntry);
+  dynamic.lit.build(lengths, nlen, 15, literalLengthEntry, remaining() >= kPairingWorthFrom);
+  dynamic.dist.build(lengths + nlen, ndist, 15, distanceEntry);
   return true;
 }
 
@@ -613,8 +618,9 @@ inline void copyMatch(uint8_t* o, uint32_t distance, uint32_t length) {
 // keeps the bit buffer and input position in locals: the byte stores to the output could
 // alias the members, which would force them out to memory after every literal.
 template <typename BitWord>
-__attribute__((always_inline)) inline bool Inflater<BitWord>::codesLoop(const uint32_t* const lt,
-                                                                        const uint32_t* const dt) {
+__attribute__((always_inline)) inline bool Inflater<BitWord>::codesLoop(const CodeTables<kLitBits>& tables) {
+  const uint32_t* const lt = tables.lit.table;
+  const uint32_t* const dt = tables.dist.table;
   uint8_t* o = out;
   constexpr size_t kFastRoom = 3 * 2 + 258 + 16;
   static_assert(kFastRoom <= kSlideRoom, "a slid window leaves the fast loop its room");
@@ -786,11 +792,11 @@ __attribute__((always_inline)) inline bool Inflater<BitWord>::codesLoop(const ui
 // shifts by a register (one instruction, no flags) shorten the chain from one symbol to the
 // next. The processor is asked once.
 template <typename BitWord>
-bool Inflater<BitWord>::codesPlain(const uint32_t* lt, const uint32_t* dt) { return codesLoop(lt, dt); }
+bool Inflater<BitWord>::codesPlain(const CodeTables<kLitBits>& tables) { return codesLoop(tables); }
 
 template <typename BitWord>
-__attribute__((target("bmi2"))) bool Inflater<BitWord>::codesBmi2(const uint32_t* lt, const uint32_t* dt) {
-  return codesLoop(lt, dt);
+__attribute__((target("bmi2"))) bool Inflater<BitWord>::codesBmi2(const CodeTables<kLitBits>& tables) {
+  return codesLoop(tables);
 }
 
 bool processorHasBmi2() {
@@ -801,9 +807,9 @@ bool processorHasBmi2() {
 }
 
 template <typename BitWord>
-bool Inflater<BitWord>::codes(const uint32_t* lt, const uint32_t* dt) {
+bool Inflater<BitWord>::codes(const CodeTables<kLitBits>& tables) {
   static const bool bmi2 = processorHasBmi2();
-  return bmi2 ? codesBmi2(lt, dt) : codesPlain(lt, dt);
+  return bmi2 ? codesBmi2(tables) : codesPlain(tables);
 }
 
 template <typename BitWord>
@@ -820,10 +826,9 @@ bool Inflater<BitWord>::run() {
     if (type == 0) {
       ok = stored();
     } else if (type == 1) {
-      const FixedTables<kLitBits>& fixed = fixedTables<kLitBits>();
-      ok = codes(fixed.lit.table, fixed.dist.table);
+      ok = codes(fixedTables<kLitBits>());
     } else if (type == 2) {
-      ok = dynamicTables() && codes(lit.table, dist.table);
+      ok = dynamicTables() && codes(dynamic);
     } else {
       ok = false;
     }
