@@ -110,20 +110,33 @@ inline unsigned literalLengthOf(uint32_t e) { return (e >> 24) & 15; }
 // Entries without their code length, which build() adds (to the drop and to bits 8-11).
 constexpr uint32_t baseEntry(uint32_t base, uint32_t extra) { return (base << 16) | extra; }
 
-uint32_t literalLengthEntry(unsigned symbol) {
+constexpr uint32_t literalLengthEntry(unsigned symbol) {
   // A single literal holds its byte in the place of a pair's second byte too (see codes()).
   if (symbol < 256) return kLiteralFlag | (symbol << 16) | (symbol << 8);
   if (symbol == 256) return kExceptional | kEndFlag;
   if (symbol <= 285) return baseEntry(deflate::kLengthBase[symbol - 257], deflate::kLengthExtra[symbol - 257]);
   return kBadEntry;
 }
-uint32_t distanceEntry(unsigned symbol) {
+constexpr uint32_t distanceEntry(unsigned symbol) {
   if (symbol < 30) return baseEntry(deflate::kDistanceBase[symbol], deflate::kDistanceExtra[symbol]);
   return kBadEntry;
 }
-uint32_t plainEntry(unsigned symbol) { return kLiteralFlag | (symbol << 16); }
+constexpr uint32_t plainEntry(unsigned symbol) { return kLiteralFlag | (symbol << 16); }
 
 constexpr unsigned kMaxSymbols = 288;
+
+// Each alphabet's entries by symbol, worked out once: the table builds look them up.
+struct SymbolEntries {
+  uint32_t literalLength[kMaxSymbols];
+  uint32_t distance[32];
+  uint32_t plain[19];
+  constexpr SymbolEntries() : literalLength(), distance(), plain() {
+    for (unsigned s = 0; s < kMaxSymbols; ++s) literalLength[s] = literalLengthEntry(s);
+    for (unsigned s = 0; s < 32; ++s) distance[s] = distanceEntry(s);
+    for (unsigned s = 0; s < 19; ++s) plain[s] = plainEntry(s);
+  }
+};
+constexpr SymbolEntries kSymbolEntries;
 constexpr unsigned kMaxCodeLength = 15;
 
 inline uint32_t withCodeLength(uint32_t e, unsigned length) {
@@ -159,7 +172,7 @@ struct HuffmanTable {
   uint32_t table[kMainSize + kSubRoom];
 
   // lengths[0, n): code length of each symbol (0: absent); every length is at most maxLen.
-  void build(const uint8_t* lengths, unsigned n, unsigned maxLen, uint32_t (*entryOf)(unsigned),
+  void build(const uint8_t* lengths, unsigned n, unsigned maxLen, const uint32_t* entryOf,
              bool pairs = false) {
     uint16_t count[16] = {};
     for (unsigned s = 0; s < n; ++s) ++count[lengths[s]];
@@ -191,27 +204,27 @@ struct HuffmanTable {
     uint32_t size = 1;
     unsigned at = 0;  // position in symbols of the current length's first symbol
     const unsigned top = maxLen < TableBits ? maxLen : TableBits;
-    uint16_t shortLiterals[kMainSize < Symbols ? kMainSize : Symbols];
-    unsigned shortCount = 0;
-    unsigned shortestLiteral = 16;
+    // Literals are noted without a branch (which codes are literals is the data's whim),
+    // shortest first.
+    uint16_t literals[(kMainSize < Symbols ? kMainSize : Symbols) + 1];
+    unsigned literalCount = 0;
     for (unsigned l = 1; l <= top; ++l) {
       std::memcpy(table + size, table, size * sizeof table[0]);
       size *= 2;
       for (uint32_t c = first[l]; c < limit[l]; ++c) {
-        const uint32_t e = entryOf(symbols[at + (c - first[l])]);
+        const uint32_t e = entryOf[symbols[at + (c - first[l])]];
         // The table is indexed by the next bits in reading order: the code reversed.
         const uint32_t index = reverseBits(c, l);
         table[index] = withCodeLength(e, l);
-        if (pairs && isLiteral(e)) {
-          if (shortestLiteral > l) shortestLiteral = l;
-          shortLiterals[shortCount++] = uint16_t(index);
-        }
+        literals[literalCount] = uint16_t(index);
+        literalCount += e >> 31;
       }
       at += count[l];
     }
     for (; size < kMainSize; size *= 2) std::memcpy(table + size, table, size * sizeof table[0]);
     if (maxLen > TableBits) buildSubTables(first, limit, count, symbols, at, maxLen, entryOf);
-    if (pairs) pairLiterals(shortLiterals, shortCount, shortestLiteral);
+    if (pairs && literalCount != 0)
+      pairLiterals(literals, literalCount, literalLengthOf(table[literals[0]]));
   }
 
   // Where a literal's code leaves room in the table's width for a whole second literal code,
@@ -230,25 +243,37 @@ struct HuffmanTable {
     uint32_t tail[kMainSize / 2];
     for (uint32_t k = 0; k < tails; ++k) {
       const uint32_t second = table[k];
-      tail[k] = isLiteral(second) ? ((second >> 8) & 0xFF00) | literalLengthOf(second) : 0xFF;
+      const uint32_t literal = 0u - (second >> 31);  // all ones for a literal, without a branch
+      tail[k] = ((((second >> 8) & 0xFF00) | literalLengthOf(second)) & literal) | (0xFF & ~literal);
     }
     for (unsigned j = 0; j < n; ++j) {
       const uint32_t index = literals[j];
       const uint32_t e = table[index];
       const unsigned length = literalLengthOf(e);
-      if (length + shortest > TableBits) continue;
+      if (length + shortest > TableBits) break;  // and so for the longer ones after it
       const unsigned room = TableBits - length;
       const uint32_t head = (e & ~0xFFFFu) | kPairFlag | length;
-      // The code starts at index + k * 2^length for every k of the bits after it.
-      const uint32_t* t = tail;
-      uint32_t* const end = table + index + kMainSize;
-      for (uint32_t* slot = table + index; slot < end; slot += size_t(1) << length, ++t)
-        *slot = (*t & 0xFF) <= room ? head + *t : e;
+      // The code starts at index + k * 2^length for every k of the bits after it: four k at
+      // a time in SSE2 lanes, then one at a time.
+      const uint32_t span = 1u << room;
+      const size_t stride = size_t(1) << length;
+      uint32_t* slot = table + index;
+      uint32_t k = 0;
+      const __m128i heads = _mm_set1_epi32(int(head)), singles = _mm_set1_epi32(int(e));
+      const __m128i rooms = _mm_set1_epi32(int(room)), lengthBytes = _mm_set1_epi32(0xFF);
+      for (; k + 4 <= span; k += 4, slot += 4 * stride) {
+        const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(tail + k));
+        const __m128i apart = _mm_cmpgt_epi32(_mm_and_si128(t, lengthBytes), rooms);
+        __m128i v = _mm_or_si128(_mm_and_si128(apart, singles), _mm_andnot_si128(apart, _mm_add_epi32(t, heads)));
+        for (unsigned lane = 0; lane < 4; ++lane, v = _mm_srli_si128(v, 4))
+          slot[lane * stride] = uint32_t(_mm_cvtsi128_si32(v));
+      }
+      for (; k < span; ++k, slot += stride) slot[0] = (tail[k] & 0xFF) <= room ? head + tail[k] : e;
     }
   }
 
   void buildSubTables(const uint32_t* first, const uint32_t* limit, const uint16_t* count, const uint16_t* symbols,
-                      unsigned at, unsigned maxLen, uint32_t (*entryOf)(unsigned)) {
+                      unsigned at, unsigned maxLen, const uint32_t* entryOf) {
     // Long codes: first the width of each prefix's sub-table, then its slots.
     uint8_t width[kMainSize];
     bool any = false;
@@ -273,7 +298,7 @@ struct HuffmanTable {
         } else {
           start = valueOf(table[slot]);
         }
-        const uint32_t e = entryOf(symbols[at + (c - first[l])]);
+        const uint32_t e = entryOf[symbols[at + (c - first[l])]];
         const uint32_t withLength = withCodeLength(e, l);
         const unsigned rest = l - TableBits;
         for (uint32_t i = reverseBits(c & ((1u << rest) - 1), rest); i < (1u << width[prefix]); i += (1u << rest))
@@ -322,11 +347,11 @@ struct FixedTables : CodeTables<LitBits> {
   FixedTables() {
     uint8_t lengths[288];
     for (unsigned i = 0; i < 288; ++i) lengths[i] = deflate::fixedLitLenLength(int(i));
-    this->lit.build(lengths, 288, deflate::kFixedLitLenMaxLength, literalLengthEntry, true);
+    this->lit.build(lengths, 288, deflate::kFixedLitLenMaxLength, kSymbolEntries.literalLength, true);
     // Fixed distances are 5 plain bits, most significant first: the same as 32 codes of
     // length 5, with 30 and 31 invalid.
     for (unsigned i = 0; i < 32; ++i) lengths[i] = deflate::kFixedDistanceBits;
-    this->dist.build(lengths, 32, deflate::kFixedDistanceBits, distanceEntry);
+    this->dist.build(lengths, 32, deflate::kFixedDistanceBits, kSymbolEntries.distance);
   }
 };
 
@@ -509,7 +534,7 @@ bool Inflater<BitWord>::dynamicTables() {
     lengths[deflate::kCodeLengthOrder[i]] = uint8_t(take(3));
   }
   HuffmanTable<kCodeLengthBits, 19, 7> lencode;
-  lencode.build(lengths, 19, 7, plainEntry);
+  lencode.build(lengths, 19, 7, kSymbolEntries.plain);
 
   unsigned index = 0;
   const unsigned total = nlen + ndist;
@@ -537,8 +562,8 @@ bool Inflater<BitWord>::dynamicTables() {
     if (index + repeat > total) return false;
     while (repeat--) lengths[index++] = value;
   }
-  dynamic.lit.build(lengths, nlen, 15, literalLengthEntry, remaining() >= kPairingWorthFrom);
-  dynamic.dist.build(lengths + nlen, ndist, 15, distanceEntry);
+  dynamic.lit.build(lengths, nlen, 15, kSymbolEntries.literalLength, remaining() >= kPairingWorthFrom);
+  dynamic.dist.build(lengths + nlen, ndist, 15, kSymbolEntries.distance);
   return true;
 }
 
