@@ -667,8 +667,8 @@ __attribute__((always_inline)) inline bool Inflater<BitWord>::codesLoop(const Co
       // few more are counted). Each look-up ahead below comes where at least kLitBits of the
       // word's bits are still unused since the last refill (at most 48 of 64 used, or 20 of
       // 32), so the entry of the next symbol is looked up as soon as the current one's bits
-      // are dropped, before the refill it does not need. (After a match, once the copy is
-      // issued: looked up before it, it measured slower on long matches.)
+      // are dropped, before the refill it does not need. (After a match: before the copy with
+      // the 64-bit buffer; after it with the 32-bit one, whose few registers the copy needs.)
       auto refillFromChunk = [&] {
         bb |= loadWord<BitWord>(ip) << (bc & (kWordBits - 1));
         ip += (~bc & (kWordBits - 1)) >> 3;
@@ -752,9 +752,10 @@ __attribute__((always_inline)) inline bool Inflater<BitWord>::codesLoop(const Co
           ended = -1;
           break;
         }
+        if (kWordBits == 64) e = lt[bb & kLitMask];
         copyMatch(o, distance, length);
         o += length;
-        e = lt[bb & kLitMask];
+        if (kWordBits == 32) e = lt[bb & kLitMask];
       } while (ip <= chunkFastEnd && o <= fastEnd);
       bitbuf = bb;
       bitcount = bc & 0xFF;
