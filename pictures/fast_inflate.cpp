@@ -329,12 +329,11 @@ constexpr unsigned kCodeLengthBits = 7;
 
 using DistTable = HuffmanTable<kDistBits, 32>;
 
-// Pairing literals costs a pass over the first-level table; for small pictures it can take
-// longer than it saves.
+// Pairing literals costs up to a pass over the first-level table; for small pictures it can
+// take longer than it saves.
 constexpr size_t kPairingWorthFrom = 16384;
 
-// A block's two tables side by side, so that the hot loop reaches both from one register
-// (the 32-bit build has few).
+// A block's two tables, handed to the hot loop together.
 template <unsigned LitBits>
 struct CodeTables {
   HuffmanTable<LitBits, kMaxSymbols> lit;
