@@ -566,21 +566,42 @@ bool Inflater<BitWord>::dynamicTables() {
   return true;
 }
 
-// Copies a back-reference when the output has room for the copy plus 16 bytes, in steps of 8
-// or 16 bytes that may run up to 15 bytes past the end of the copy; copyMatch puts those
-// bytes back.
+// How far past its end a back-reference's copy may run: 32 bytes with the 32-byte steps below,
+// taken on a 64-bit processor only (in the 32-bit build, short of registers, they measured
+// slower), else 16.
+constexpr size_t kCopyRunAhead = sizeof(void*) >= 8 ? 32 : 16;
+
+// Copies a back-reference when the output has room for the copy plus kCopyRunAhead bytes, in
+// steps of 8, 16 or 32 bytes that run at most that far past the end of the copy. copyMatch
+// puts back the first 16 of those; the 32-byte steps put back the 16 after them themselves.
 inline void copyMatchRunningAhead(uint8_t* o, uint32_t distance, uint32_t length) {
   const uint8_t* src = o - distance;
   uint8_t* const end = o + length;
   if (distance >= 16) {
-    // Each 16-byte step reads only bytes already final: they lie at least 16 behind.
+    // Each 16-byte step reads only bytes already final: they lie at least 16 behind. Past the
+    // first 16, on a 64-bit processor, two steps at a time, so that a match of up to 48 bytes
+    // takes one pass of the loop (drawn pictures have many of 17 to 48 bytes).
     std::memcpy(o, src, 16);
-    o += 16;
-    src += 16;
-    while (o < end) {
-      std::memcpy(o, src, 16);
+    if (kCopyRunAhead == 32 && length > 16) {
+      __m128i* const after2 = reinterpret_cast<__m128i*>(end + 16);
+      const __m128i kept2 = _mm_loadu_si128(after2);
       o += 16;
       src += 16;
+      do {
+        std::memcpy(o, src, 16);
+        std::memcpy(o + 16, src + 16, 16);
+        o += 32;
+        src += 32;
+      } while (o < end);
+      _mm_storeu_si128(after2, kept2);
+    } else {
+      o += 16;
+      src += 16;
+      while (o < end) {
+        std::memcpy(o, src, 16);
+        o += 16;
+        src += 16;
+      }
     }
   } else if (distance == 1) {
     // A run of one byte: 16 copies of it at a time, built in a register. The empty asm keeps
@@ -625,7 +646,8 @@ inline void copyMatchRunningAhead(uint8_t* o, uint32_t distance, uint32_t length
 }
 
 // A back-reference copied with word-wide steps, leaving the output past it as it was: the 16
-// bytes after the copy are read before and stored back after (the steps never run further).
+// bytes after the copy are read before and stored back after (and the 16 after those by the
+// 32-byte steps, the only ones that run further).
 // So the bytes past what the stream produced are never changed, as with the reference.
 inline void copyMatch(uint8_t* o, uint32_t distance, uint32_t length) {
   __m128i* const after = reinterpret_cast<__m128i*>(o + length);
@@ -636,7 +658,7 @@ inline void copyMatch(uint8_t* o, uint32_t distance, uint32_t length) {
 
 // Symbols of one Huffman block, until end of block; the hot loop. While the current chunk
 // holds at least 16 more bytes and the output has room for three literal pairs and the longest
-// match with the 16 bytes its copy reads past it, the bit buffer is refilled without branches
+// match with the kCopyRunAhead bytes its copy runs past it, the bit buffer is refilled without branches
 // and nothing is bounds-checked; otherwise one symbol at a time with every check, exactly as
 // the reference (a copy that runs past the end writes what fits, then fails). The fast loop
 // keeps the bit buffer and input position in locals: the byte stores to the output could
@@ -646,7 +668,7 @@ __attribute__((always_inline)) inline bool Inflater<BitWord>::codesLoop(const Co
   const uint32_t* const lt = tables.lit.table;
   const uint32_t* const dt = tables.dist.table;
   uint8_t* o = out;
-  constexpr size_t kFastRoom = 3 * 2 + 258 + 16;
+  constexpr size_t kFastRoom = 3 * 2 + 258 + kCopyRunAhead;
   static_assert(kFastRoom <= kSlideRoom, "a slid window leaves the fast loop its room");
   constexpr BitWord kLitMask = LitTable::kMainSize - 1;
   constexpr BitWord kDistMask = DistTable::kMainSize - 1;
@@ -795,7 +817,7 @@ __attribute__((always_inline)) inline bool Inflater<BitWord>::codesLoop(const Co
     const uint32_t distance = valueOf(d) + take(dropOf(d) - codeLengthOf(d));
     if (distance > size_t(o - outStart)) return false;
     const size_t room = size_t(outEnd - o);
-    if (room >= length + 16) {
+    if (room >= length + kCopyRunAhead) {
       copyMatch(o, distance, length);
       o += length;
       continue;
