@@ -658,11 +658,12 @@ inline void copyMatch(uint8_t* o, uint32_t distance, uint32_t length) {
 
 // Symbols of one Huffman block, until end of block; the hot loop. While the current chunk
 // holds at least 16 more bytes and the output has room for three literal pairs and the longest
-// match with the kCopyRunAhead bytes its copy runs past it, the bit buffer is refilled without branches
-// and nothing is bounds-checked; otherwise one symbol at a time with every check, exactly as
-// the reference (a copy that runs past the end writes what fits, then fails). The fast loop
-// keeps the bit buffer and input position in locals: the byte stores to the output could
-// alias the members, which would force them out to memory after every literal.
+// match with the kCopyRunAhead bytes its copy runs past it, the bit buffer is refilled
+// without branches and nothing is bounds-checked; otherwise one symbol at a time with every
+// check, exactly as the reference (a copy that runs past the end writes what fits, then
+// fails). The fast loop keeps the bit buffer and input position in locals: the byte stores to
+// the output could alias the members, which would force them out to memory after every
+// literal.
 template <typename BitWord>
 __attribute__((always_inline)) inline bool Inflater<BitWord>::codesLoop(const CodeTables<kLitBits>& tables) {
   const uint32_t* const lt = tables.lit.table;
