@@ -70,12 +70,9 @@ constexpr bool distanceTableFollowsTheRule() {
     if (kDistanceExtra[d] != (d < 4 ? 0 : (d - 2) / 2)) return false;
     if (d > 0 && kDistanceBase[d] != kDistanceBase[d - 1] + (1 << kDistanceExtra[d - 1])) return false;
   }
-  return kDistanceBase[0] == 1 && kDistanceBase[29] + (1 << kDistanceExtra[29]) - 1 == 32768;
+  // The last code's farthest distance is the window.
+  return kDistanceBase[0] == 1 && kDistanceBase[29] + (1u << kDistanceExtra[29]) - 1 == kWindowSize;
 }
-constexpr bool windowIsTheLongestDistance() {
-  return kDistanceBase[29] + (1 << kDistanceExtra[29]) - 1 == kWindowSize;
-}
-static_assert(windowIsTheLongestDistance(), "the window reaches as far as a distance");
 static_assert(lengthTableFollowsTheRule(), "length bases and extra bits");
 static_assert(distanceTableFollowsTheRule(), "distance bases and extra bits");
 }  // namespace checks

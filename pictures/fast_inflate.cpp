@@ -205,8 +205,9 @@ struct HuffmanTable {
     unsigned at = 0;  // position in symbols of the current length's first symbol
     const unsigned top = maxLen < TableBits ? maxLen : TableBits;
     // Literals are noted without a branch (which codes are literals is the data's whim),
-    // shortest first.
-    uint16_t literals[(kMainSize < Symbols ? kMainSize : Symbols) + 1];
+    // shortest first. Each code placed takes its own index, so there are at most as many as
+    // the table's width holds.
+    uint16_t literals[kMainSize < Symbols ? kMainSize : Symbols];
     unsigned literalCount = 0;
     for (unsigned l = 1; l <= top; ++l) {
       std::memcpy(table + size, table, size * sizeof table[0]);
@@ -580,7 +581,9 @@ inline void copyMatchRunningAhead(uint8_t* o, uint32_t distance, uint32_t length
   if (distance >= 16) {
     // Each 16-byte step reads only bytes already final: they lie at least 16 behind. Past the
     // first 16, on a 64-bit processor, two steps at a time, so that a match of up to 48 bytes
-    // takes one pass of the loop (drawn pictures have many of 17 to 48 bytes).
+    // takes one pass of the loop (drawn pictures have many of 17 to 48 bytes). The two loops
+    // are kept apart, each after its own test of the length: sharing the step past the
+    // first 16 measured 4-10% slower.
     std::memcpy(o, src, 16);
     if (kCopyRunAhead == 32 && length > 16) {
       __m128i* const after2 = reinterpret_cast<__m128i*>(end + 16);
