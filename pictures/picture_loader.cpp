@@ -29,11 +29,19 @@ constexpr const char* kPngCaption = "APPNAME";
 
 }  // namespace
 
+FitDevices::FitDevices() : from_(screen_.get()), to_(screen_.get()) {}
+
 HBITMAP loadPicture(HMODULE module, int id, const char* type, int boxWidth, int boxHeight) {
+  FitDevices devices;
+  return loadPicture(module, id, type, boxWidth, boxHeight, devices);
+}
+
+HBITMAP loadPicture(HMODULE module, int id, const char* type, int boxWidth, int boxHeight,
+                    FitDevices& devices) {
   HRSRC resource = FindResourceA(module, MAKEINTRESOURCEA(id), type);
   HGLOBAL loaded = resource ? LoadResource(module, resource) : nullptr;
   const void* bytes = loaded ? LockResource(loaded) : nullptr;
-  if (!bytes) return loadPngPicture(module, id, boxWidth, boxHeight);
+  if (!bytes) return loadPngPicture(module, id, boxWidth, boxHeight, devices);
   // No look at the bytes' signature: a resource under the caller's type always goes to the
   // picture service, and the PNG route is not tried when the service cannot read it.
   HBITMAP picture = nullptr;
@@ -42,7 +50,7 @@ HBITMAP loadPicture(HMODULE module, int id, const char* type, int boxWidth, int 
     picture = loadOlePicture(bytes, SizeofResource(module, resource));
   }
   FreeResource(loaded);
-  return fitBitmap(picture, boxWidth, boxHeight);
+  return fitBitmap(picture, boxWidth, boxHeight, devices);
 }
 
 HBITMAP loadOlePicture(const void* bytes, size_t length) {
@@ -80,12 +88,17 @@ HBITMAP loadOlePicture(const void* bytes, size_t length) {
 }
 
 HBITMAP loadPngPicture(HMODULE module, int id, int boxWidth, int boxHeight) {
+  FitDevices devices;
+  return loadPngPicture(module, id, boxWidth, boxHeight, devices);
+}
+
+HBITMAP loadPngPicture(HMODULE module, int id, int boxWidth, int boxHeight, FitDevices& devices) {
   HBITMAP bitmap = nullptr;
   {
     TraceSpan decoding(TraceSpanKind::Decode);
     bitmap = decodePngResource(module, id);
   }
-  return bitmap ? fitBitmap(bitmap, boxWidth, boxHeight) : nullptr;
+  return bitmap ? fitBitmap(bitmap, boxWidth, boxHeight, devices) : nullptr;
 }
 
 HBITMAP decodePngResource(HMODULE module, int id) {
@@ -120,9 +133,14 @@ HBITMAP decodePngResource(HMODULE module, int id) {
   return bitmap;
 }
 
+HBITMAP fitBitmap(HBITMAP source, int boxWidth, int boxHeight) {
+  FitDevices devices;
+  return fitBitmap(source, boxWidth, boxHeight, devices);
+}
+
 // Takes ownership of `source`: it is deleted on every path, since no caller uses it again.
 // The fitted bitmap is handed to the caller.
-HBITMAP fitBitmap(HBITMAP source, int boxWidth, int boxHeight) {
+HBITMAP fitBitmap(HBITMAP source, int boxWidth, int boxHeight, FitDevices& devices) {
   const BitmapObject owned(source);
   if (!source) return nullptr;
   BITMAP info = {};
@@ -130,22 +148,17 @@ HBITMAP fitBitmap(HBITMAP source, int boxWidth, int boxHeight) {
   const PictureExtent fitted = fitExtent(info.bmWidth, info.bmHeight, boxWidth, boxHeight);
   TraceSpan fitting(TraceSpanKind::Fit);
 
-  BitmapObject result;
-  ScreenDc screen;
-  MemoryDc from(screen.get());
-  MemoryDc to(screen.get());
-  if (screen.get() && from.get() && to.get()) {
-    // A zero width or height is left to the platform (2000 x 3 fits to 260 x 0).
-    result.reset(CreateCompatibleBitmap(screen.get(), fitted.width, fitted.height));
-    if (result) {
-      Selection sourceSelected(from.get(), source);
-      Selection resultSelected(to.get(), result.get());
-      SetStretchBltMode(to.get(), HALFTONE);
-      SetBrushOrgEx(to.get(), 0, 0, nullptr);  // HALFTONE wants the brush origin reset
-      StretchBlt(to.get(), 0, 0, fitted.width, fitted.height, from.get(), 0, 0, info.bmWidth,
-                 info.bmHeight, SRCCOPY);
-    }  // selections put back before the contexts go, the contexts before the source
-  }
+  if (!devices.ready()) return nullptr;
+  // A zero width or height is left to the platform (2000 x 3 fits to 260 x 0).
+  BitmapObject result(CreateCompatibleBitmap(devices.screen(), fitted.width, fitted.height));
+  if (result) {
+    Selection sourceSelected(devices.from(), source);
+    Selection resultSelected(devices.to(), result.get());
+    SetStretchBltMode(devices.to(), HALFTONE);
+    SetBrushOrgEx(devices.to(), 0, 0, nullptr);  // HALFTONE wants the brush origin reset
+    StretchBlt(devices.to(), 0, 0, fitted.width, fitted.height, devices.from(), 0, 0, info.bmWidth,
+               info.bmHeight, SRCCOPY);
+  }  // both put back before the source goes, and the result is free to select elsewhere
   return result.release();
 }
 

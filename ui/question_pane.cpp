@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <utility>
 
 #include "content/quiz_layout.h"
@@ -43,6 +44,7 @@ struct Builder {
   HINSTANCE instance;
   HMODULE pictures;
   ProgressReader reader;
+  FitDevices* fitting;  // a Picture quiz's, for all its pictures; the caller's
 };
 
 HWND makeControl(Builder& b, const char* windowClass, const char* text, DWORD style, int id,
@@ -97,7 +99,8 @@ struct RowPictures {
 void loadRowPictures(Builder& b, int first, RowPictures& row) {
   row.height = 0;
   for (int j = 0; j < 3; ++j) {
-    row.bitmap[j].reset(loadPicture(b.pictures, questionMediaId(first + j), kMediaResourceType, kPictureBox, kPictureBox));
+    row.bitmap[j].reset(loadPicture(b.pictures, questionMediaId(first + j), kMediaResourceType, kPictureBox, kPictureBox,
+                                   *b.fitting));
     row.size[j] = pictureSize(row.bitmap[j].get());
     if (row.size[j].cy > row.height) row.height = row.size[j].cy;
     // A column past the last question only counts toward the row's height.
@@ -193,8 +196,10 @@ BOOL onInitDialog(HWND pane, Quiz& quiz, HMODULE picturesModule) {
   quiz.contentWidth = 0;
   quiz.contentHeight = 0;
   if (quiz.kind == Audio || quiz.kind == Video) setupPaneMedia(quiz, pane);
+  std::optional<FitDevices> fitting;
+  if (quiz.kind == Picture) fitting.emplace();
   Builder b{quiz, pane, reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(pane, GWLP_HINSTANCE)),
-            picturesModule, openProgressReader()};
+            picturesModule, openProgressReader(), fitting ? &*fitting : nullptr};
   createQuestionFont(quiz);
   if (quiz.kind == Text) {
     int y = 5;

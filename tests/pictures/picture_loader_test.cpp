@@ -234,6 +234,61 @@ TEST_F(PictureLoader, FitBitmapSizesAndOwnership) {
   ReleaseDC(nullptr, screen);
 }
 
+// A 24-bit DIB section of a pattern that the halftone stretch does not leave trivial.
+HBITMAP patternBitmap(int width, int height, int seed) {
+  BITMAPINFO bi = {};
+  bi.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (!bitmap) return nullptr;
+  const size_t stride = (size_t(width) * 3 + 3) & ~size_t{3};
+  for (size_t i = 0; i < stride * size_t(height); ++i)
+    static_cast<uint8_t*>(bits)[i] = uint8_t(i * 7 + (i / stride) * 13 + size_t(seed) * 31);
+  return bitmap;
+}
+
+// The pixels of a bitmap as 32-bit top-down rows.
+std::vector<uint32_t> pixelsOf(HBITMAP bitmap) {
+  const SIZE size = pictureSize(bitmap);
+  std::vector<uint32_t> pixels(size_t(size.cx) * size_t(size.cy));
+  BITMAPINFO bi = {};
+  bi.bmiHeader = {sizeof(BITMAPINFOHEADER), size.cx, -size.cy, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  HDC screen = GetDC(nullptr);
+  const int rows = GetDIBits(screen, bitmap, 0, UINT(size.cy), pixels.data(), &bi, DIB_RGB_COLORS);
+  ReleaseDC(nullptr, screen);
+  EXPECT_EQ(rows, size.cy);
+  return pixels;
+}
+
+// One set of contexts for many pictures, as the pane fits a quiz's: each picture comes out as
+// it does alone, and none stays selected into the shared contexts (a label could not show it).
+TEST_F(PictureLoader, SharedFitDevicesGiveWhatSingleFitsGive) {
+  const SIZE sizes[] = {{640, 480}, {260, 195}, {90, 120}, {300, 200}};
+  std::vector<HBITMAP> batch;
+  {
+    FitDevices devices;
+    ASSERT_TRUE(devices.ready());
+    for (int i = 0; i < 4; ++i) batch.push_back(fitBitmap(patternBitmap(sizes[i].cx, sizes[i].cy, i), 260, 260, devices));
+    // Checked while the contexts are still there: going, they would free what they held.
+    HDC other = CreateCompatibleDC(nullptr);
+    for (HBITMAP fitted : batch) {
+      const HGDIOBJ previous = fitted ? SelectObject(other, fitted) : nullptr;
+      EXPECT_TRUE(previous) << "a fitted bitmap is still selected into the shared contexts";
+      if (previous) SelectObject(other, previous);
+    }
+    DeleteDC(other);
+  }
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    HBITMAP alone = fitBitmap(patternBitmap(sizes[i].cx, sizes[i].cy, i), 260, 260);
+    ASSERT_TRUE(batch[size_t(i)]);
+    ASSERT_TRUE(alone);
+    EXPECT_EQ(pixelsOf(batch[size_t(i)]), pixelsOf(alone));
+    DeleteObject(alone);
+    DeleteObject(batch[size_t(i)]);
+  }
+}
+
 TEST_F(PictureLoader, RepeatedLoadsLeakNoGdiObjects) {
   FixtureModule module({{"#10", 408, solidPng(40, 30, 5, 6, 7)},
                         {"IMG", 409, fileBeside("picture_640x480.jpg")}});
