@@ -142,12 +142,15 @@ median_columns() {  # rows of numbers on stdin -> the median of each column
 
 for q in "${quizzes[@]}"; do start_once "$q" >/dev/null; done  # warm the file cache and Wine's DLLs once
 # Round robin over the quizzes, so that a busy moment of the machine falls on all of them.
-declare -A rows results
+declare -A rows results fastest
 for r in $(seq 1 "$runs"); do
   for q in "${quizzes[@]}"; do rows[$q]+="$(start_once "$q" | parts)"$'\n'; done
 done
 for q in "${quizzes[@]}"; do
   results[$q]=$(printf '%s' "${rows[$q]}" | median_columns)
+  # The fastest start too: on a busy machine a start is only ever slowed, never sped up, so
+  # the fastest of each quiz is the nearest to what it costs by itself.
+  fastest[$q]=$(printf '%s' "${rows[$q]}" | awk 'NR == 1 || $1 < m { m = $1 } END { print m }')
   totals=$(printf '%s' "${rows[$q]}" | awk '{ printf "%s ", $1 }')
   echo "  $q: $totals(ms, $runs runs)"
 done
@@ -155,14 +158,15 @@ done
 quiz_kb() { echo $(( $(stat -c %s "$work/$1/startup-$1.exe") / 1024 )); }
 echo
 echo "Start-up, process start to main window visible, medians of $runs runs (ms)"
-printf '  %-13s %7s %6s %7s %8s %9s %7s %7s %6s %8s %9s %9s\n' quiz total wine loading "window" controls \
-  decode fit show "÷text" "peak MB" "quiz KB"
+printf '  %-13s %7s %6s %7s %8s %9s %7s %7s %6s %8s %9s %9s %9s\n' quiz total wine loading "window" controls \
+  decode fit show "÷text" "fastest" "peak MB" "quiz KB"
 read -r text_total _ <<<"${results[text]}"
 for q in "${quizzes[@]}"; do
   read -r total wine loading window controls decode fit show peak <<<"${results[$q]}"
-  printf '  %-13s %7s %6s %7s %8s %9s %7s %7s %6s %8s %9s %9s\n' "$q" "$total" "$wine" "$loading" "$window" \
+  printf '  %-13s %7s %6s %7s %8s %9s %7s %7s %6s %8s %9s %9s %9s\n' "$q" "$total" "$wine" "$loading" "$window" \
     "$controls" "$decode" "$fit" "$show" "$(awk -v a="$total" -v b="$text_total" 'BEGIN { printf "%.2f", a / b }')" \
-    "$peak" "$(quiz_kb "$q")"
+    "$(awk -v a="${fastest[$q]}" -v b="${fastest[text]}" 'BEGIN { printf "%.2f", a / b }')" "$peak" "$(quiz_kb "$q")"
 done
 echo "  (wine: process start to the player's own code; window: main window and header; controls: the"
-echo "   pane without decoding and fitting; show: the window made visible until the display shows it)"
+echo "   pane without decoding and fitting; show: the window made visible until the display shows it;"
+echo "   fastest: the quiz's fastest start ÷ the text quiz's fastest)"
