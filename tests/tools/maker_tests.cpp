@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <fstream>
@@ -136,6 +138,37 @@ TEST(MakerSamples, BuiltResourcesAreWhatTheSourceDescribes) {
       return a.type == kMediaResourceType && b.type != kMediaResourceType;
     });
     expectSameResources(resourcesOf(sampleExe(name)), want, name);
+  }
+}
+
+// A quiz's sections start on whole pages of its file, the player's and the resources the
+// builder added alike: Wine can then map its pictures instead of copying them in at start.
+TEST(MakerSamples, BuiltQuizSectionsStartOnWholePages) {
+  for (const char* name : kSamples) {
+    SCOPED_TRACE(name);
+    std::ifstream in(sampleExe(name), std::ios::binary);
+    const std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), {});
+    ASSERT_GT(file.size(), sizeof(IMAGE_DOS_HEADER));
+    IMAGE_DOS_HEADER dos;
+    std::memcpy(&dos, file.data(), sizeof dos);
+    IMAGE_NT_HEADERS32 nt;
+    ASSERT_LE(size_t(dos.e_lfanew) + sizeof nt, file.size());
+    std::memcpy(&nt, file.data() + dos.e_lfanew, sizeof nt);
+    EXPECT_EQ(nt.OptionalHeader.FileAlignment, 0x1000u);
+    const size_t sections = size_t(dos.e_lfanew) + offsetof(IMAGE_NT_HEADERS32, OptionalHeader) +
+                            nt.FileHeader.SizeOfOptionalHeader;
+    bool resources = false;
+    for (unsigned i = 0; i < nt.FileHeader.NumberOfSections; ++i) {
+      IMAGE_SECTION_HEADER s;
+      ASSERT_LE(sections + (i + 1) * sizeof s, file.size());
+      std::memcpy(&s, file.data() + sections + i * sizeof s, sizeof s);
+      const std::string section(reinterpret_cast<const char*>(s.Name), strnlen(reinterpret_cast<const char*>(s.Name), 8));
+      resources |= section == ".rsrc";
+      if (s.SizeOfRawData != 0) {
+        EXPECT_EQ(s.PointerToRawData % 0x1000, 0u) << section;
+      }
+    }
+    EXPECT_TRUE(resources);
   }
 }
 
