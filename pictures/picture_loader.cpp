@@ -87,11 +87,6 @@ HBITMAP loadOlePicture(const void* bytes, size_t length) {
   return copy;  // the picture, then the stream with its block, are released here
 }
 
-HBITMAP loadPngPicture(HMODULE module, int id, int boxWidth, int boxHeight) {
-  FitDevices devices;
-  return loadPngPicture(module, id, boxWidth, boxHeight, devices);
-}
-
 HBITMAP loadPngPicture(HMODULE module, int id, int boxWidth, int boxHeight, FitDevices& devices) {
   HBITMAP bitmap = nullptr;
   {

@@ -38,7 +38,6 @@ HBITMAP loadPicture(HMODULE module, int id, const char* type, int boxWidth, int 
 HBITMAP loadPicture(HMODULE module, int id, const char* type, int boxWidth, int boxHeight);
 HBITMAP loadOlePicture(const void* bytes, size_t length);
 HBITMAP loadPngPicture(HMODULE module, int id, int boxWidth, int boxHeight, FitDevices& devices);
-HBITMAP loadPngPicture(HMODULE module, int id, int boxWidth, int boxHeight);
 // The RCDATA PNG resource decoded into a new DIB section (unfitted), owned by the caller, or
 // null (with the player's message when the data is damaged).
 HBITMAP decodePngResource(HMODULE module, int id);

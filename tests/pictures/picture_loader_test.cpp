@@ -153,7 +153,8 @@ TEST_F(PictureLoader, DamagedPngDataShowsTheDecodeMessageOnce) {
 TEST_F(PictureLoader, BadFilterTypeShowsTheBitmapMessageOnce) {
   FixtureModule module({{"#10", 407, simplePng(2, 2, 8, 0, {0, 1, 2, 5, 3, 4})}});
   ASSERT_TRUE(module.handle()) << module.error();
-  EXPECT_EQ(loadPngPicture(module.handle(), 407, 260, 260), nullptr);
+  FitDevices devices;
+  EXPECT_EQ(loadPngPicture(module.handle(), 407, 260, 260, devices), nullptr);
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0].text, "Error: couldn't create bitmap");
   EXPECT_EQ(messages[0].caption, "APPNAME");
