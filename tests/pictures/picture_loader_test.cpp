@@ -16,6 +16,7 @@
 #include "pictures/png_resource.h"
 #include "tests/pictures/png_fixture.h"
 #include "tests/support/fixture_module.h"
+#include "tests/support/gdi_ledger.h"
 #include "tests/support/message_recorder.h"
 
 namespace lumio::testing {
@@ -300,12 +301,13 @@ TEST_F(PictureLoader, RepeatedLoadsLeakNoGdiObjects) {
       if (bitmap) DeleteObject(bitmap);
     }
   };
-  once();
-  const DWORD before = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
-  for (int i = 0; i < 20; ++i) once();
-  const DWORD after = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
-  if (before == 0) GTEST_SKIP() << "this platform does not count GDI objects";
-  EXPECT_LE(after, before);
+  // The platform's own count (GetGuiResources) is 0 under Wine: the ledger counts this
+  // program's GDI objects itself. Each load made some and handed back one bitmap, which the
+  // test deleted; nothing else may be left.
+  GdiLedger ledger;
+  ASSERT_TRUE(ledger.installed());
+  for (int i = 0; i < 3; ++i) once();
+  EXPECT_EQ(ledger.live(), 0u) << "GDI objects left behind by loading pictures";
 }
 
 // ---- The decoder's Win32 steps ------------------------------------------------------------

@@ -9,7 +9,7 @@
 #include "lumio_version.h"
 #include "pictures/picture_loader.h"
 #include "tests/support/fixture_module.h"
-#include "tests/ui/gdi_ledger.h"
+#include "tests/support/gdi_ledger.h"
 #include "tests/ui/player_window_test.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/box_judge.h"

@@ -11,7 +11,7 @@
 
 #include "content/message.h"
 #include "judge/progress.h"
-#include "tests/ui/gdi_ledger.h"
+#include "tests/support/gdi_ledger.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/main_window.h"
 #include "ui/startup.h"

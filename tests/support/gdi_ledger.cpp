@@ -1,4 +1,4 @@
-#include "tests/ui/gdi_ledger.h"
+#include "tests/support/gdi_ledger.h"
 
 #include <windows.h>
 
