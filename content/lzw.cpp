@@ -351,7 +351,7 @@ int unpack(const Allocator& alloc, const uint8_t* in, size_t inSize, uint8_t** o
   *outSize = 0;
   if (failed) *failed = FailedAllocation::None;
   if (!in || inSize == 0) return kLzwEmptyInput;
-  if (inSize > kLzwMaxPackedInput) return kLzwTooLarge;
+  if (inSize > kLzwMaxInput) return kLzwTooLarge;
 
   auto* state = static_cast<UnpackState*>(allocate(alloc, sizeof(UnpackState), FailedAllocation::WorkingState, failed));
   if (!state) return kLzwOutOfMemory;
@@ -374,7 +374,7 @@ int pack(const Allocator& alloc, const uint8_t* in, size_t inSize, uint8_t** out
   *outSize = 0;
   if (failed) *failed = FailedAllocation::None;
   if (!in || inSize == 0) return kLzwEmptyInput;
-  if (inSize > kLzwMaxPackInput) return kLzwTooLarge;
+  if (inSize > kLzwMaxInput) return kLzwTooLarge;
 
   // Arena bound per round: the single bytes, the string re-added at 259, and each string
   // added, which is a run of input consumed in that round plus one byte.

@@ -21,10 +21,11 @@ enum LzwStatus : int {
                          // strings past code 4095 without a reset (never produced by lzwPack)
 };
 
-constexpr size_t kLzwMaxPackedInput = 65535;
+// Both directions read their input with 16-bit positions: a packed stream to unpack and a
+// blob to pack hold at most this many bytes.
+constexpr size_t kLzwMaxInput = 65535;
 constexpr size_t kLzwMaxUnpackedOutput = 120000;
 constexpr size_t kLzwMaxPackedOutput = 0x8000;
-constexpr size_t kLzwMaxPackInput = 65535;
 
 struct LzwCodec {
   // On failure *out may still hold the bytes produced so far (the caller frees them too).

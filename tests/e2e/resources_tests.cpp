@@ -8,10 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
-#include "lumio_version.h"
 #include "resources/resource_ids.h"
 
 namespace {
@@ -192,7 +194,24 @@ TEST_P(PlayerResources, PlayAndStopIconsComeIn16And32WithTransparentCorners) {
   EXPECT_NE(images[0], images[1]) << "play and stop are different pictures";
 }
 
-TEST_P(PlayerResources, VersionBlockSays217) {
+// The version's one home is the project() line of the top CMakeLists.txt: read it from
+// there, not from the macros made from it, so that a slip on the way (the generated header,
+// the resource script) shows.
+std::vector<DWORD> projectVersion() {
+  std::ifstream in(LUMIO_TOP_CMAKELISTS);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string lead = "project(lumio VERSION ";
+  const size_t at = text.find(lead);
+  std::vector<DWORD> parts;
+  if (at == std::string::npos) return parts;
+  std::istringstream numbers(text.substr(at + lead.size()));
+  for (DWORD part = 0; parts.size() < 3 && numbers >> part; numbers.ignore(1)) parts.push_back(part);
+  return parts;
+}
+
+TEST_P(PlayerResources, VersionBlockCarriesTheProjectVersion) {
+  const std::vector<DWORD> version = projectVersion();
+  ASSERT_EQ(version.size(), 3u) << "no project(lumio VERSION x.y.z) in " << LUMIO_TOP_CMAKELISTS;
   DWORD ignored = 0;
   DWORD size = GetFileVersionInfoSizeA(GetParam().c_str(), &ignored);
   ASSERT_GT(size, 0u);
@@ -201,13 +220,14 @@ TEST_P(PlayerResources, VersionBlockSays217) {
   VS_FIXEDFILEINFO* fixed = nullptr;
   UINT length = 0;
   ASSERT_TRUE(VerQueryValueA(block.data(), "\\", reinterpret_cast<void**>(&fixed), &length));
-  EXPECT_EQ(fixed->dwFileVersionMS, DWORD(LUMIO_VERSION_MAJOR << 16 | LUMIO_VERSION_MINOR));
-  EXPECT_EQ(fixed->dwFileVersionLS, DWORD(LUMIO_VERSION_PATCH << 16));
-  EXPECT_EQ(fixed->dwProductVersionMS, DWORD(LUMIO_VERSION_MAJOR << 16 | LUMIO_VERSION_MINOR));
+  EXPECT_EQ(fixed->dwFileVersionMS, version[0] << 16 | version[1]);
+  EXPECT_EQ(fixed->dwFileVersionLS, version[2] << 16);
+  EXPECT_EQ(fixed->dwProductVersionMS, version[0] << 16 | version[1]);
   char* text = nullptr;
   ASSERT_TRUE(VerQueryValueA(block.data(), "\\StringFileInfo\\040C04E4\\FileVersion",
                              reinterpret_cast<void**>(&text), &length));
-  EXPECT_STREQ(text, LUMIO_VERSION_TEXT);
+  EXPECT_EQ(std::string(text), std::to_string(version[0]) + "." + std::to_string(version[1]) + "." +
+                                   std::to_string(version[2]));
 }
 
 INSTANTIATE_TEST_SUITE_P(Modules, PlayerResources, ::testing::ValuesIn(modulePaths()),

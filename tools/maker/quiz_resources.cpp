@@ -8,9 +8,9 @@ namespace {
 
 bool pack(const std::vector<uint8_t>& bytes, const char* what, std::vector<uint8_t>* out,
           std::string* error) {
-  if (bytes.size() > kLzwMaxPackInput) {
+  if (bytes.size() > kLzwMaxInput) {
     *error = std::string(what) + " is " + std::to_string(bytes.size()) +
-             " bytes before packing; the codec takes at most " + std::to_string(kLzwMaxPackInput) +
+             " bytes before packing; the codec takes at most " + std::to_string(kLzwMaxInput) +
              ": shorten the texts or ask fewer questions";
     return false;
   }
