@@ -1,5 +1,5 @@
 // The 32-bit benchmark, run under Wine: our two paths beside Wuffs, stb_image (whole
-// decode) and libdeflate 1.25, Wuffs, zlib (inflate), over the corpus in its three groups.
+// decode) and libdeflate 1.25, Wuffs, zlib (inflate), over the corpus in its four groups.
 // Google Benchmark is not cross-built, so this is a small self-timed harness: each
 // measurement is a pass over one group timed with QueryPerformanceCounter, every contender
 // once a round for several rounds, and each contender's median pass counts. The peers are
