@@ -606,11 +606,27 @@ inline void copyMatchRunningAhead(uint8_t* o, uint32_t distance, uint32_t length
         src += 16;
       }
     }
-  } else if (distance == 1) {
-    // A run of one byte: 16 copies of it at a time, built in a register. The empty asm keeps
-    // the compiler from turning the loop into a call to memset, which costs more than the
-    // whole of a short run.
-    const __m128i run = _mm_set1_epi8(char(*src));
+  } else if ((distance & (distance - 1)) == 0) {
+    // A pattern of 1, 2, 4 or 8 bytes (a run of one byte, or of one 8-bit RGBA pixel: the
+    // commonest short distance in such pictures) fills 16 bytes exactly: the pattern is read
+    // once and stored 16 bytes at a time, where copying it piece by piece would read back
+    // bytes it had just stored in other widths. The empty asm keeps the compiler from turning
+    // the loop into a call to memset, which costs more than the whole of a short run.
+    __m128i run;
+    if (distance == 1) {
+      run = _mm_set1_epi8(char(*src));
+    } else if (distance == 2) {
+      uint16_t v;
+      std::memcpy(&v, src, 2);
+      run = _mm_set1_epi16(short(v));
+    } else if (distance == 4) {
+      uint32_t v;
+      std::memcpy(&v, src, 4);
+      run = _mm_set1_epi32(int(v));
+    } else {
+      run = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(src));
+      run = _mm_unpacklo_epi64(run, run);
+    }
     do {
       _mm_storeu_si128(reinterpret_cast<__m128i*>(o), run);
       o += 16;
@@ -622,7 +638,7 @@ inline void copyMatchRunningAhead(uint8_t* o, uint32_t distance, uint32_t length
       std::memcpy(o, src, 8);
       std::memcpy(o + 8, src + 8, 8);
     } else {
-      // Short distances repeat a pattern of 2 to 7 bytes. The first 8 bytes go in two steps
+      // Short distances repeat a pattern of 3, 5, 6 or 7 bytes. The first 8 bytes go in two steps
       // that leave the source at least 8 bytes behind, then a whole word is safe.
       static constexpr uint8_t kStep1[8] = {0, 1, 2, 1, 4, 4, 4, 4};
       static constexpr uint8_t kStep2[8] = {8, 8, 8, 7, 8, 9, 10, 11};

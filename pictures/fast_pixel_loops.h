@@ -1,7 +1,8 @@
 // The fast path's pixel loops for 3- and 4-byte pixels (Sub, Average and Paeth, one row or two
-// consecutive rows at a time, optionally writing the row converted into the DIB), built twice
-// from one source (fast_pixel_loops.inc): for SSE2, the baseline of both builds, and for
-// SSE4.1, chosen at run time when the processor has it. Both give exactly the same bytes.
+// consecutive rows at a time, and Up, each optionally writing the row converted into the DIB),
+// built twice from one source (fast_pixel_loops.inc): for SSE2, the baseline of both builds,
+// and for SSE4.1, chosen at run time when the processor has it. Both give exactly the same
+// bytes.
 // Internal to fast_png.cpp.
 #pragma once
 
@@ -22,6 +23,7 @@ struct PixelLoops {
   PixelFn averageTop;  // Average without a row above
   PixelFn average;
   PixelFn paeth;
+  PixelFn up;          // Up with a row above (without one the row is read in place)
   PairFn pair[3][3];   // by filter of the first and of the second row: Sub, Average, Paeth
   // 8-bit RGB pixels to BGR (the 3-byte unit's conversion), exactly 3 x pixels bytes; null in
   // the SSE2 set, whose caller keeps its own loop.

@@ -171,8 +171,12 @@ inline const uint8_t* unfilterRow(const Unfilter& f, const uint8_t* filtered, ui
       break;
     case 2:
       if (!above) return in;
-      upRow(in, n, above, into);
-      return into;
+      if (!f.pixel.up) {
+        upRow(in, n, above, into);
+        return into;
+      }
+      pixel = f.pixel.up;
+      break;
     case 3:
       if (!f.pixel.average) {
         f.average(in, n, above, into);

@@ -1,9 +1,9 @@
 // The player's PNG decoding steps: the same steps, outcomes and bytes as decode and
 // writePixels (png_decoder.h), built for speed. decode's inflate is the fast inflater
 // (fast_inflate.h); the rows are reconstructed by one loop per filter type and filter unit
-// (Paeth without branches; Sub, Average and Paeth at 3 and 4 bytes per pixel in SSE2, which
-// also write 8-bit RGB and RGBA rows straight into the DIB converted, and take two
-// consecutive rows of those types at a time) and converted by one loop per output form,
+// (Paeth without branches; Sub, Average, Paeth and Up at 3 and 4 bytes per pixel in SSE2,
+// which also write 8-bit RGB and RGBA rows straight into the DIB converted, and take two
+// consecutive rows of the first three types at a time) and converted by one loop per output form,
 // chosen once per image, so no pixel is ever tested for its colour type.
 //
 // Memory of fastDecode and fastWritePixels is exactly the reference's: the inflated image

@@ -1,8 +1,9 @@
-// Benchmark corpus: the larger pictures in three groups, read into memory once, with what
+// Benchmark corpus: the larger pictures in four groups, read into memory once, with what
 // each benchmark needs prepared outside the timed loops:
 //   photo, generated  the shared corpus (LUMIO_CORPUS_DIR, default ../shared/bench-corpus)
-//   screens           screenshot-like and diagram-like pictures that make_screens_corpus.sh
-//                     draws into the build tree (LUMIO_SCREENS_DIR, the folder holding screens/)
+//   screens, rgba     screenshot-like and diagram-like pictures, and large 8-bit RGBA desktops
+//                     and plots, that make_screens_corpus.sh draws into the build tree
+//                     (LUMIO_SCREENS_DIR, the folder holding screens/ and rgba/)
 #pragma once
 
 #include <algorithm>
@@ -22,7 +23,7 @@
 namespace lumio::speed {
 
 struct CorpusFile {
-  std::string group;  // photo, generated or screens
+  std::string group;  // photo, generated, screens or rgba
   std::string name;
   std::vector<uint8_t> png;
   std::vector<uint8_t> zlib;  // the joined IDAT data, for the peers' inflaters
@@ -32,7 +33,7 @@ struct CorpusFile {
   uint8_t bitDepth = 0;
 };
 
-constexpr const char* kCorpusGroups[] = {"photo", "generated", "screens"};
+constexpr const char* kCorpusGroups[] = {"photo", "generated", "screens", "rgba"};
 
 // LUMIO_CORPUS_DIR, else the build's LUMIO_BENCH_CORPUS setting.
 inline std::string benchCorpusDir() {
@@ -67,7 +68,8 @@ inline std::vector<uint8_t> readWholeFile(const std::string& path) {
 inline std::vector<CorpusFile> loadBenchCorpus() {
   std::vector<CorpusFile> files;
   for (const char* sub : kCorpusGroups) {
-    const std::string root = std::string(sub) == "screens" ? screensCorpusDir() : benchCorpusDir();
+    const bool drawn = std::string(sub) == "screens" || std::string(sub) == "rgba";
+    const std::string root = drawn ? screensCorpusDir() : benchCorpusDir();
     if (root.empty()) continue;
     std::string dir = root + "/" + sub;
     std::vector<std::string> names;

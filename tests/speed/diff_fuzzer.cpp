@@ -143,7 +143,7 @@ void pixelLoopCall(const uint8_t* data, size_t size) {
   const unsigned unit = data[4] & 1 ? 4 : 3;
   const bool withDib = (data[4] & 2) != 0;
   const int call = (data[4] >> 3) % lumio::speed::kPixelLoopCalls;
-  const bool overAbove = (data[4] & 4) != 0 && call >= lumio::speed::kPairs;
+  const bool overAbove = (data[4] & 4) != 0 && lumio::speed::isPairCall(call);
   const uint32_t n = (1u + data[5]) * unit;
   const uint8_t* body = data + 6;
   const size_t length = size - 6;

@@ -280,7 +280,7 @@ TEST(SpeedDiff, PixelLoopsAgainstTheFiltersOnEveryWidth) {
           for (int call = 0; call < lumio::speed::kPixelLoopCalls; ++call) {
             for (int form = 0; form < 4; ++form) {
               const bool withDib = form & 1, overAbove = form & 2;
-              if (overAbove && call < lumio::speed::kPairs) continue;
+              if (overAbove && !lumio::speed::isPairCall(call)) continue;
               const char* difference = lumio::speed::checkPixelLoopCall(loops, unit, call, in0.data(), in1.data(),
                                                                          above.data(), n, withDib, overAbove);
               ASSERT_EQ(difference, nullptr) << set.name << " unit " << unit << " width " << width << " call " << call

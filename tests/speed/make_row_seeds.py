@@ -39,7 +39,7 @@ for layout, pixel_bytes in ((0, 3), (1, 4), (2, 4)):
             f.write(b'ROWS' + bytes([layout, width - 1, height - 1]) + bytes(body))
 
 # "LOOP" seeds: every loop, both pixel sizes, widths about the 16-byte blocks' edges.
-for call in range(13):
+for call in range(14):
     for unit_bit, unit in ((0, 3), (1, 4)):
         width = random.choice([1, 5, 6, 10, 11, 16, 21, 40, 100, 256])
         form = random.randrange(4) << 1

@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
-# Makes the benchmark's third group of pictures, screenshot-like and diagram-like (UI boxes,
-# text, charts; large flat areas and long matches), into OUTDIR/screens. Deterministic: the
-# same ImageMagick and fonts give the same files; a file already there is kept.
+# Makes the benchmark's third and fourth groups of pictures into OUTDIR: screens/,
+# screenshot-like and diagram-like (UI boxes, text, charts; large flat areas and long
+# matches), and rgba/, large 8-bit RGBA pictures (desktops with windows over a wallpaper,
+# plots with alpha), each with every row filter None or with Up and Paeth rows
+# (write_rgba_png.py chooses the filters). Deterministic: the same ImageMagick, fonts and zlib
+# give the same files; a file already there is kept.
 #   make_screens_corpus.sh OUTDIR
 set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
 out=$1/screens
-mkdir -p "$out"
+rgba=$1/rgba
+mkdir -p "$out" "$rgba"
 font=DejaVu-Sans
 png=(-depth 8 -strip -define png:exclude-chunks=date,time)
 
@@ -122,3 +127,63 @@ make s11-pie-rgba -size 640x640 xc:none -fill "#4472c4" -draw "circle 320,320 32
   -draw "path 'M 320,320 L 320,40 A 280,280 0 0,1 600,320 Z'" -fill "#ffc000" \
   -draw "path 'M 320,320 L 600,320 A 280,280 0 0,1 122,518 Z'" -define png:format=png32
 window s12-window-small-rgb 640 480 -define png:format=png24
+
+# ---- rgba/: large RGBA pictures, row filters chosen by write_rgba_png.py --------------------
+
+make_rgba() {  # make_rgba NAME W H none|up-paeth ARGS... : RGBA pixels of convert ARGS...
+  local name=$1 w=$2 h=$3 filters=$4
+  shift 4
+  [ -f "$rgba/$name.png" ] && return 0
+  convert "$@" -alpha set -depth 8 "rgba:$rgba/$name.raw"
+  python3 "$here/write_rgba_png.py" "$rgba/$name.raw" "$w" "$h" "$filters" "$rgba/$name.tmp.png"
+  rm "$rgba/$name.raw"
+  mv "$rgba/$name.tmp.png" "$rgba/$name.png"
+}
+
+# A desktop: a photo-like wallpaper, two application windows, icons and a taskbar; opaque,
+# as a screenshot saved with its alpha channel is.
+desktop() {  # desktop W H SEED : convert arguments
+  local w=$1 h=$2 seed=$3 ww=$(( $1 * 2 / 3 )) wh=$(( $2 * 2 / 3 )) i d=""
+  local text=()
+  mapfile -d '' text < <(window_text "$ww" "$wh")
+  for i in $(seq 0 5); do
+    d+="fill #f0c040 roundrectangle 24,$(( 24 + i * 96 )) 72,$(( 72 + i * 96 )) 6,6 "
+  done
+  d+="fill #202020 rectangle 0,$(( h - 40 )) $w,$h fill #3a78d8 rectangle 0,$(( h - 40 )) 48,$h "
+  printf '%s\0' -seed "$seed" -size "${w}x${h}" plasma:steelblue-navy -blur 0x2 -font "$font" \
+    \( -size "${ww}x${wh}" xc:white -draw "$(window_draw "$ww" "$wh")" "${text[@]}" \) \
+    -geometry "+$(( w / 8 ))+$(( h / 12 ))" -composite \
+    \( -size "$(( ww / 2 ))x$(( wh / 2 ))" xc:white -draw "$(window_draw "$(( ww / 2 ))" "$(( wh / 2 ))")" \) \
+    -geometry "+$(( w / 2 ))+$(( h / 2 ))" -composite -draw "$d"
+}
+
+# A plot on a transparent ground: grid lines, three curves with the area under each filled
+# half transparent, anti-aliased edges (every alpha value between 0 and 255 occurs).
+plot() {  # plot W H : convert arguments
+  local w=$1 h=$2 k d="stroke rgba(0,0,0,0.25) "
+  for k in $(seq 0 10); do
+    d+="line 80,$(( 40 + k * (h - 120) / 10 )) $(( w - 40 )),$(( 40 + k * (h - 120) / 10 )) "
+    d+="line $(( 80 + k * (w - 120) / 10 )),40 $(( 80 + k * (w - 120) / 10 )),$(( h - 80 )) "
+  done
+  local colours=('68,114,196' '237,125,49' '112,173,71')
+  for k in 0 1 2; do
+    local points
+    points=$(awk -v w="$w" -v h="$h" -v k="$k" 'BEGIN {
+      for (x = 80; x <= w - 40; x += 6)
+        printf "%d,%d ", x, (h - 80) - (h - 160) * (0.3 + 0.22 * k + 0.15 * sin(x / (90 + 40 * k)) * cos(x / 333))
+    }')
+    d+="stroke none fill rgba(${colours[$k]},0.35) polygon 80,$(( h - 80 )) $points $(( w - 40 )),$(( h - 80 )) "
+    d+="fill none stroke rgba(${colours[$k]},1) stroke-width 4 path 'M $points' "
+  done
+  printf '%s\0' -size "${w}x${h}" xc:none -draw "$d"
+}
+
+args=()
+mapfile -d '' args < <(desktop 1620 1222 21)
+make_rgba r01-desktop-none 1620 1222 none "${args[@]}"
+make_rgba r02-desktop-up-paeth 1620 1222 up-paeth "${args[@]}"
+mapfile -d '' args < <(plot 2100 2100)
+make_rgba r03-plot-alpha-up-paeth 2100 2100 up-paeth "${args[@]}"
+make_rgba r04-plot-alpha-none 2100 2100 none "${args[@]}"
+mapfile -d '' args < <(desktop 3023 1341 22)
+make_rgba r05-desktop-wide-up-paeth 3023 1341 up-paeth "${args[@]}"

@@ -14,7 +14,7 @@
 
 namespace lumio::speed {
 
-// Sub (1), Average (3) or Paeth (4) on one row of n bytes with `unit`-byte pixels; `above`
+// Sub (1), Up (2), Average (3) or Paeth (4) on one row of n bytes with `unit`-byte pixels; `above`
 // null for a row without one.
 inline void referencePixelRow(int type, unsigned unit, const uint8_t* in, uint32_t n, const uint8_t* above,
                               uint8_t* out) {
@@ -23,7 +23,9 @@ inline void referencePixelRow(int type, unsigned unit, const uint8_t* in, uint32
     const int b = above ? above[i] : 0;
     const int c = above && i >= unit ? above[i - unit] : 0;
     int predictor = a;
-    if (type == 3) {
+    if (type == 2) {
+      predictor = b;
+    } else if (type == 3) {
       predictor = (a + b) / 2;
     } else if (type == 4) {
       const int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
@@ -48,10 +50,11 @@ inline std::vector<RunnableLoops> runnablePixelLoopSets() {
   return sets;
 }
 
-// What one call does: a single-row loop (Sub, Average without and with a row above, Paeth)
-// or a pair (kPairs + 3 x first + second, each of Sub, Average, Paeth); with or without the
-// DIB rows; a pair's second row written over the row above or elsewhere.
-enum PixelLoopCall : int { kSub, kAverageTop, kAverage, kPaeth, kPairs, kPixelLoopCalls = kPairs + 9 };
+// What one call does: a single-row loop (Sub, Average without and with a row above, Paeth,
+// Up) or a pair (kPairs + 3 x first + second, each of Sub, Average, Paeth); with or without
+// the DIB rows; a pair's second row written over the row above or elsewhere.
+enum PixelLoopCall : int { kSub, kAverageTop, kAverage, kPaeth, kPairs, kUp = kPairs + 9, kPixelLoopCalls };
+inline bool isPairCall(int call) { return call >= kPairs && call < kUp; }
 
 // Runs `call` of `loops` on rows of n bytes (in0, in1 and above hold at least n each) and
 // compares; null when every byte is right, else what differs. `above` is never null (the
@@ -63,11 +66,11 @@ inline const char* checkPixelLoopCall(const PixelLoops& loops, unsigned unit, in
   constexpr uint8_t kUntouched = 0xA5;
   static const int kTypes[3] = {1, 3, 4};
   if (n > (1u << 24)) return "a row longer than the check takes";
-  const bool pair = call >= kPairs;
+  const bool pair = isPairCall(call);
   // Expected rows and DIB rows (bytes 0 and 2 of every pixel swapped).
   std::vector<uint8_t> want0(n), want1(n);
   if (!pair) {
-    const int type = call == kSub ? 1 : call == kPaeth ? 4 : 3;
+    const int type = call == kSub ? 1 : call == kPaeth ? 4 : call == kUp ? 2 : 3;
     referencePixelRow(type, unit, in0, n, call == kAverageTop || call == kSub ? nullptr : above, want0.data());
   } else {
     referencePixelRow(kTypes[(call - kPairs) / 3], unit, in0, n, above, want0.data());
@@ -104,6 +107,7 @@ inline const char* checkPixelLoopCall(const PixelLoops& loops, unsigned unit, in
     case kAverageTop: loops.averageTop(in0, n, nullptr, out0.data() + kGuard, dib0At); break;
     case kAverage: loops.average(in0, n, aboveAt, out0.data() + kGuard, dib0At); break;
     case kPaeth: loops.paeth(in0, n, aboveAt, out0.data() + kGuard, dib0At); break;
+    case kUp: loops.up(in0, n, aboveAt, out0.data() + kGuard, dib0At); break;
     default:
       loops.pair[(call - kPairs) / 3][(call - kPairs) % 3](in0, in1, n, aboveAt, out0.data() + kGuard, out1At,
                                                             dib0At, dib1At);

@@ -1,4 +1,4 @@
-// Benchmark: the corpus of larger pictures in its three groups (photo, generated, screens),
+// Benchmark: the corpus of larger pictures in its four groups (photo, generated, screens, rgba),
 // decoded and inflated by both of our paths and by the peers. Each benchmark iteration is one
 // pass over the files of one group; the summary after the runs gives, per group and for the
 // whole corpus, the ratio peer time / our time (above 1: ours is faster); with

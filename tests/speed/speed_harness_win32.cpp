@@ -1,5 +1,5 @@
 // The 32-bit benchmark, run under Wine: our two paths beside Wuffs, stb_image (whole
-// decode) and libdeflate 1.25, Wuffs, zlib (inflate), over the corpus in its three groups.
+// decode) and libdeflate 1.25, Wuffs, zlib (inflate), over the corpus in its four groups.
 // Google Benchmark is not cross-built, so this is a small self-timed harness: each
 // measurement is a pass over one group timed with QueryPerformanceCounter, every contender
 // once a round for several rounds, and each contender's median pass counts. The peers are
@@ -8,6 +8,10 @@
 //   speed_harness_win32 [rounds]     (LUMIO_CORPUS_DIR and LUMIO_SCREENS_DIR as natively)
 //   speed_harness_win32 --memory FILE  decode one file with our fast path and print the
 //                                      process's peak working set
+//   speed_harness_win32 --per-file GROUP [rounds]  where the time of each file of a group
+//                                      goes: our whole decode, its inflate alone, its
+//                                      unfiltering and conversion alone (into a DIB already
+//                                      touched), beside Wuffs and libdeflate
 #include <windows.h>
 #include <psapi.h>
 
@@ -162,10 +166,58 @@ int memoryReport(const char* path) {
   return ok ? 0 : 1;
 }
 
+// Medians per file of one group, each step timed on its own, every step once a round.
+int perFileReport(const std::string& group, int rounds) {
+  std::vector<CorpusFile> files = lumio::speed::loadBenchCorpus();
+  std::printf("%s: medians of %d rounds, ms per file\n%-40s %9s %9s %9s", group.c_str(), rounds, "file", "decode",
+              "inflate", "rows");
+#ifdef LUMIO_HAVE_PEERS
+  std::printf(" %9s %11s", "Wuffs", "libdeflate");
+  libdeflate_decompressor* inflater = libdeflate_alloc_decompressor();
+#endif
+  std::printf("\n");
+  for (const CorpusFile& f : files) {
+    if (f.group != group) continue;
+    const Files one = {&f};
+    std::vector<uint8_t> out(f.inflated);
+    lumio::PngDecoder d;
+    lumio::reset(d);
+    lumio::BitmapInfo info;
+    uint32_t stride = 0;
+    if (!lumio::loadFromBytes(d, f.png.data(), uint32_t(f.png.size())) || !lumio::fastDecode(d) ||
+        !lumio::bitmapInfoFor(d, &info, &stride))
+      return fail("our fast decode", f), 1;
+    std::vector<uint8_t> dib(size_t{stride} * d.height);
+    Contenders c = {
+        {"decode", [&] { return decodeOurs(one, true); }},
+        {"inflate", [&] { return inflateOurs(one, true, out); }},
+        {"rows", [&] { return lumio::fastWritePixels(d, dib.data(), stride); }},
+#ifdef LUMIO_HAVE_PEERS
+        {"wuffs", [&] { return decodeWuffs(one); }},
+        {"libdeflate", [&] { return inflateLibdeflate(one, inflater, out); }},
+#endif
+    };
+    std::map<std::string, double> ms;
+    if (!medianMsInRounds(rounds, c, &ms)) return 1;
+    std::printf("%-40s %9.2f %9.2f %9.2f", f.name.c_str(), ms["decode"], ms["inflate"], ms["rows"]);
+#ifdef LUMIO_HAVE_PEERS
+    std::printf(" %9.2f %11.2f", ms["wuffs"], ms["libdeflate"]);
+#endif
+    std::printf("\n");
+    lumio::release(d);
+  }
+#ifdef LUMIO_HAVE_PEERS
+  libdeflate_free_decompressor(inflater);
+#endif
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc > 2 && std::strcmp(argv[1], "--memory") == 0) return memoryReport(argv[2]);
+  if (argc > 2 && std::strcmp(argv[1], "--per-file") == 0)
+    return perFileReport(argv[2], argc > 3 ? std::max(1, std::atoi(argv[3])) : 9);
   const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
   std::vector<CorpusFile> files = lumio::speed::loadBenchCorpus();
   if (files.empty()) {
