@@ -206,18 +206,21 @@ bool outputIsSafe(const QuizSource& quiz, const std::string& output, const Setti
 int buildQuiz(const std::string& source, const std::string& output, const std::string& outcome,
               const Settings& s, std::ostream& err, QuizSource* quiz) {
   std::vector<Diagnostic> errors;
-  if (!readQuizSource(source, quiz, &errors)) {
+  // Pictures fitted here open the quiz faster and make it smaller. Each is fitted as soon as
+  // it is read, so that the builder holds one picture as given at a time, however many and
+  // large they are.
+  PictureStep fit;
+  if (!s.keepOriginals) fit = [](MediaFile& picture) { fitPictureQuietly(&picture); };
+  if (!readQuizSource(source, quiz, &errors, fit)) {
     printDiagnostics(err, errors, Severity::Error);
     err << "lumio-maker: " << outcome << " (" << plural(errors.size(), "error") << ")\n";
     return 1;
   }
-  // Pictures fitted here open the quiz faster; the pupil sees the same pixels either way.
   // The same warnings and notes as `check`, about the source as the teacher wrote it (a
   // transparent picture no longer looks transparent once fitted), printed once built.
   std::unique_ptr<TextMeasure> measure = makeScreenMeasure();
   const std::vector<Diagnostic> warnings = quizWarnings(*quiz, measure.get(), !s.keepOriginals);
   const std::vector<Diagnostic> notes = quizNotes(*quiz);
-  if (!s.keepOriginals) fitQuizPictures(quiz);
   std::vector<ResourceEntry> entries;
   std::string reason;
   if (!makeQuizResources(*quiz, &entries, &reason)) {
