@@ -134,14 +134,6 @@ std::vector<uint8_t> withTransparentColour(std::vector<uint8_t> png) {
   return png;
 }
 
-// Peak signal-to-noise ratio of two pictures of one size, in dB (99 when they are the same).
-double psnr(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
-  if (a.size() != b.size() || a.empty()) return 0;
-  double squares = 0;
-  for (size_t i = 0; i < a.size(); ++i) squares += (double(a[i]) - b[i]) * (double(a[i]) - b[i]);
-  return squares == 0 ? 99 : 10 * std::log10(255.0 * 255.0 * double(a.size()) / squares);
-}
-
 std::vector<uint8_t> readFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
@@ -167,6 +159,30 @@ Pixels pixelsOf(HBITMAP bitmap) {
   return p;
 }
 
+
+// Peak signal-to-noise ratio of two pictures of one size, in dB, 99 when they are the same:
+// of their brightness (BT.601 luma), or of every sample.
+double psnr(const Pixels& a, const Pixels& b, bool brightness) {
+  if (a.width != b.width || a.height != b.height || a.bytes.size() != b.bytes.size() || a.bytes.empty()) return 0;
+  const size_t stride = dibRowBytes(a.width, 24);
+  double squares = 0, count = 0;
+  for (size_t y = 0; y < size_t(a.height); ++y)
+    for (size_t i = y * stride; i < y * stride + size_t(a.width) * 3; i += 3) {
+      const double db = double(a.bytes[i]) - b.bytes[i], dg = double(a.bytes[i + 1]) - b.bytes[i + 1],
+                   dr = double(a.bytes[i + 2]) - b.bytes[i + 2];
+      const double luma = 0.114 * db + 0.587 * dg + 0.299 * dr;
+      squares += brightness ? luma * luma : db * db + dg * dg + dr * dr;
+      count += brightness ? 1 : 3;
+    }
+  return squares == 0 ? 99 : 10 * std::log10(255.0 * 255.0 * count / squares);
+}
+
+// What the pupil may see of a JPEG against the lossless fitted picture: no more loss than
+// the builder allows, measured on this platform's decoding.
+void expectSmallLoss(const Pixels& lossless, const Pixels& seen) {
+  EXPECT_GE(psnr(lossless, seen, true), kJpegMinBrightnessDb) << "the pupil would see the loss";
+  EXPECT_GE(psnr(lossless, seen, false), kJpegMinColourDb) << "the pupil would see the colours bleed";
+}
 
 int runQuiet(const std::vector<std::string>& args, std::string* err) {
   std::ostringstream out, errors;
@@ -341,16 +357,18 @@ TEST(PictureFitting, EachPictureIsStoredInTheFormThatSuitsIt) {
     const Pixels a = pixelsOf(lossless), b = pixelsOf(seen);
     DeleteObject(lossless);
     DeleteObject(seen);
-    EXPECT_GE(psnr(a.bytes, b.bytes), kJpegMinFidelityDb);
+    expectSmallLoss(a, b);
     EXPECT_LE(out.bytes.size() * 4, pngOf(a.bytes, a.width, a.height, uint32_t(dibRowBytes(a.width, 24))).size())
         << "a photograph as JPEG is a quarter of its PNG or less";
   }
-  // The rule's edges: at most half the PNG, at least the fidelity, no transparency.
-  EXPECT_EQ(chooseStoredForm(false, 1000, 500, kJpegMinFidelityDb), StoredForm::Jpeg);
-  EXPECT_EQ(chooseStoredForm(false, 1000, 501, 60), StoredForm::Png);
-  EXPECT_EQ(chooseStoredForm(false, 1000, 100, kJpegMinFidelityDb - 0.1), StoredForm::Png);
-  EXPECT_EQ(chooseStoredForm(true, 1000, 100, 60), StoredForm::Png);
-  EXPECT_EQ(chooseStoredForm(false, 1000, 0, 0), StoredForm::Png);
+  // The rule's edges: at most half the PNG, at least both fidelities, no transparency.
+  const JpegFidelity enough{kJpegMinBrightnessDb, kJpegMinColourDb}, perfect{99, 99};
+  EXPECT_EQ(chooseStoredForm(false, 1000, 500, enough), StoredForm::Jpeg);
+  EXPECT_EQ(chooseStoredForm(false, 1000, 501, perfect), StoredForm::Png);
+  EXPECT_EQ(chooseStoredForm(false, 1000, 100, {kJpegMinBrightnessDb - 0.1, 99}), StoredForm::Png);
+  EXPECT_EQ(chooseStoredForm(false, 1000, 100, {99, kJpegMinColourDb - 0.1}), StoredForm::Png);
+  EXPECT_EQ(chooseStoredForm(true, 1000, 100, perfect), StoredForm::Png);
+  EXPECT_EQ(chooseStoredForm(false, 1000, 0, {}), StoredForm::Png);
 }
 
 // ---- a whole quiz, through the player's loader ---------------------------------------------------
@@ -435,7 +453,7 @@ TEST(PictureFitting, BuiltQuizShowsTheSamePixelsAsTheOriginals) {
       EXPECT_EQ(pa.width, pb.width);
       EXPECT_EQ(pa.height, pb.height);
       if (lossy)  // the loss, measured on this platform's decoding, is the small one allowed
-        EXPECT_GE(psnr(pa.bytes, pb.bytes), kJpegMinFidelityDb) << "the pupil would see the loss";
+        expectSmallLoss(pa, pb);
       else
         EXPECT_TRUE(pa.bytes == pb.bytes) << "the pupil would see other pixels";
       stored[lossy]++;
@@ -446,13 +464,14 @@ TEST(PictureFitting, BuiltQuizShowsTheSamePixelsAsTheOriginals) {
   EXPECT_GT(stored[0], 0);
   EXPECT_GT(stored[1], 0);
 
-  // unpack gives back what the quiz holds: the fitted pictures, as PNG files.
+  // unpack gives back what the quiz holds: the fitted pictures, as PNG or JPEG files.
   ASSERT_EQ(runQuiet({"unpack", dir.file("fitted.exe"), "-o", dir.file("out")}, &err), 0) << err;
   const ModuleResource* first = find(fittedResources, 401);
   ASSERT_NE(first, nullptr);
   bool found = false;
   for (const auto& e : fs::directory_iterator(dir.file("out")))
-    if (readFile(e.path().string()) == first->bytes) found = e.path().extension() == ".png";
+    if (readFile(e.path().string()) == first->bytes)
+      found = e.path().extension() == std::string(".") + mediaExtension(detectMediaType(first->bytes));
   EXPECT_TRUE(found);
 }
 

@@ -1,6 +1,6 @@
 // Writing a picture as a baseline JPEG file (JFIF), with stb_image_write's encoder: the form
-// that suits a fitted photograph, a tenth of its PNG or less at no visible loss. The same
-// pixels give the same bytes on every run.
+// that suits a fitted photograph, a seventh of its PNG at no visible loss. The same pixels
+// give the same bytes on every run.
 #pragma once
 
 #include <cstdint>
@@ -8,9 +8,10 @@
 
 namespace lumio::maker {
 
-// High enough that the chroma is kept at full resolution (the encoder halves it at 90 and
-// below) and that a photograph's error stays below what the eye sees at the size shown.
-constexpr int kJpegQuality = 92;
+// A camera's own: the colour at half resolution each way (the encoder's choice at 90 and
+// below, as cameras save), the brightness close enough that the eye sees no loss at the size
+// shown. Above 90 the encoder keeps the colour whole, a third more bytes for no visible gain.
+constexpr int kJpegQuality = 90;
 
 // `bgr` as for encodeRgbPng: `height` top-down rows of `stride` bytes, blue, green, red.
 // Gives the whole file, or nothing when a size is not positive or the encoder fails.

@@ -53,28 +53,31 @@ bool readRows(HBITMAP bitmap, int width, int height, Rows* rows) {
                                    DIB_RGB_COLORS) == height;
 }
 
-// The peak signal-to-noise ratio of the JPEG as the player will see it (decoded by the
-// platform's picture service) against the fitted pixels, in dB; 0 when it does not decode
-// to them at all.
-double jpegFidelity(const std::vector<uint8_t>& jpeg, const Rows& fitted) {
+// The JPEG as the player will see it (decoded by the platform's picture service) against
+// the fitted pixels; none when it does not decode to their size.
+JpegFidelity measureJpeg(const std::vector<uint8_t>& jpeg, const Rows& fitted) {
   const BitmapObject decoded(decodeAsPlayer(MediaType::Jpeg, jpeg));
-  if (!decoded) return 0;
+  if (!decoded) return {};
   const SIZE size = pictureSize(decoded.get());
   Rows seen;
   if (size.cx != fitted.width || size.cy != fitted.height || !readRows(decoded.get(), size.cx, size.cy, &seen))
-    return 0;
-  double squares = 0;
+    return {};
+  double brightness = 0, samples = 0;
   for (int y = 0; y < fitted.height; ++y) {
     const uint8_t* a = fitted.bgr.data() + size_t{fitted.stride} * static_cast<uint32_t>(y);
     const uint8_t* b = seen.bgr.data() + size_t{seen.stride} * static_cast<uint32_t>(y);
-    for (size_t i = 0; i < size_t{static_cast<uint32_t>(fitted.width)} * 3; ++i) {
-      const double d = double(a[i]) - double(b[i]);
-      squares += d * d;
+    for (size_t i = 0; i < size_t{static_cast<uint32_t>(fitted.width)} * 3; i += 3) {
+      const double db = double(a[i]) - b[i], dg = double(a[i + 1]) - b[i + 1], dr = double(a[i + 2]) - b[i + 2];
+      const double luma = 0.114 * db + 0.587 * dg + 0.299 * dr;
+      brightness += luma * luma;
+      samples += db * db + dg * dg + dr * dr;
     }
   }
-  const double samples = double(fitted.width) * fitted.height * 3;
-  if (squares == 0) return 99;
-  return 10 * std::log10(255.0 * 255.0 * samples / squares);
+  const double pixels = double(fitted.width) * fitted.height;
+  auto ratio = [](double squares, double count) {
+    return squares == 0 ? 99 : 10 * std::log10(255.0 * 255.0 * count / squares);
+  };
+  return {ratio(brightness, pixels), ratio(samples, 3 * pixels)};
 }
 
 std::string withExtension(const std::string& name, const char* extension) {
@@ -90,10 +93,11 @@ void noMessage(WindowHandle, const char*, const char*, unsigned) {}
 
 }  // namespace
 
-StoredForm chooseStoredForm(bool transparent, size_t pngBytes, size_t jpegBytes, double jpegFidelityDb) {
+StoredForm chooseStoredForm(bool transparent, size_t pngBytes, size_t jpegBytes, JpegFidelity fidelity) {
   if (transparent || jpegBytes == 0) return StoredForm::Png;
   if (jpegBytes * kJpegAtMostOneIn > pngBytes) return StoredForm::Png;
-  return jpegFidelityDb >= kJpegMinFidelityDb ? StoredForm::Jpeg : StoredForm::Png;
+  const bool unseen = fidelity.brightnessDb >= kJpegMinBrightnessDb && fidelity.samplesDb >= kJpegMinColourDb;
+  return unseen ? StoredForm::Jpeg : StoredForm::Png;
 }
 
 FitOutcome fitPicture(const MediaFile& picture, MediaFile* fitted) {
@@ -114,11 +118,11 @@ FitOutcome fitPicture(const MediaFile& picture, MediaFile* fitted) {
   const PictureFacts given = picture.given ? *picture.given : readPictureFacts(picture.type, picture.bytes);
   const bool transparent = given.transparency;
   std::vector<uint8_t> jpeg;
-  double fidelity = 0;
+  JpegFidelity fidelity;
   if (!transparent) {
     jpeg = encodeRgbJpeg(rows.width, rows.height, rows.bgr.data(), rows.stride);
     // Measured only when the size would choose it: decoding costs more than encoding.
-    if (!jpeg.empty() && jpeg.size() * kJpegAtMostOneIn <= png.size()) fidelity = jpegFidelity(jpeg, rows);
+    if (!jpeg.empty() && jpeg.size() * kJpegAtMostOneIn <= png.size()) fidelity = measureJpeg(jpeg, rows);
   }
   const bool asJpeg = chooseStoredForm(transparent, png.size(), jpeg.size(), fidelity) == StoredForm::Jpeg;
   fitted->name = withExtension(picture.name, asJpeg ? "jpg" : "png");
