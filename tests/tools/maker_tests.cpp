@@ -640,6 +640,27 @@ TEST(MakerFaults, AFaultLeavesTheOldExecutableUntouched) {
   EXPECT_FALSE(fs::exists(dir.file("other.exe")));
 }
 
+// Pictures kept as given are held until the quiz is written: beyond their sum's limit the
+// build stops at the picture that crosses it, with its line, and writes nothing. Two JPEG
+// files of 60 MB (a signature, then filler).
+TEST(MakerFaults, PicturesKeptAsGivenStopAtALimitOfTheirSum) {
+  TempDir dir;
+  std::string big(kJpeg, sizeof kJpeg - 1);
+  big.resize(size_t{60} << 20, '\0');
+  dir.write("a.jpg", big);
+  dir.write("b.jpg", big);
+  dir.write("q.toml", pictureQuiz("", "picture = \"a.jpg\"\n[[question]]\nanswer = \"Carr\xC3\xA9\"\n"
+                                      "picture = \"b.jpg\"\n"));
+  RunResult r = run({"build", dir.file("q.toml"), "-o", dir.file("quiz.exe"), "--player", kPlayer, "--keep-originals"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("q.toml:10:11: error: question 2 picture: with --keep-originals the pictures come to more than "
+                       "100 MB with this one, more than the builder can store as given; build without "
+                       "--keep-originals to store them fitted\n"),
+            std::string::npos)
+      << r.err;
+  EXPECT_FALSE(fs::exists(dir.file("quiz.exe")));
+}
+
 TEST(MakerFaults, LimitsThemselvesAreAccepted) {
   TempDir dir;
   std::string e259;  // 259 e-acute: 518 bytes of UTF-8, 259 in Windows-1252

@@ -399,7 +399,7 @@ void SourceReader::readQuestion(const toml::table& q, int number) {
       fail(node, field, "the file '" + m.name + "' is a damaged PNG picture that the player cannot show; "
                         "save it again from a picture program");
     else if (step_)
-      step_(m);
+      if (const std::string fault = step_(m); !fault.empty()) fail(node, field, fault);
   };
   bool swaps = swapsPictureOnSolving(c.revealMode);
   if (c.kind == Picture) {

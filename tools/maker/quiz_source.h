@@ -58,8 +58,9 @@ struct QuizSource {
 
 // What to do with each picture as soon as it is read and passes its checks, in the order of
 // the source: the builder fits it there, so that no more than one picture as given is held
-// at a time (they may be hundreds of megabytes together).
-using PictureStep = std::function<void(MediaFile& picture)>;
+// at a time (they may be hundreds of megabytes together). A message it gives is a fault of
+// that picture's line.
+using PictureStep = std::function<std::string(MediaFile& picture)>;
 
 // The most pixels a picture may have: decoding it takes up to 12 bytes a pixel (16-bit
 // samples with alpha, then the bitmap), which the builder and the 32-bit player must find
