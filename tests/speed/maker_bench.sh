@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The builder on large inputs, under Wine: the size of a quiz of 96 camera photographs, and
 # the builder's peak memory on 96 pictures of 2400 x 1800 in 16-bit PNG (about 18 MB each),
-# fitted and with --keep-originals. The pictures are made in the build tree by
-# make_maker_corpus.sh. The peak is the most memory the builder's process had resident
-# (VmHWM of /proc, Wine's own part included), read while it runs.
+# fitted and with --keep-originals (refused beyond 100 MB; 5 of them, 88 MB, within it). The
+# pictures are made in the build tree by make_maker_corpus.sh. The peak is the most memory
+# the builder's process had resident (VmHWM of /proc, Wine's own part included), read while
+# it runs.
 #   maker_bench.sh BUILD_ROOT
 # Needs the win32 tree built (lumio.exe, lumio-maker.exe) and a running Wine session
 # (scripts/bench starts one). Not a test.
@@ -22,18 +23,19 @@ pictures=$root/maker-corpus
 mkdir -p "$work"
 "$here/tests/speed/make_maker_corpus.sh" "$corpus/photo" "$pictures"
 
-write_source() {  # write_source NAME PATTERN: 96 questions, picture i from printf PATTERN i
-  local name=$1 pattern=$2 i
+write_source() {  # write_source NAME PATTERN [COUNT]: COUNT questions (96), picture i from printf PATTERN i
+  local name=$1 pattern=$2 count=${3:-96} i
   mkdir -p "$work/$name"
   {
     printf '[quiz]\ntitle = "Builder %s"\nauthor = "bench"\nkind = "picture"\n' "$name"
-    for i in $(seq 1 96); do
+    for i in $(seq 1 "$count"); do
       printf '\n[[question]]\nanswer = "P%d"\npicture = "%s"\n' "$i" "$(printf "$pattern" "$i")"
     done
   } >"$work/$name/quiz.toml"
 }
 write_source camera "$pictures/camera/p%02d.jpg"
 write_source big16 "$pictures/big16/b%02d.png"
+write_source big16x5 "$pictures/big16/b%02d.png" 5  # 88 MB: within what --keep-originals holds
 
 # build NAME OUT [options]: one build; prints "status seconds peak-MB"
 build() {
@@ -75,6 +77,7 @@ row "camera 1600x1200, fitted" camera quiz.exe
 row "camera, fitted, again" camera again.exe
 row "big16 2400x1800, fitted" big16 quiz.exe
 row "big16, --keep-originals" big16 kept.exe --keep-originals
+row "big16 x 5, --keep-originals" big16x5 kept.exe --keep-originals
 echo "  (the 96 camera photographs: $(sum_mb "$pictures"/camera/*.jpg) MB; the 96 big16 pictures: $(sum_mb "$pictures"/big16/*.png) MB)"
 if cmp -s "$work/camera/quiz.exe" "$work/camera/again.exe"; then
   echo "  the two builds of the camera quiz are identical, byte for byte"
