@@ -197,7 +197,14 @@ BOOL onInitDialog(HWND pane, Quiz& quiz, HMODULE picturesModule) {
   quiz.contentHeight = 0;
   if (quiz.kind == Audio || quiz.kind == Video) setupPaneMedia(quiz, pane);
   std::optional<FitDevices> fitting;
-  if (quiz.kind == Picture) fitting.emplace();
+  // COM stays initialised while the pictures load: each JPEG goes through the picture
+  // service, whose libraries COM would otherwise unload after every picture and load again
+  // for the next (under Wine, three milliseconds a picture).
+  std::optional<ComScope> pictureService;
+  if (quiz.kind == Picture) {
+    fitting.emplace();
+    pictureService.emplace();
+  }
   Builder b{quiz, pane, reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(pane, GWLP_HINSTANCE)),
             picturesModule, openProgressReader(), fitting ? &*fitting : nullptr};
   createQuestionFont(quiz);

@@ -5,10 +5,11 @@
 #   text            a text quiz
 #   png320-kept     96 photos of 320 x 240 as PNG, built with --keep-originals: the player
 #                   decodes and fits each at start-up (its own path)
-#   png320          the same pictures built by default: fitted by the builder, stored as PNG
+#   png320          the same pictures built by default: fitted by the builder, stored in the
+#                   form that suits them (these photos as JPEG, through the picture service)
 #   png260          pictures made at 260 x 195 beforehand (already fitting: kept as given)
 #   jpeg320-kept    the photos as JPEG (the platform's picture service), kept
-#   jpeg320         the same JPEGs built by default (fitted, stored as PNG)
+#   jpeg320         the same JPEGs built by default (fitted, stored as JPEG again)
 #   big             96 photos of 1536 x 1024 as PNG, built by default
 # The player's start-up trace (LUMIO_STARTUP_TRACE) splits each start into Wine's own start
 # (process start to the player's first instruction of its own), loading the quiz, the main

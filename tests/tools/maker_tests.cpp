@@ -497,6 +497,14 @@ std::vector<Mistake> mistakes() {
       {"damaged PNG picture", pictureQuiz("", "picture = \"broken.png\"\n"), none,
        notWritten("q.toml:7:11: error: question 1 picture: the file 'broken.png' is a damaged PNG picture that the "
                   "player cannot show; save it again from a picture program")},
+      // Headers alone, claiming what no one could decode: refused by their line before the
+      // builder tries to hold them.
+      {"PNG picture too large", pictureQuiz("", "picture = \"huge.png\"\n"), none,
+       notWritten("q.toml:7:11: error: question 1 picture: the file 'huge.png' is 100000 x 100000 pixels, more than "
+                  "the 30 million pixels a picture may have; make it smaller in a picture program")},
+      {"JPEG picture too large", pictureQuiz("", "picture = \"huge.jpg\"\n"), none,
+       notWritten("q.toml:7:11: error: question 1 picture: the file 'huge.jpg' is 60000 x 40000 pixels, more than "
+                  "the 30 million pixels a picture may have; make it smaller in a picture program")},
       {"audio clip not MP3", "[quiz]\ntitle = \"T\"\nkind = \"audio\"\n[[question]]\nanswer = \"x\"\n"
                              "clip = \"v.avi\"\n", none,
        notWritten("q.toml:6:8: error: question 1 clip: the file 'v.avi' is not an MP3 file; an audio quiz plays MP3 "
@@ -559,6 +567,12 @@ TEST(MakerFaults, EachTeacherMistakeGetsItsMessageAndTouchesNoFile) {
     dir.write("p.jpg", std::string(kJpeg, sizeof kJpeg - 1));
     dir.write("empty.jpg", "");
     dir.write("broken.png", std::string("\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR cut short", 25));
+    // IHDR of 100000 x 100000, 8-bit RGB, then IEND (the CRCs are not read); a JPEG frame
+    // header of 60000 wide by 40000 high.
+    dir.write("huge.png", std::string("\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR\0\x01\x86\xA0\0\x01\x86\xA0\x08\x02\0\0\0"
+                                      "CRC!\0\0\0\0IENDCRC!", 45));
+    dir.write("huge.jpg", std::string("\xFF\xD8\xFF\xC0\0\x11\x08\x9C\x40\xEA\x60\x03\x01\x11\0\x02\x11\x01\x03\x11\x01"
+                                      "\xFF\xD9", 23));
     dir.write("notes.txt", "a teacher's notes\n");
     fs::create_directory(dir.file("pics"));
     dir.write("q.toml", textQuiz("", kOneQuestion));
@@ -628,6 +642,27 @@ TEST(MakerFaults, AFaultLeavesTheOldExecutableUntouched) {
   dir.write("player.exe", "not a program");
   EXPECT_EQ(run({"build", dir.file("good.toml"), "-o", dir.file("other.exe"), "--player", dir.file("player.exe")}).status, 1);
   EXPECT_FALSE(fs::exists(dir.file("other.exe")));
+}
+
+// Pictures kept as given are held until the quiz is written: beyond their sum's limit the
+// build stops at the picture that crosses it, with its line, and writes nothing. Two JPEG
+// files of 60 MB (a signature, then filler).
+TEST(MakerFaults, PicturesKeptAsGivenStopAtALimitOfTheirSum) {
+  TempDir dir;
+  std::string big(kJpeg, sizeof kJpeg - 1);
+  big.resize(size_t{60} << 20, '\0');
+  dir.write("a.jpg", big);
+  dir.write("b.jpg", big);
+  dir.write("q.toml", pictureQuiz("", "picture = \"a.jpg\"\n[[question]]\nanswer = \"Carr\xC3\xA9\"\n"
+                                      "picture = \"b.jpg\"\n"));
+  RunResult r = run({"build", dir.file("q.toml"), "-o", dir.file("quiz.exe"), "--player", kPlayer, "--keep-originals"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("q.toml:10:11: error: question 2 picture: with --keep-originals the pictures come to more than "
+                       "100 MB with this one, more than the builder can store as given; build without "
+                       "--keep-originals to store them fitted\n"),
+            std::string::npos)
+      << r.err;
+  EXPECT_FALSE(fs::exists(dir.file("quiz.exe")));
 }
 
 TEST(MakerFaults, LimitsThemselvesAreAccepted) {

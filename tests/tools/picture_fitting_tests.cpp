@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -23,7 +26,9 @@
 #include "tests/support/message_recorder.h"
 #include "pictures/png_resource.h"
 #include "tools/maker/maker.h"
+#include "tools/maker/picture_facts.h"
 #include "tools/maker/picture_fitting.h"
+#include "tools/maker/jpeg_writer.h"
 #include "tools/maker/png_writer.h"
 #include "tools/maker/quiz_module.h"
 #include "tools/maker/quiz_source.h"
@@ -84,6 +89,51 @@ std::vector<uint8_t> makePng(int width, int height) {
   return encodeRgbPng(width, height, bgr.data(), stride);
 }
 
+// A photograph's kind of content: soft shapes of several sizes, a light sensor noise.
+std::vector<uint8_t> photoRows(int width, int height, uint32_t* stride) {
+  *stride = (uint32_t(width) * 3 + 3) & ~3u;
+  std::vector<uint8_t> bgr(size_t{*stride} * uint32_t(height));
+  uint32_t seed = 7;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      for (int c = 0; c < 3; ++c) {
+        seed = seed * 1103515245u + 12345u;
+        const double v = 128 + 60 * std::sin(x * 0.021 + c) * std::cos(y * 0.017 - c) +
+                         30 * std::sin((x + y) * 0.083 + 2 * c) + 12 * std::sin(x * 0.31) * std::sin(y * 0.27) +
+                         double(seed >> 29) - 3.5;
+        bgr[size_t(y) * *stride + size_t(x) * 3 + size_t(c)] = uint8_t(std::clamp(v, 0.0, 255.0));
+      }
+  return bgr;
+}
+
+// A diagram's: a few flat colours, boxes and lines.
+std::vector<uint8_t> diagramRows(int width, int height, uint32_t* stride) {
+  *stride = (uint32_t(width) * 3 + 3) & ~3u;
+  std::vector<uint8_t> bgr(size_t{*stride} * uint32_t(height), 0xFF);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      uint8_t* p = &bgr[size_t(y) * *stride + size_t(x) * 3];
+      const bool box = (x / 80 + y / 60) % 2 == 0 && x % 80 > 10 && y % 60 > 10;
+      const bool line = x % 80 == 5 || y % 60 == 5 || x == y;
+      if (line) p[0] = p[1] = p[2] = 0x20;
+      else if (box) p[0] = 0xC0, p[1] = 0x60, p[2] = 0x20;
+    }
+  return bgr;
+}
+
+std::vector<uint8_t> pngOf(const std::vector<uint8_t>& bgr, int width, int height, uint32_t stride) {
+  return encodeRgbPng(width, height, bgr.data(), stride);
+}
+
+// The PNG with a tRNS chunk after IHDR: the colour (0, 0, 0) is transparent.
+std::vector<uint8_t> withTransparentColour(std::vector<uint8_t> png) {
+  std::vector<uint8_t> chunk = {0, 0, 0, 6, 't', 'R', 'N', 'S', 0, 0, 0, 0, 0, 0};
+  const uint32_t crc = uint32_t(crc32(0, chunk.data() + 4, 10));
+  for (int shift = 24; shift >= 0; shift -= 8) chunk.push_back(uint8_t(crc >> shift));
+  png.insert(png.begin() + 33, chunk.begin(), chunk.end());  // after the signature and IHDR
+  return png;
+}
+
 std::vector<uint8_t> readFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
@@ -110,6 +160,30 @@ Pixels pixelsOf(HBITMAP bitmap) {
 }
 
 
+// Peak signal-to-noise ratio of two pictures of one size, in dB, 99 when they are the same:
+// of their brightness (BT.601 luma), or of every sample.
+double psnr(const Pixels& a, const Pixels& b, bool brightness) {
+  if (a.width != b.width || a.height != b.height || a.bytes.size() != b.bytes.size() || a.bytes.empty()) return 0;
+  const size_t stride = dibRowBytes(a.width, 24);
+  double squares = 0, count = 0;
+  for (size_t y = 0; y < size_t(a.height); ++y)
+    for (size_t i = y * stride; i < y * stride + size_t(a.width) * 3; i += 3) {
+      const double db = double(a.bytes[i]) - b.bytes[i], dg = double(a.bytes[i + 1]) - b.bytes[i + 1],
+                   dr = double(a.bytes[i + 2]) - b.bytes[i + 2];
+      const double luma = 0.114 * db + 0.587 * dg + 0.299 * dr;
+      squares += brightness ? luma * luma : db * db + dg * dg + dr * dr;
+      count += brightness ? 1 : 3;
+    }
+  return squares == 0 ? 99 : 10 * std::log10(255.0 * 255.0 * count / squares);
+}
+
+// What the pupil may see of a JPEG against the lossless fitted picture: no more loss than
+// the builder allows, measured on this platform's decoding.
+void expectSmallLoss(const Pixels& lossless, const Pixels& seen) {
+  EXPECT_GE(psnr(lossless, seen, true), kJpegMinBrightnessDb) << "the pupil would see the loss";
+  EXPECT_GE(psnr(lossless, seen, false), kJpegMinColourDb) << "the pupil would see the colours bleed";
+}
+
 int runQuiet(const std::vector<std::string>& args, std::string* err) {
   std::ostringstream out, errors;
   int status = runMaker(args, out, errors);
@@ -133,6 +207,8 @@ std::vector<PictureCase> pictureCases() {
       {"line.bmp", makeBmp(2000, 3, 24), false},        // fits to 260 x 0: nothing shown
       {"damaged.png", std::vector<uint8_t>(64, 0), false},  // neither route reads it
   };
+  uint32_t stride = 0;
+  cases.push_back({"photo.png", pngOf(photoRows(640, 480, &stride), 640, 480, stride), true});  // stored as JPEG
   std::vector<uint8_t> jpeg = readFile(kSampleDir + "/formes/cercle.jpg");  // made by the sample's script
   cases.push_back({"cercle.jpg", jpeg, true});
   // Sound structure, damaged image data: the player says it cannot decode it, both ways.
@@ -208,17 +284,16 @@ TEST(PictureFitting, OutcomeAndSizePerPicture) {
       EXPECT_TRUE(out.bytes.empty());
       continue;
     }
-    EXPECT_EQ(out.type, MediaType::Png);
-    EXPECT_EQ(fs::path(out.name).extension().string(), ".png");
-    EXPECT_EQ(detectMediaType(out.bytes), MediaType::Png);
+    ASSERT_TRUE(out.type == MediaType::Png || out.type == MediaType::Jpeg);
+    EXPECT_EQ(fs::path(out.name).extension().string(), out.type == MediaType::Png ? ".png" : ".jpg");
+    EXPECT_EQ(detectMediaType(out.bytes), out.type);
     // The fitted picture is stored at the size the player's own fitting gives.
-    PngDecoder d;
-    reset(d);
-    ASSERT_TRUE(loadFromBytes(d, out.bytes.data(), uint32_t(out.bytes.size())));
+    const PictureFacts stored = readPictureFacts(out.type, out.bytes);
+    ASSERT_TRUE(stored.sized);
     MediaFile kept;
     ASSERT_EQ(fitPicture(out, &kept), FitOutcome::AlreadyFits);  // fitting twice changes nothing
-    const uint32_t w = d.width, h = d.height;
-    release(d);
+    const int64_t w = stored.width, h = stored.height;
+    PngDecoder d;
     HBITMAP original = nullptr;
     if (in.type == MediaType::Png) {
       reset(d);
@@ -232,9 +307,68 @@ TEST(PictureFitting, OutcomeAndSizePerPicture) {
     const SIZE size = pictureSize(original);
     DeleteObject(original);
     const PictureExtent e = fitExtent(size.cx, size.cy, kQuestionPictureBox, kQuestionPictureBox);
-    EXPECT_EQ(int32_t(w), e.width);
-    EXPECT_EQ(int32_t(h), e.height);
+    EXPECT_EQ(w, e.width);
+    EXPECT_EQ(h, e.height);
   }
+}
+
+// PNG for what compresses well or has transparency, JPEG for a photograph; the JPEG as the
+// player will decode it stays close to the fitted pixels.
+TEST(PictureFitting, EachPictureIsStoredInTheFormThatSuitsIt) {
+  uint32_t stride = 0;
+  const std::vector<uint8_t> photo = photoRows(640, 480, &stride);
+  const std::vector<uint8_t> diagram = diagramRows(640, 480, &stride);
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    MediaType stored;
+  } cases[] = {
+      {"photo.png", pngOf(photo, 640, 480, stride), MediaType::Jpeg},
+      {"photo.jpg", encodeRgbJpeg(640, 480, photo.data(), stride, 90), MediaType::Jpeg},
+      {"diagram.png", pngOf(diagram, 640, 480, stride), MediaType::Png},
+      {"transparent-photo.png", withTransparentColour(pngOf(photo, 640, 480, stride)), MediaType::Png},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MediaFile in;
+    in.name = c.name;
+    in.bytes = c.bytes;
+    in.type = detectMediaType(c.bytes);
+    MediaFile out;
+    ASSERT_EQ(fitPicture(in, &out), FitOutcome::Fitted);
+    EXPECT_EQ(out.type, c.stored);
+    ASSERT_TRUE(out.given.has_value());
+    EXPECT_EQ(out.given->transparency, std::string(c.name).find("transparent") == 0);
+    if (out.type != MediaType::Jpeg) continue;
+    // The fitted pixels, from the same picture stored losslessly: the player's PNG route.
+    HBITMAP original = nullptr;
+    if (in.type != MediaType::Png) {
+      original = loadOlePicture(in.bytes.data(), in.bytes.size());
+    } else {
+      PngDecoder d;
+      reset(d);
+      ASSERT_TRUE(loadFromBytes(d, in.bytes.data(), uint32_t(in.bytes.size())));
+      ASSERT_TRUE(fastDecode(d));
+      original = createBitmap(d);
+      release(d);
+    }
+    HBITMAP lossless = fitBitmap(original, kQuestionPictureBox, kQuestionPictureBox);
+    HBITMAP seen = loadOlePicture(out.bytes.data(), out.bytes.size());
+    const Pixels a = pixelsOf(lossless), b = pixelsOf(seen);
+    DeleteObject(lossless);
+    DeleteObject(seen);
+    expectSmallLoss(a, b);
+    EXPECT_LE(out.bytes.size() * 4, pngOf(a.bytes, a.width, a.height, uint32_t(dibRowBytes(a.width, 24))).size())
+        << "a photograph as JPEG is a quarter of its PNG or less";
+  }
+  // The rule's edges: at most half the PNG, at least both fidelities, no transparency.
+  const JpegFidelity enough{kJpegMinBrightnessDb, kJpegMinColourDb}, perfect{99, 99};
+  EXPECT_EQ(chooseStoredForm(false, 1000, 500, enough), StoredForm::Jpeg);
+  EXPECT_EQ(chooseStoredForm(false, 1000, 501, perfect), StoredForm::Png);
+  EXPECT_EQ(chooseStoredForm(false, 1000, 100, {kJpegMinBrightnessDb - 0.1, 99}), StoredForm::Png);
+  EXPECT_EQ(chooseStoredForm(false, 1000, 100, {99, kJpegMinColourDb - 0.1}), StoredForm::Png);
+  EXPECT_EQ(chooseStoredForm(true, 1000, 100, perfect), StoredForm::Png);
+  EXPECT_EQ(chooseStoredForm(false, 1000, 0, {}), StoredForm::Png);
 }
 
 // ---- a whole quiz, through the player's loader ---------------------------------------------------
@@ -279,6 +413,12 @@ TEST(PictureFitting, BuiltQuizShowsTheSamePixelsAsTheOriginals) {
     return nullptr;
   };
 
+  // The same inputs build the same quiz, byte for byte.
+  ASSERT_EQ(runQuiet({"build", dir.file("quiz.toml"), "-o", dir.file("again.exe"), "--player", kPlayer}, &err), 0)
+      << err;
+  EXPECT_TRUE(readFile(dir.file("again.exe")) == readFile(dir.file("fitted.exe")));
+
+  int stored[2] = {0, 0};  // pictures fitted into PNG, into JPEG
   lumio::testing::MessageRecording recording;
   HMODULE fitted = LoadLibraryExA(dir.file("fitted.exe").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
   HMODULE kept = LoadLibraryExA(dir.file("kept.exe").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
@@ -294,8 +434,10 @@ TEST(PictureFitting, BuiltQuizShowsTheSamePixelsAsTheOriginals) {
       ASSERT_TRUE(f && k);
       EXPECT_TRUE(k->bytes == c.bytes);  // --keep-originals stores the file as given
       EXPECT_EQ(f->bytes == c.bytes, !c.fitted);
+      // Stored as JPEG: read by the picture service (IMG); as PNG: by our decoder (RCDATA).
+      const bool lossy = c.fitted && detectMediaType(f->bytes) == MediaType::Jpeg;
       if (c.fitted) {
-        EXPECT_EQ(f->type, "#10");
+        EXPECT_EQ(f->type, lossy ? "IMG" : "#10");
       }
 
       lumio::testing::recordedMessages().clear();
@@ -310,19 +452,26 @@ TEST(PictureFitting, BuiltQuizShowsTheSamePixelsAsTheOriginals) {
       if (b) DeleteObject(b);
       EXPECT_EQ(pa.width, pb.width);
       EXPECT_EQ(pa.height, pb.height);
-      EXPECT_TRUE(pa.bytes == pb.bytes) << "the pupil would see other pixels";
+      if (lossy)  // the loss, measured on this platform's decoding, is the small one allowed
+        expectSmallLoss(pa, pb);
+      else
+        EXPECT_TRUE(pa.bytes == pb.bytes) << "the pupil would see other pixels";
+      stored[lossy]++;
     }
   }
   FreeLibrary(fitted);
   FreeLibrary(kept);
+  EXPECT_GT(stored[0], 0);
+  EXPECT_GT(stored[1], 0);
 
-  // unpack gives back what the quiz holds: the fitted pictures, as PNG files.
+  // unpack gives back what the quiz holds: the fitted pictures, as PNG or JPEG files.
   ASSERT_EQ(runQuiet({"unpack", dir.file("fitted.exe"), "-o", dir.file("out")}, &err), 0) << err;
   const ModuleResource* first = find(fittedResources, 401);
   ASSERT_NE(first, nullptr);
   bool found = false;
   for (const auto& e : fs::directory_iterator(dir.file("out")))
-    if (readFile(e.path().string()) == first->bytes) found = e.path().extension() == ".png";
+    if (readFile(e.path().string()) == first->bytes)
+      found = e.path().extension() == std::string(".") + mediaExtension(detectMediaType(first->bytes));
   EXPECT_TRUE(found);
 }
 

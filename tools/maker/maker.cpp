@@ -28,6 +28,11 @@ namespace {
 
 const char kVersion[] = LUMIO_VERSION_TEXT;
 
+// The most bytes of pictures kept as given (--keep-originals) in one quiz. Writing them holds
+// them about three times over (the builder's copy, the platform's resource update, the file
+// it writes), and the builder stays within 400 MB.
+constexpr uint64_t kMaxKeptPictureBytes = uint64_t{100} << 20;
+
 const std::vector<std::string> kCommands = {"build", "preview", "unpack", "check", "try", "help", "version"};
 
 // Options that every command takes.
@@ -206,21 +211,42 @@ bool outputIsSafe(const QuizSource& quiz, const std::string& output, const Setti
 int buildQuiz(const std::string& source, const std::string& output, const std::string& outcome,
               const Settings& s, std::ostream& err, QuizSource* quiz) {
   std::vector<Diagnostic> errors;
-  if (!readQuizSource(source, quiz, &errors)) {
+  // Pictures fitted here open the quiz faster and make it smaller. Each is fitted as soon as
+  // it is read, so that the builder holds one picture as given at a time, however many and
+  // large they are. Pictures kept as given are all held until the quiz is written, where the
+  // platform's resource update takes copies of them all: they are refused beyond a sum that
+  // leaves the builder room, before an allocation can fail.
+  uint64_t kept = 0;
+  PictureStep step = [&](MediaFile& picture) -> std::string {
+    if (!s.keepOriginals) {
+      fitPictureQuietly(&picture);
+      return std::string();
+    }
+    if (kept > kMaxKeptPictureBytes) {  // already refused: held no longer
+      std::vector<uint8_t>().swap(picture.bytes);
+      return std::string();
+    }
+    kept += picture.bytes.size();
+    if (kept <= kMaxKeptPictureBytes) return std::string();
+    std::vector<uint8_t>().swap(picture.bytes);
+    return "with --keep-originals the pictures come to more than " +
+           std::to_string(kMaxKeptPictureBytes >> 20) +
+           " MB with this one, more than the builder can store as given; build without --keep-originals "
+           "to store them fitted";
+  };
+  if (!readQuizSource(source, quiz, &errors, step)) {
     printDiagnostics(err, errors, Severity::Error);
     err << "lumio-maker: " << outcome << " (" << plural(errors.size(), "error") << ")\n";
     return 1;
   }
-  // Pictures fitted here open the quiz faster; the pupil sees the same pixels either way.
   // The same warnings and notes as `check`, about the source as the teacher wrote it (a
   // transparent picture no longer looks transparent once fitted), printed once built.
   std::unique_ptr<TextMeasure> measure = makeScreenMeasure();
   const std::vector<Diagnostic> warnings = quizWarnings(*quiz, measure.get(), !s.keepOriginals);
   const std::vector<Diagnostic> notes = quizNotes(*quiz);
-  if (!s.keepOriginals) fitQuizPictures(quiz);
   std::vector<ResourceEntry> entries;
   std::string reason;
-  if (!makeQuizResources(*quiz, &entries, &reason)) {
+  if (!takeQuizResources(quiz, &entries, &reason)) {
     fileError(err, source, reason);
     return 1;
   }

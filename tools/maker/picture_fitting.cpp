@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <cmath>
+
 #include "content/message.h"
 #include "content/win32_guards.h"
 #include "pictures/dib_info.h"
@@ -9,6 +11,8 @@
 #include "pictures/fit.h"
 #include "pictures/picture_loader.h"
 #include "pictures/png_resource.h"
+#include "tools/maker/jpeg_writer.h"
+#include "tools/maker/picture_facts.h"
 #include "tools/maker/png_writer.h"
 
 namespace lumio::maker {
@@ -18,40 +22,69 @@ namespace {
 // The picture as the player's route for its resource type decodes it: PNG (RCDATA) through
 // the project's decoder, every other type (IMG) through the platform's picture service.
 // Null when that route cannot read it.
-HBITMAP decodeAsPlayer(const MediaFile& picture) {
-  if (picture.type != MediaType::Png)
-    return loadOlePicture(picture.bytes.data(), picture.bytes.size());
+HBITMAP decodeAsPlayer(MediaType type, const std::vector<uint8_t>& bytes) {
+  if (type != MediaType::Png) return loadOlePicture(bytes.data(), bytes.size());
   PngDecoder decoder;
   reset(decoder);
   HBITMAP bitmap = nullptr;
-  if (picture.bytes.size() <= UINT32_MAX &&
-      loadFromBytes(decoder, picture.bytes.data(), static_cast<uint32_t>(picture.bytes.size())) &&
+  if (bytes.size() <= UINT32_MAX && loadFromBytes(decoder, bytes.data(), static_cast<uint32_t>(bytes.size())) &&
       fastDecode(decoder))
     bitmap = createBitmap(decoder);
   release(decoder);
   return bitmap;
 }
 
-// The fitted bitmap's pixels as 24-bit top-down rows, then as PNG. Empty on failure.
-std::vector<uint8_t> bitmapAsPng(HBITMAP bitmap, int width, int height) {
+// A bitmap's pixels as 24-bit top-down rows (a DIB's layout: blue, green, red, rows padded
+// to 4 bytes).
+struct Rows {
+  int width = 0, height = 0;
+  uint32_t stride = 0;
+  std::vector<uint8_t> bgr;
+};
+
+bool readRows(HBITMAP bitmap, int width, int height, Rows* rows) {
   BITMAPINFO info = topDownDibInfo(width, height, 24);
-  const uint32_t stride = static_cast<uint32_t>(dibRowBytes(width, 24));
-  std::vector<uint8_t> pixels(size_t{stride} * static_cast<uint32_t>(height));
-  int rows = 0;
-  {
-    const ScreenDc screen;
-    if (!screen.get()) return {};
-    rows = GetDIBits(screen.get(), bitmap, 0, static_cast<UINT>(height), pixels.data(), &info, DIB_RGB_COLORS);
-  }
-  if (rows != height) return {};
-  return encodeRgbPng(width, height, pixels.data(), stride);
+  rows->width = width;
+  rows->height = height;
+  rows->stride = static_cast<uint32_t>(dibRowBytes(width, 24));
+  rows->bgr.assign(size_t{rows->stride} * static_cast<uint32_t>(height), 0);
+  const ScreenDc screen;
+  return screen.get() && GetDIBits(screen.get(), bitmap, 0, static_cast<UINT>(height), rows->bgr.data(), &info,
+                                   DIB_RGB_COLORS) == height;
 }
 
-std::string pngName(const std::string& name) {
+// The JPEG as the player will see it (decoded by the platform's picture service) against
+// the fitted pixels; none when it does not decode to their size.
+JpegFidelity measureJpeg(const std::vector<uint8_t>& jpeg, const Rows& fitted) {
+  const BitmapObject decoded(decodeAsPlayer(MediaType::Jpeg, jpeg));
+  if (!decoded) return {};
+  const SIZE size = pictureSize(decoded.get());
+  Rows seen;
+  if (size.cx != fitted.width || size.cy != fitted.height || !readRows(decoded.get(), size.cx, size.cy, &seen))
+    return {};
+  double brightness = 0, samples = 0;
+  for (int y = 0; y < fitted.height; ++y) {
+    const uint8_t* a = fitted.bgr.data() + size_t{fitted.stride} * static_cast<uint32_t>(y);
+    const uint8_t* b = seen.bgr.data() + size_t{seen.stride} * static_cast<uint32_t>(y);
+    for (size_t i = 0; i < size_t{static_cast<uint32_t>(fitted.width)} * 3; i += 3) {
+      const double db = double(a[i]) - b[i], dg = double(a[i + 1]) - b[i + 1], dr = double(a[i + 2]) - b[i + 2];
+      const double luma = 0.114 * db + 0.587 * dg + 0.299 * dr;
+      brightness += luma * luma;
+      samples += db * db + dg * dg + dr * dr;
+    }
+  }
+  const double pixels = double(fitted.width) * fitted.height;
+  auto ratio = [](double squares, double count) {
+    return squares == 0 ? 99 : 10 * std::log10(255.0 * 255.0 * count / squares);
+  };
+  return {ratio(brightness, pixels), ratio(samples, 3 * pixels)};
+}
+
+std::string withExtension(const std::string& name, const char* extension) {
   const size_t slash = name.find_last_of("/\\");
   const size_t dot = name.find_last_of('.');
   const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash + 1);
-  return (hasExtension ? name.substr(0, dot) : name) + ".png";
+  return (hasExtension ? name.substr(0, dot) : name) + "." + extension;
 }
 
 // The player's loaders tell the pupil of a failure with a message box; a console build must
@@ -60,9 +93,16 @@ void noMessage(WindowHandle, const char*, const char*, unsigned) {}
 
 }  // namespace
 
+StoredForm chooseStoredForm(bool transparent, size_t pngBytes, size_t jpegBytes, JpegFidelity fidelity) {
+  if (transparent || jpegBytes == 0) return StoredForm::Png;
+  if (jpegBytes * kJpegAtMostOneIn > pngBytes) return StoredForm::Png;
+  const bool unseen = fidelity.brightnessDb >= kJpegMinBrightnessDb && fidelity.samplesDb >= kJpegMinColourDb;
+  return unseen ? StoredForm::Jpeg : StoredForm::Png;
+}
+
 FitOutcome fitPicture(const MediaFile& picture, MediaFile* fitted) {
   if (!picture.present() || !isPicture(picture.type)) return FitOutcome::Unreadable;
-  BitmapObject source(decodeAsPlayer(picture));
+  BitmapObject source(decodeAsPlayer(picture.type, picture.bytes));
   if (!source) return FitOutcome::Unreadable;
   const SIZE size = pictureSize(source.get());
   const PictureExtent extent = fitExtent(size.cx, size.cy, kQuestionPictureBox, kQuestionPictureBox);
@@ -71,23 +111,40 @@ FitOutcome fitPicture(const MediaFile& picture, MediaFile* fitted) {
   if (extent.width <= 0 || extent.height <= 0) return FitOutcome::Unreadable;
   // fitBitmap takes the source and deletes it.
   const BitmapObject result(fitBitmap(source.release(), kQuestionPictureBox, kQuestionPictureBox));
-  if (!result) return FitOutcome::Unreadable;
-  std::vector<uint8_t> png = bitmapAsPng(result.get(), extent.width, extent.height);
+  Rows rows;
+  if (!result || !readRows(result.get(), extent.width, extent.height, &rows)) return FitOutcome::Unreadable;
+  std::vector<uint8_t> png = encodeRgbPng(rows.width, rows.height, rows.bgr.data(), rows.stride);
   if (png.empty()) return FitOutcome::Unreadable;
-  fitted->name = pngName(picture.name);
+  const PictureFacts given = picture.given ? *picture.given : readPictureFacts(picture.type, picture.bytes);
+  const bool transparent = given.transparency;
+  std::vector<uint8_t> jpeg;
+  JpegFidelity fidelity;
+  if (!transparent) {
+    jpeg = encodeRgbJpeg(rows.width, rows.height, rows.bgr.data(), rows.stride);
+    // Measured only when the size would choose it: decoding costs more than encoding.
+    if (!jpeg.empty() && jpeg.size() * kJpegAtMostOneIn <= png.size()) fidelity = measureJpeg(jpeg, rows);
+  }
+  const bool asJpeg = chooseStoredForm(transparent, png.size(), jpeg.size(), fidelity) == StoredForm::Jpeg;
+  fitted->name = withExtension(picture.name, asJpeg ? "jpg" : "png");
   fitted->line = picture.line;
-  fitted->type = MediaType::Png;
-  fitted->bytes = std::move(png);
+  fitted->type = asJpeg ? MediaType::Jpeg : MediaType::Png;
+  fitted->given = given;
+  fitted->bytes = asJpeg ? std::move(jpeg) : std::move(png);
   return FitOutcome::Fitted;
 }
 
-int fitQuizPictures(QuizSource* quiz) {
+FitOutcome fitPictureQuietly(MediaFile* picture) {
   const MessageHandler previous = setMessageHandler(noMessage);
+  const FitOutcome outcome = fitPicture(*picture, picture);
+  setMessageHandler(previous);
+  return outcome;
+}
+
+int fitQuizPictures(QuizSource* quiz) {
   int count = 0;
   for (QuestionMedia& m : quiz->media)
     for (MediaFile* f : {&m.picture, &m.solvedPicture})
-      if (f->present() && fitPicture(*f, f) == FitOutcome::Fitted) ++count;
-  setMessageHandler(previous);
+      if (f->present() && fitPictureQuietly(f) == FitOutcome::Fitted) ++count;
   return count;
 }
 

@@ -154,7 +154,7 @@ void addPictureWarnings(const QuizSource& quiz, bool picturesFitted, std::vector
                                                               {&m.solvedPicture, " solved-picture"}};
     for (const auto& [file, what] : files) {
       if (!file->present()) continue;
-      const PictureFacts facts = readPictureFacts(file->type, file->bytes);
+      const PictureFacts facts = file->given ? *file->given : readPictureFacts(file->type, file->bytes);
       const std::string field = where + what;
       const std::string name = "'" + file->name + "'";
       if (facts.sized && facts.width > 0 && facts.height > 0 && facts.width <= INT32_MAX && facts.height <= INT32_MAX) {

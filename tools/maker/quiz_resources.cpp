@@ -34,13 +34,13 @@ bool pack(const std::vector<uint8_t>& bytes, const char* what, std::vector<uint8
   return true;
 }
 
-}  // namespace
-
-const char* pictureResourceType(MediaType type) {
+const char* resourceTypeOf(MediaType type) {
   return type == MediaType::Png ? kRcdataResourceTypeName : kMediaResourceType;
 }
 
-bool makeQuizResources(const QuizSource& quiz, std::vector<ResourceEntry>* entries, std::string* error) {
+// `media` is quiz.media itself when the bytes are to be taken, else null.
+bool listResources(const QuizSource& quiz, std::vector<QuestionMedia>* media, std::vector<ResourceEntry>* entries,
+                   std::string* error) {
   entries->clear();
   ResourceEntry content{kContentResourceType, kQuizResourceId, {}};
   ResourceEntry codes{kContentResourceType, kCodesResourceId, {}};
@@ -51,14 +51,30 @@ bool makeQuizResources(const QuizSource& quiz, std::vector<ResourceEntry>* entri
   for (size_t i = 0; i < quiz.media.size(); ++i) {
     const QuestionMedia& m = quiz.media[i];
     int n = static_cast<int>(i + 1);
-    if (m.picture.present())
-      entries->push_back({pictureResourceType(m.picture.type), questionMediaId(n), m.picture.bytes});
-    if (m.solvedPicture.present())
-      entries->push_back(
-          {pictureResourceType(m.solvedPicture.type), solvedPictureId(n), m.solvedPicture.bytes});
-    if (m.clip.present()) entries->push_back({kMediaResourceType, questionMediaId(n), m.clip.bytes});
+    auto add = [&](const char* type, int id, const MediaFile& file, MediaFile* owned) {
+      if (!file.present()) return;
+      entries->push_back({type, id, {}});
+      if (owned) entries->back().bytes = std::move(owned->bytes);
+      else entries->back().bytes = file.bytes;
+    };
+    add(resourceTypeOf(m.picture.type), questionMediaId(n), m.picture, media ? &(*media)[i].picture : nullptr);
+    add(resourceTypeOf(m.solvedPicture.type), solvedPictureId(n), m.solvedPicture,
+        media ? &(*media)[i].solvedPicture : nullptr);
+    add(kMediaResourceType, questionMediaId(n), m.clip, media ? &(*media)[i].clip : nullptr);
   }
   return true;
+}
+
+}  // namespace
+
+const char* pictureResourceType(MediaType type) { return resourceTypeOf(type); }
+
+bool makeQuizResources(const QuizSource& quiz, std::vector<ResourceEntry>* entries, std::string* error) {
+  return listResources(quiz, nullptr, entries, error);
+}
+
+bool takeQuizResources(QuizSource* quiz, std::vector<ResourceEntry>* entries, std::string* error) {
+  return listResources(*quiz, &quiz->media, entries, error);
 }
 
 }  // namespace lumio::maker

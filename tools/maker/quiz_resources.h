@@ -15,6 +15,9 @@ namespace lumio::maker {
 // Packs the content and lists every resource of the quiz. Fails (with a reason) when the
 // content does not fit what the codec and the player accept.
 bool makeQuizResources(const QuizSource& quiz, std::vector<ResourceEntry>* entries, std::string* error);
+// The same, moving the media's bytes into the entries rather than copying them (the quiz
+// keeps its texts and names): a build holds each picture once.
+bool takeQuizResources(QuizSource* quiz, std::vector<ResourceEntry>* entries, std::string* error);
 
 // The resource type a picture of this type is stored under ("#10" for PNG, else "IMG").
 const char* pictureResourceType(MediaType type);

@@ -79,8 +79,8 @@ bool pngDecodes(const std::vector<uint8_t>& bytes) {
 class SourceReader {
  public:
   SourceReader(const std::string& path, const ColumnMap& columns, QuizSource* quiz,
-               std::vector<Diagnostic>* errors)
-      : path_(path), columns_(columns), quiz_(quiz), errors_(errors) {}
+               std::vector<Diagnostic>* errors, const PictureStep& step)
+      : path_(path), columns_(columns), quiz_(quiz), errors_(errors), step_(step) {}
 
   void read(const toml::table& root);
 
@@ -120,6 +120,7 @@ class SourceReader {
   const ColumnMap& columns_;
   QuizSource* quiz_;
   std::vector<Diagnostic>* errors_;
+  const PictureStep& step_;
   Pos quizPos_;
   Pos questionPos_;
 };
@@ -383,12 +384,22 @@ void SourceReader::readQuestion(const toml::table& q, int number) {
   mediaField(q, "solved-picture", where + " solved-picture", &media.solvedPicture);
   mediaField(q, "clip", where + " clip", &media.clip);
 
-  auto requirePicture = [&](const MediaFile& m, const std::string& field, const toml::node* node) {
-    if (m.present() && !isPicture(m.type))
+  auto requirePicture = [&](MediaFile& m, const std::string& field, const toml::node* node) {
+    if (!m.present()) return;
+    const PictureFacts facts = readPictureFacts(m.type, m.bytes);
+    if (!isPicture(m.type))
       fail(node, field, "the file '" + m.name + "' is not a JPEG, BMP, GIF or PNG picture");
-    else if (m.present() && m.type == MediaType::Png && !pngDecodes(m.bytes))
+    else if (facts.sized && (facts.width > kMaxPicturePixels || facts.height > kMaxPicturePixels ||
+                             facts.width * facts.height > kMaxPicturePixels))
+      fail(node, field, "the file '" + m.name + "' is " + std::to_string(facts.width) + " x " +
+                            std::to_string(facts.height) + " pixels, more than the " +
+                            std::to_string(kMaxPicturePixels / 1'000'000) +
+                            " million pixels a picture may have; make it smaller in a picture program");
+    else if (m.type == MediaType::Png && !pngDecodes(m.bytes))
       fail(node, field, "the file '" + m.name + "' is a damaged PNG picture that the player cannot show; "
                         "save it again from a picture program");
+    else if (step_)
+      if (const std::string fault = step_(m); !fault.empty()) fail(node, field, fault);
   };
   bool swaps = swapsPictureOnSolving(c.revealMode);
   if (c.kind == Picture) {
@@ -553,7 +564,8 @@ const char* revealModeName(int mode) {
 
 const char* kindName(int kind) { return kind >= 0 && kind < 4 ? kKindNames[kind] : "?"; }
 
-bool readQuizSource(const std::string& path, QuizSource* quiz, std::vector<Diagnostic>* errors) {
+bool readQuizSource(const std::string& path, QuizSource* quiz, std::vector<Diagnostic>* errors,
+                    const PictureStep& step) {
   std::vector<uint8_t> bytes;
   std::string why;
   if (!readWholeFile(path, &bytes, &why)) {
@@ -563,11 +575,11 @@ bool readQuizSource(const std::string& path, QuizSource* quiz, std::vector<Diagn
     return false;
   }
   return readQuizSourceText(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
-                            quiz, errors);
+                            quiz, errors, step);
 }
 
 bool readQuizSourceText(const std::string& path, std::string_view text, QuizSource* quiz,
-                        std::vector<Diagnostic>* errors) {
+                        std::vector<Diagnostic>* errors, const PictureStep& step) {
   *quiz = QuizSource();
   quiz->path = path;
   auto fault = [&](Pos at, const std::string& message) {
@@ -600,7 +612,7 @@ bool readQuizSourceText(const std::string& path, std::string_view text, QuizSour
     return fault(mapPosition(columns, where), tomlFaultMessage(e.description(), atChar));
   }
   size_t before = errors->size();
-  SourceReader(path, columns, quiz, errors).read(root);
+  SourceReader(path, columns, quiz, errors, step).read(root);
   return errors->size() == before;
 }
 

@@ -5,13 +5,16 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "content/quiz_writer.h"
 #include "tools/maker/media_type.h"
+#include "tools/maker/picture_facts.h"
 
 namespace lumio::maker {
 
@@ -32,6 +35,9 @@ struct MediaFile {
   int column = 0;
   MediaType type = MediaType::Unknown;
   std::vector<uint8_t> bytes;
+  // The file's size and transparency as given, kept when a fitted form has replaced its
+  // bytes (the warnings speak of the file the teacher gave); none until then.
+  std::optional<PictureFacts> given;
   bool present() const { return !bytes.empty(); }
 };
 
@@ -50,12 +56,24 @@ struct QuizSource {
   std::map<std::string, int> fieldLines; // the line of each text field read, by field name
 };
 
+// What to do with each picture as soon as it is read and passes its checks, in the order of
+// the source: the builder fits it there, so that no more than one picture as given is held
+// at a time (they may be hundreds of megabytes together). A message it gives is a fault of
+// that picture's line.
+using PictureStep = std::function<std::string(MediaFile& picture)>;
+
+// The most pixels a picture may have: decoding it takes up to 12 bytes a pixel (16-bit
+// samples with alpha, then the bitmap), which the builder and the 32-bit player must find
+// at once. A larger one is refused by its line, before anything tries to hold it.
+constexpr int64_t kMaxPicturePixels = 30'000'000;
+
 // Reads and checks a source; on any fault returns false with every fault found in *errors.
-bool readQuizSource(const std::string& path, QuizSource* quiz, std::vector<Diagnostic>* errors);
+bool readQuizSource(const std::string& path, QuizSource* quiz, std::vector<Diagnostic>* errors,
+                    const PictureStep& step = {});
 // The same for source text already in memory; `path` names it in messages and locates its
 // media files.
 bool readQuizSourceText(const std::string& path, std::string_view text, QuizSource* quiz,
-                        std::vector<Diagnostic>* errors);
+                        std::vector<Diagnostic>* errors, const PictureStep& step = {});
 
 // Texts of the reveal modes, as the source writes them.
 const char* revealModeName(int mode);
