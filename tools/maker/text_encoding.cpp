@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "tools/maker/catalogue.h"
+
 namespace lumio::maker {
 
 namespace {
@@ -83,7 +85,7 @@ EncodingResult utf8ToWindows1252(const std::string& utf8) {
     uint32_t cp = 0;
     if (!decodeUtf8At(utf8, i, &cp)) {
       result.ok = false;
-      result.problem = "is not valid UTF-8 (byte " + std::to_string(i + 1) + " of the text)";
+      result.problem = say(MessageId::EncNotUtf8, i + 1);
       return result;
     }
     int b = codePointToByte(cp);
@@ -91,8 +93,7 @@ EncodingResult utf8ToWindows1252(const std::string& utf8) {
       std::string shown;
       appendUtf8(shown, cp);
       result.ok = false;
-      result.problem = "has the character '" + shown + "' (" + codePointName(cp) +
-                       "), which has no Windows-1252 form";
+      result.problem = say(MessageId::EncNoWindows1252, shown, codePointName(cp));
       return result;
     }
     result.text += static_cast<char>(b);
