@@ -7,13 +7,16 @@ make and play quizzes on a Windows PC, with nothing else installed.
 Inside, under one folder lumio-X.Y.Z-win32/:
 
     lumio-maker.exe              the builder, the player inside it
+    LISEZMOI.txt                 the teachers' guide, in French (docs/lisezmoi.md)
     README.txt                   making and playing a quiz on Windows (docs/windows.md)
     quiz-format.txt              the source format (docs/quiz-format.md)
-    LICENSE.txt, CHANGELOG.txt
+    NOUVEAUTES.txt               what changed, for users, in French (docs/nouveautes.md)
+    LICENSE.txt
     samples/NAME/NAME.toml       every sample's source, beside its pictures or clips
     quizzes/NAME.exe             every sample, built
 
-Text files get CR LF line ends (older Notepads show LF-only files as one line); sample
+The developers' changelog (CHANGELOG.md) stays in the repository. Text files get CR LF line
+ends (older Notepads show LF-only files as one line); sample
 sources stay byte for byte as they are in the repository. Any missing input stops the run
 with its name, before the zip is written: a bundle is complete or not made at all.
 Used by scripts/package and by the bundle's end-to-end test.
@@ -28,10 +31,11 @@ import zipfile
 
 # (name in the bundle, file in the source tree)
 TEXTS = [
+    ("LISEZMOI.txt", "docs/lisezmoi.md"),
     ("README.txt", "docs/windows.md"),
     ("quiz-format.txt", "docs/quiz-format.md"),
+    ("NOUVEAUTES.txt", "docs/nouveautes.md"),
     ("LICENSE.txt", "LICENSE"),
-    ("CHANGELOG.txt", "CHANGELOG.md"),
 ]
 MEDIA_FIELDS = ("picture", "solved-picture", "clip")
 STAMP = (2026, 1, 1, 0, 0, 0)
