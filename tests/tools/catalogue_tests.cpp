@@ -131,4 +131,21 @@ TEST(Catalogue, ASourcesFaultsSpeakFrenchWithTheirPlaceUnchanged) {
                      }));
 }
 
+// The console writer sends whole characters only; a character cut between two writes waits.
+TEST(Catalogue, ConsoleTextIsCutOnlyBetweenCharacters) {
+  struct Case { std::string bytes; size_t whole; } cases[] = {
+      {"", 0},
+      {"abc", 3},
+      {"caf\xC3\xA9", 5},
+      {"caf\xC3", 3},                       // é cut after its first byte
+      {"\xE2\x82\xAC", 3},                 // the euro sign, whole
+      {"x\xE2\x82", 1},                     // cut after two of three
+      {"\xF0\x9F\x98\x80!", 5},           // four bytes, then ASCII
+      {"\xF0\x9F\x98", 0},                 // cut after three of four
+      {"\x80\x80", 2},                      // no lead byte at all: the console's to show
+      {"a\x80\x80\x80\x80", 5},           // more continuation bytes than any sequence has
+  };
+  for (const Case& c : cases) EXPECT_EQ(wholeUtf8Prefix(c.bytes), c.whole) << testing::PrintToString(c.bytes);
+}
+
 }  // namespace

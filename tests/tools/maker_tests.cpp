@@ -22,6 +22,7 @@
 #include "content/quiz.h"
 #include "content/quiz_record.h"
 #include "tests/support/message_recorder.h"
+#include "tools/maker/catalogue.h"
 #include "tools/maker/maker.h"
 #include "tools/maker/messages.h"
 #include "tools/maker/picture_fitting.h"
@@ -1159,6 +1160,56 @@ TEST(MakerExplorer, BuildWithoutOutputWritesBesideTheSource) {
   fs::current_path(cwd);
   // The source itself and the other files are as they were.
   EXPECT_EQ(readFile(dir.file("q.toml")), source);
+}
+
+}  // namespace
+
+namespace {
+
+// Sets the process's language for one scope.
+struct SpeakingIn {
+  explicit SpeakingIn(Language l) : before(messageLanguage()) { setMessageLanguage(l); }
+  ~SpeakingIn() { setMessageLanguage(before); }
+  Language before;
+};
+
+// The command line in French: its own messages, the library's usage sentences, the build's
+// and check's reports; the place of a fault and the file names stay as given.
+TEST(MakerFrench, TheCommandLineSpeaksFrench) {
+  SpeakingIn french(Language::French);
+  TempDir dir;
+  dir.write("q.toml", textQuiz("codes = [\"A\"]\n", kOneQuestion));
+  std::string cwd = fs::current_path().string();
+  fs::current_path(dir.file(""));
+  struct Case { std::vector<std::string> args; int status; std::string out, err; } cases[] = {
+      {{"build", "-o", "x.exe"}, 2, "", "lumio-maker: erreur : il manque source (voir 'lumio-maker help build')\n"},
+      {{"build", "q.toml", "--fast", "--player", kPlayer}, 2, "",
+       "lumio-maker: erreur : argument inattendu : --fast (voir 'lumio-maker help build')\n"},
+      {{"bulid", "q.toml"}, 2, "",
+       "lumio-maker: erreur : 'bulid' n'est pas une commande (vouliez-vous \xC3\xA9" "crire 'build' ?) ; les commandes "
+       "sont build, preview, unpack, check et try (voir 'lumio-maker help')\n"},
+      {{"build", "q.toml", "--player", kPlayer}, 0, "lumio-maker: q.exe \xC3\xA9" "crit (1 question)\n", ""},
+      {{"build", "q.toml", "-o", "q.bin", "--player", kPlayer}, 0, "lumio-maker: q.bin \xC3\xA9" "crit (1 question)\n",
+       "q.bin: avertissement : le nom ne finit pas par .exe : Windows n'ouvre un quiz que sous un tel nom\n"},
+      {{"try", "q.toml", "3", "x"}, 2, "",
+       "lumio-maker: erreur : la question 3 n'existe pas ; le quiz a 1 question\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+    RunResult r = run(c.args);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err, c.err);
+  }
+  RunResult check = run({"check", "q.toml"});
+  EXPECT_NE(check.out.find("titre :      T\n"), std::string::npos) << check.out;
+  EXPECT_NE(check.out.find("ok : "), std::string::npos) << check.out;
+  fs::current_path(cwd);
+  // Double-clicked on a French Windows: how to use it, in French, and how to close it.
+  std::ostringstream out, err;
+  EXPECT_EQ(runConsoleProgram({}, true, out, err, [] {}), 0);
+  EXPECT_EQ(out.str().rfind("lumio-maker fait un quiz \xC3\xA0 partir de sa source", 0), 0u) << out.str();
+  EXPECT_NE(out.str().find("Appuyez sur une touche pour fermer cette fen\xC3\xAAtre."), std::string::npos);
 }
 
 }  // namespace

@@ -87,10 +87,12 @@ const std::vector<CatalogueEntry> kEntries = {
      "'{1}' is not a command{2}; the commands are build, preview, unpack, check and try (see 'lumio-maker help')",
      "'{1}' n'est pas une commande{2} ; les commandes sont build, preview, unpack, check et try "
      "(voir 'lumio-maker help')"},
-    {M::UsageMistake, "{1} (see 'lumio-maker help')",
-     "la ligne de commande ne convient pas : {1} (voir 'lumio-maker help')"},
-    {M::UsageMistakeOf, "{1} (see 'lumio-maker help {2}')",
-     "la ligne de commande ne convient pas : {1} (voir 'lumio-maker help {2}')"},
+    {M::UsageMistake, "{1} (see 'lumio-maker help')", "{1} (voir 'lumio-maker help')"},
+    {M::UsageMistakeOf, "{1} (see 'lumio-maker help {2}')", "{1} (voir 'lumio-maker help {2}')"},
+    // The command-line library's own words, as it says them in English and as they are said
+    // in French.
+    {M::UsageRequired, "{1} is required", "il manque {1}"},
+    {M::UsageNotExpected, "The following argument was not expected: {1}", "argument inattendu : {1}"},
     {M::ExplorerUsage,
      "lumio-maker makes a quiz from its source, a .toml file.\n"
      "\n"

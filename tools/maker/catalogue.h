@@ -32,7 +32,7 @@ enum class MessageId {
   CmdHelp, ArgCommand,
   LabelUsage, LabelOptionsBadge, LabelCommandBadge, LabelPositionals, LabelOptions,
   LabelCommands, LabelRequired, TypeText, TypeInt,
-  NotACommand, NotACommandListed, UsageMistake, UsageMistakeOf, ExplorerUsage, PressAKey,
+  NotACommand, NotACommandListed, UsageMistake, UsageMistakeOf, UsageRequired, UsageNotExpected, ExplorerUsage, PressAKey,
   VersionNoPlayer, VersionPlayer, VersionPlayerUnknown,
   // build, preview, unpack, check, try.
   OutputIsSource, OutputIsMedia, OutputIsPlayer, OutputIsFolder, OutputFolderIsFile,

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tools/maker/file_io.h"
+#include "tools/maker/text_encoding.h"
 
 namespace lumio::maker {
 
@@ -33,15 +34,8 @@ class ConsoleBuffer : public std::streambuf {
 
  private:
   void flushWhole() {
-    // The end of the last whole character: a cut sequence stays for the next write.
-    size_t end = pending_.size();
-    size_t back = 0;
-    while (back < 4 && back < end && (static_cast<unsigned char>(pending_[end - 1 - back]) & 0xC0) == 0x80) ++back;
-    if (back < end) {
-      unsigned char lead = static_cast<unsigned char>(pending_[end - 1 - back]);
-      size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-      if (length > back + 1) end -= back + 1;
-    }
+    // A cut sequence stays for the next write.
+    size_t end = wholeUtf8Prefix(pending_);
     std::wstring wide = widen(pending_.substr(0, end));
     DWORD written = 0;
     if (!wide.empty()) WriteConsoleW(console_, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);

@@ -489,6 +489,21 @@ std::string besideSource(const std::string& source) {
   return (slash == std::string::npos ? std::string() : source.substr(0, slash + 1)) + baseName(source) + ".exe";
 }
 
+// A usage mistake as the command-line library words it, in this process's language: its
+// two common sentences have their French; any other stays as the library says it.
+std::string usageFault(const CLI::ParseError& e) {
+  const std::string what = e.what();
+  if (messageLanguage() == Language::English) return what;
+  const std::string required = " is required";
+  if (dynamic_cast<const CLI::RequiredError*>(&e) && what.size() > required.size() &&
+      what.compare(what.size() - required.size(), required.size(), required) == 0)
+    return say(MessageId::UsageRequired, what.substr(0, what.size() - required.size()));
+  size_t colon = what.find(": ");
+  if (dynamic_cast<const CLI::ExtrasError*>(&e) && colon != std::string::npos)
+    return say(MessageId::UsageNotExpected, what.substr(colon + 2));
+  return what;
+}
+
 // The help in this process's language: CLI11's headings, the options' group and value names.
 void speakHelp(CLI::App& app) {
   std::shared_ptr<CLI::FormatterBase> f = app.get_formatter();
@@ -591,8 +606,8 @@ int runMaker(const std::vector<std::string>& given, std::ostream& out, std::ostr
       return 2;
     }
     std::string command = at < args.size() ? args[at] : std::string();
-    toolError(err, command.empty() ? say(MessageId::UsageMistake, e.what())
-                                   : say(MessageId::UsageMistakeOf, e.what(), command));
+    toolError(err, command.empty() ? say(MessageId::UsageMistake, usageFault(e))
+                                   : say(MessageId::UsageMistakeOf, usageFault(e), command));
     return 2;
   }
   if (version) return versionCommand(out);

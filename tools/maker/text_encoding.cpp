@@ -73,6 +73,18 @@ bool decodeUtf8At(std::string_view s, size_t& i, uint32_t* cp) {
   return true;
 }
 
+size_t wholeUtf8Prefix(std::string_view s) {
+  size_t end = s.size();
+  size_t continuation = 0;
+  while (continuation < 3 && continuation < end &&
+         (static_cast<unsigned char>(s[end - 1 - continuation]) & 0xC0) == 0x80)
+    ++continuation;
+  if (continuation == end) return end;
+  unsigned char lead = static_cast<unsigned char>(s[end - 1 - continuation]);
+  size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+  return length > continuation + 1 ? end - continuation - 1 : end;
+}
+
 std::string codePointName(uint32_t codePoint) {
   char buffer[16];
   std::snprintf(buffer, sizeof buffer, "U+%04X", static_cast<unsigned>(codePoint));
