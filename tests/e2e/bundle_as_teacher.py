@@ -7,7 +7,7 @@
 1. The bundler writes lumio-X.Y.Z-win32.zip; Info-ZIP's unzip (a reader other than the
    writer's) unpacks it into an empty folder, with every file a teacher needs: the builder,
    the guides, every sample's source and media (as its source names them) and every sample
-   built; the text files have CR LF line ends.
+   built; the text files have CR LF line ends and none of the guides' <!-- --> notes.
 2. In a fresh Wine prefix (no fonts, no earlier builds, nothing of the project), the
    unzipped builder builds every sample from the unzipped folder, with the Windows paths a
    teacher types; each quiz it writes carries no symbol table (a stripped player). Every
@@ -116,6 +116,8 @@ def unpack(args, work, check):
             check.true(f"{name} is empty", data.strip())
             check.true(f"{name} has a line end that is not CR LF",
                        data.count(b"\n") == data.count(b"\r\n"))
+            check.true(f"{name} still holds a note for the guide's writers",
+                       b"<!--" not in data and b"-->" not in data)
     return folder
 
 
