@@ -96,17 +96,18 @@ const std::vector<CatalogueEntry> kEntries = {
     {M::ExplorerUsage,
      "lumio-maker makes a quiz from its source, a .toml file.\n"
      "\n"
-     "To build a quiz, drag its .toml file onto lumio-maker.exe in Explorer and drop it there:\n"
-     "the quiz, NAME.exe, is written beside the .toml file.\n"
+     "To build a quiz, drag its .toml file onto lumio-maker.exe in Explorer and drop\n"
+     "it there: the quiz, NAME.exe, is written beside the .toml file.\n"
      "\n"
-     "LISEZMOI.txt, beside lumio-maker.exe, tells how to write a quiz's source.\n"
+     "README.txt, beside lumio-maker.exe, tells how to make a quiz.\n"
      "In a command prompt, 'lumio-maker help' lists every command.\n",
      "lumio-maker fait un quiz à partir de sa source, un fichier .toml.\n"
      "\n"
-     "Pour construire un quiz, faites glisser son fichier .toml sur lumio-maker.exe dans\n"
-     "l'Explorateur et lâchez-le : le quiz, NOM.exe, est écrit à côté du fichier .toml.\n"
+     "Pour construire un quiz, faites glisser son fichier .toml sur lumio-maker.exe\n"
+     "dans l'Explorateur et lâchez-le : le quiz, NOM.exe, est écrit à côté du\n"
+     "fichier .toml.\n"
      "\n"
-     "LISEZMOI.txt, à côté de lumio-maker.exe, explique comment écrire la source d'un quiz.\n"
+     "LISEZMOI.txt, à côté de lumio-maker.exe, explique comment faire un quiz.\n"
      "Dans une invite de commandes, 'lumio-maker help' donne toutes les commandes.\n"},
     {M::PressAKey, "Press a key to close this window.", "Appuyez sur une touche pour fermer cette fenêtre."},
     {M::VersionNoPlayer, " (no player inside: build with --player PATH)",
