@@ -440,6 +440,13 @@ const std::vector<CatalogueEntry> kEntries = {
     {M::SumCodes, "codes:       {1}\n", "codes :      {1}\n"},
     {M::SumPictures, "pictures:    {1}, solved pictures: {2}\n", "images :     {1}, images de réponse : {2}\n"},
     {M::SumClips, "clips:       {1}\n", "clips :      {1}\n"},
+
+    {M::UnpackedHeader, "# Quiz source written by lumio-maker unpack.", "# Source de quiz écrite par lumio-maker unpack."},
+    {M::UnpackedNoCaptions, "# not shown with one answer box: ", "# pas affiché avec une seule case de réponse : "},
+    {M::UnpackedTextQuizReveal, "# not shown in a text quiz: ", "# pas affiché dans un quiz de textes : "},
+    {M::UnpackedNoPrompt, "# not shown outside a text quiz: ", "# affiché seulement dans un quiz de textes : "},
+    {M::UnpackedNeverSwapped, "# never swapped in with this reveal mode: ",
+     "# jamais montré avec ce mode de révélation : "},
 };
 
 // Written once at start, before any message is formed; read by every message.
