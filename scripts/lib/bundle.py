@@ -7,20 +7,24 @@ make and play quizzes on a Windows PC, with nothing else installed.
 Inside, under one folder lumio-X.Y.Z-win32/:
 
     lumio-maker.exe              the builder, the player inside it
+    LISEZMOI.txt                 the teachers' guide, in French (docs/lisezmoi.md)
     README.txt                   making and playing a quiz on Windows (docs/windows.md)
     quiz-format.txt              the source format (docs/quiz-format.md)
-    LICENSE.txt, CHANGELOG.txt
+    NOUVEAUTES.txt               what changed, for users, in French (docs/nouveautes.md)
+    LICENSE.txt
     samples/NAME/NAME.toml       every sample's source, beside its pictures or clips
     quizzes/NAME.exe             every sample, built
 
-Text files get CR LF line ends (older Notepads show LF-only files as one line); sample
-sources stay byte for byte as they are in the repository. Any missing input stops the run
+The developers' changelog (CHANGELOG.md) stays in the repository. Text files lose their
+<!-- --> notes (left for the guides' writers) and get CR LF line ends (older Notepads show
+LF-only files as one line); sample sources stay byte for byte as they are in the repository. Any missing input stops the run
 with its name, before the zip is written: a bundle is complete or not made at all.
 Used by scripts/package and by the bundle's end-to-end test.
 """
 
 import argparse
 import os
+import re
 import sys
 import tempfile
 import tomllib
@@ -28,10 +32,11 @@ import zipfile
 
 # (name in the bundle, file in the source tree)
 TEXTS = [
+    ("LISEZMOI.txt", "docs/lisezmoi.md"),
     ("README.txt", "docs/windows.md"),
     ("quiz-format.txt", "docs/quiz-format.md"),
+    ("NOUVEAUTES.txt", "docs/nouveautes.md"),
     ("LICENSE.txt", "LICENSE"),
-    ("CHANGELOG.txt", "CHANGELOG.md"),
 ]
 MEDIA_FIELDS = ("picture", "solved-picture", "clip")
 STAMP = (2026, 1, 1, 0, 0, 0)
@@ -39,6 +44,11 @@ STAMP = (2026, 1, 1, 0, 0, 0)
 
 class MissingInput(Exception):
     pass
+
+
+def without_notes(data):
+    """The text without its <!-- ... --> notes: they are for the people who write the guide."""
+    return re.sub(rb"<!--.*?-->\s*", b"", data, flags=re.S)
 
 
 def crlf(data):
@@ -76,7 +86,7 @@ def entries(source_dir, build_dir):
     that is not there."""
     out = [("lumio-maker.exe", read(os.path.join(build_dir, "tools", "maker", "lumio-maker.exe")))]
     for name, path in TEXTS:
-        out.append((name, crlf(read(os.path.join(source_dir, path)))))
+        out.append((name, crlf(without_notes(read(os.path.join(source_dir, path))))))
     samples_built = os.path.join(build_dir, "samples")
     for sample in sample_names(source_dir):
         source = read(os.path.join(source_dir, "samples", sample, sample + ".toml"))

@@ -7,16 +7,18 @@
 1. The bundler writes lumio-X.Y.Z-win32.zip; Info-ZIP's unzip (a reader other than the
    writer's) unpacks it into an empty folder, with every file a teacher needs: the builder,
    the guides, every sample's source and media (as its source names them) and every sample
-   built; the text files have CR LF line ends.
+   built; the text files have CR LF line ends and none of the guides' <!-- --> notes.
 2. In a fresh Wine prefix (no fonts, no earlier builds, nothing of the project), the
    unzipped builder builds every sample from the unzipped folder, with the Windows paths a
-   teacher types; each quiz it writes carries no symbol table (a stripped player).
+   teacher types; each quiz it writes carries no symbol table (a stripped player). Every
+   file its help and its messages name, in English and in French, is in the bundle.
 3. The quiz built there and one quiz shipped built are opened: each shows its main window
    captioned with its source's title, and ends on WM_CLOSE.
 Needs the display of scripts/test-bench's Wine session; makes and removes its own prefix.
 """
 
 import os
+import re
 import shutil
 import struct
 import subprocess
@@ -27,7 +29,9 @@ import tomllib
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import lumio_session as ls  # noqa: E402
 
-TEXT_FILES = ["README.txt", "quiz-format.txt", "LICENSE.txt", "CHANGELOG.txt"]
+TEXT_FILES = ["LISEZMOI.txt", "README.txt", "quiz-format.txt", "NOUVEAUTES.txt", "LICENSE.txt"]
+# A file name as a help text or a message gives it: "LISEZMOI.txt", "quiz-format.txt".
+NAMED_FILE = re.compile(rb"[A-Za-z0-9_-]+\.(?:txt|md)\b")
 MEDIA_FIELDS = ("picture", "solved-picture", "clip")
 OPENED_BUILT = "capitales"   # built by the teacher from the bundle, then opened
 OPENED_SHIPPED = "formes"    # shipped built in the bundle, opened as it is
@@ -112,6 +116,8 @@ def unpack(args, work, check):
             check.true(f"{name} is empty", data.strip())
             check.true(f"{name} has a line end that is not CR LF",
                        data.count(b"\n") == data.count(b"\r\n"))
+            check.true(f"{name} still holds a note for the guide's writers",
+                       b"<!--" not in data and b"-->" not in data)
     return folder
 
 
@@ -147,6 +153,30 @@ def build_samples(folder, source_dir, work, check):
                    "the player inside the builder is not stripped", pointer == 0 and count == 0)
 
 
+def named_files_are_there(folder, work, check):
+    """The help of every command and the message of an empty source, in both languages:
+    each file name they give must be in the bundle, beside lumio-maker.exe."""
+    with open(os.path.join(folder, "empty.toml"), "wb"):
+        pass
+    runs = [["help"]] + [["help", c] for c in ("build", "preview", "unpack", "check", "try")]
+    runs.append(["build", "empty.toml"])
+    named = set()
+    try:
+        for language in ("en", "fr"):
+            for args in runs:
+                with open(os.path.join(work, "help.log"), "w+b") as log:
+                    subprocess.run(["wine", "lumio-maker.exe"] + args, cwd=folder,
+                                   env=dict(os.environ, LUMIO_LANGUAGE=language),
+                                   stdin=subprocess.DEVNULL, stdout=log, stderr=log, timeout=120)
+                    log.seek(0)
+                    named |= {m.decode() for m in NAMED_FILE.findall(log.read())}
+    finally:
+        os.unlink(os.path.join(folder, "empty.toml"))
+    check.true("the builder's help names no guide at all", named)
+    missing = sorted(n for n in named if not os.path.isfile(os.path.join(folder, n)))
+    check.true(f"files the builder's help names that the bundle lacks: {missing}", not missing)
+
+
 def open_quiz(exe, title, probe, artefacts, check):
     desktop = ls.Desktop(exe, probe, os.path.dirname(exe),
                          "lumio-bundle-%d" % os.getpid())
@@ -171,6 +201,7 @@ def run(args, work, check):
     prefix = fresh_prefix(work)
     try:
         build_samples(folder, args.source_dir, work, check)
+        named_files_are_there(folder, work, check)
         for exe, name in ((os.path.join(folder, OPENED_BUILT + ".exe"), OPENED_BUILT),
                           (os.path.join(folder, "quizzes", OPENED_SHIPPED + ".exe"),
                            OPENED_SHIPPED)):

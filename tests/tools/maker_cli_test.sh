@@ -39,7 +39,7 @@ done
 expect_output 0 "Usage: lumio-maker build [OPTIONS] source" help build
 expect_output 0 "Usage: lumio-maker check" check --help
 expect_output 2 "lumio-maker: error: 'bulid' is not a command (did you mean 'build'?)" bulid x.toml -o x.exe
-expect_output 2 "lumio-maker: error: --output is required" build x.toml
+expect_output 2 "lumio-maker: error: source is required" build -o x.exe
 expect_output 2 "" build
 expect_output 2 "" nothing-at-all
 
@@ -60,6 +60,21 @@ expect_output 1 "faulty.toml:2:9: error: quiz title: has the character 'Ō' (U+0
 left=$(ls -A "$work")
 [ "$left" = "faulty.toml" ] || fail "files left behind: $left"
 
+# The language of the messages: the locale as POSIX ranks it (LC_ALL, LC_MESSAGES, LANG),
+# or LUMIO_LANGUAGE; English otherwise. The place of a fault stays as it is.
+french="faulty.toml:2:9: erreur : quiz title : contient le caractère 'Ō' (U+014C), qui n'existe pas en Windows-1252"
+english="faulty.toml:2:9: error: quiz title: has the character 'Ō' (U+014C)"
+for case in "LANG=fr_FR.UTF-8|$french" "LC_MESSAGES=fr_CA.UTF-8|$french" "LUMIO_LANGUAGE=fr|$french" \
+            "LANG=fr_FR.UTF-8 LC_ALL=en_GB.UTF-8|$english" "LANG=de_DE.UTF-8|$english" \
+            "LANG=fr_FR.UTF-8 LUMIO_LANGUAGE=en|$english"; do
+  settings=${case%%|*}
+  out=$(env -u LC_ALL -u LC_MESSAGES -u LANG -u LUMIO_LANGUAGE $settings "$maker" build "$work/faulty.toml" \
+        -o "$work/faulty.exe" 2>&1)
+  case $out in *"${case#*|}"*) ;; *) fail "$settings: '${case#*|}' not in: $out" ;; esac
+done
+out=$(LUMIO_LANGUAGE=fr "$maker" help)
+case $out in *"Voir 'lumio-maker help COMMANDE' pour une commande"*) ;; *) fail "help in French: $out" ;; esac
+
 # A good source is never its own output, however the output is written.
 cp "$samples/capitales/capitales.toml" "$work/q.toml"
 expect_output 1 "this is the quiz source" build "$work/q.toml" -o "$work/q.toml"
@@ -71,6 +86,13 @@ expect_output 0 "wrote $work/q.exe (20 questions)" build "$work/q.toml" -o "$wor
 out=$("$maker" --quiet build "$work/q.toml" -o "$work/q.exe" 2>&1) || fail "a quiet build failed: $out"
 [ -z "$out" ] || fail "--quiet printed: $out"
 expect_output 0 "wrote" unpack "$work/q.exe" -o "$work/out"
+# A source alone on the command line, as Explorer passes a file dropped on the program's
+# icon, is built into NAME.exe beside it.
+mkdir -p "$work/dropped dir"
+cp "$samples/capitales/capitales.toml" "$work/dropped dir/Ma Classe.toml"
+expect_output 0 "wrote $work/dropped dir/Ma Classe.exe (20 questions)" "$work/dropped dir/Ma Classe.toml"
+cmp -s "$work/q.exe" "$work/dropped dir/Ma Classe.exe" || fail "the dropped source built another quiz than build -o"
+expect_output 0 "wrote $work/out/q.exe (20 questions)" build "$work/out/q.toml"
 expect_output 0 "wrote" build "$work/out/q.toml" -o "$work/q2.exe"
 cmp -s "$work/q.exe" "$work/q2.exe" || fail "rebuilding the unpacked source gave another executable"
 

@@ -25,6 +25,7 @@
 #include "content/win32_guards.h"
 #include "pictures/dib_info.h"
 #include "tests/support/message_recorder.h"
+#include "tools/maker/catalogue.h"
 #include "tools/maker/maker.h"
 #include "tools/maker/messages.h"
 #include "tools/maker/picture_fitting.h"
@@ -357,10 +358,10 @@ std::vector<Mistake> mistakes() {
       // ---- the file itself
       {"empty file", "", none,
        notWritten("q.toml: error: the file is empty; a source holds a [quiz] table and one [[question]] table per "
-                  "question (see docs/quiz-format.md)")},
+                  "question (see quiz-format.txt)")},
       {"only blank lines", "\r\n\n  \n", none,
        notWritten("q.toml: error: the file is empty; a source holds a [quiz] table and one [[question]] table per "
-                  "question (see docs/quiz-format.md)")},
+                  "question (see quiz-format.txt)")},
       {"saved as UTF-16", std::string("\xFF\xFE[\0q\0", 6), none,
        notWritten("q.toml: error: the file is saved as UTF-16 (\"Unicode\"); save it as UTF-8")},
       {"not UTF-8", "[quiz]\n# Latin-1\ntitle = \"Caf\xE9\"\n" + kOneQuestion, none,
@@ -511,7 +512,7 @@ std::vector<Mistake> mistakes() {
                   "clips")},
       {"video clip not AVI, whatever its name", "[quiz]\ntitle = \"T\"\nkind = \"video\"\n[[question]]\n"
                                                 "answer = \"x\"\nclip = \"fake.avi\"\n", none,
-       notWritten("q.toml:6:8: error: question 1 clip: the file 'fake.avi' is not an AVI file; an video quiz plays "
+       notWritten("q.toml:6:8: error: question 1 clip: the file 'fake.avi' is not an AVI file; a video quiz plays "
                   "AVI clips")},
       {"picture in a text quiz", textQuiz("", kOneQuestion + "picture = \"p.jpg\"\n"), none,
        notWritten("q.toml:7:11: error: question 1 picture: pictures belong in a picture quiz")},
@@ -548,8 +549,8 @@ std::vector<Mistake> mistakes() {
       {"misspelt command", good, {"bulid", "q.toml", "-o", "quiz.exe"},
        "lumio-maker: error: 'bulid' is not a command (did you mean 'build'?); the commands are build, preview, unpack, "
        "check and try (see 'lumio-maker help')\n", 2},
-      {"output not given", good, {"build", "q.toml"},
-       "lumio-maker: error: --output is required (see 'lumio-maker help build')\n", 2},
+      {"source not given", good, {"build", "-o", "quiz.exe"},
+       "lumio-maker: error: source is required (see 'lumio-maker help build')\n", 2},
       {"unknown option", good, {"build", "q.toml", "-o", "quiz.exe", "--fast"},
        "lumio-maker: error: The following argument was not expected: --fast (see 'lumio-maker help build')\n", 2},
       {"help for no command", good, {"help", "buidl"},
@@ -1223,6 +1224,135 @@ TEST(MakerTry, PrintsThePlayersVerdict) {
   EXPECT_EQ(run({"try", sampleExe("formes"), "2", "carr\xC3\xA9"}).out, "BRAVO\n");
   EXPECT_EQ(run({"try", sampleExe("formes"), "2", "CARR\xC3\x89"}).out, "Quasiment\n");
   EXPECT_EQ(run({"try", sampleSource("capitales"), "21", "x"}).status, 2);
+}
+
+}  // namespace
+
+namespace {
+
+// Started from Explorer, the builder's console is its own and closes with it; from a command
+// prompt nothing changes. The decision itself is the ownConsole argument.
+TEST(MakerExplorer, OwnConsoleWaitsForAKeyAndSaysHowToUseIt) {
+  TempDir dir;
+  dir.write("q.toml", textQuiz("codes = [\"A\"]\n", kOneQuestion));
+  dir.write("bad.toml", "[quiz]\n");
+  struct Case {
+    const char* name;
+    bool ownConsole;
+    std::vector<std::string> args;
+    int status;
+    std::string outStarts;   // what the output begins with
+    std::string errHas;      // a part of the error output, or empty for none at all
+    bool waits;
+  } cases[] = {
+      {"double-clicked", true, {}, 0, "lumio-maker makes a quiz from its source, a .toml file.\n", "", true},
+      {"bare, from a prompt", false, {}, 2, "", "Usage: lumio-maker [OPTIONS] SUBCOMMAND", false},
+      {"dropped source with a fault", true, {"build", dir.file("bad.toml"), "--player", kPlayer}, 1, "",
+       "quiz title: is missing", true},
+      {"a build from a prompt", false, {"build", dir.file("q.toml"), "--player", kPlayer}, 0, "lumio-maker: wrote ",
+       "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ostringstream out, err;
+    int waited = 0;
+    int status = runConsoleProgram(c.args, c.ownConsole, out, err, [&] { ++waited; });
+    EXPECT_EQ(status, c.status);
+    EXPECT_EQ(out.str().rfind(c.outStarts, 0), 0u) << out.str();
+    if (c.errHas.empty()) EXPECT_EQ(err.str(), "");
+    else EXPECT_NE(err.str().find(c.errHas), std::string::npos) << err.str();
+    EXPECT_EQ(waited, c.waits ? 1 : 0);
+    // The window's last words, before the key: how to close it.
+    const std::string last = "\nPress a key to close this window.\n";
+    const std::string o = out.str();
+    EXPECT_EQ(o.size() >= last.size() && o.compare(o.size() - last.size(), last.size(), last) == 0, c.waits) << o;
+  }
+}
+
+// build SOURCE without -o writes NAME.exe in the source's folder, however the source is named.
+TEST(MakerExplorer, BuildWithoutOutputWritesBesideTheSource) {
+  TempDir dir;
+  fs::create_directory(dir.file("Sous dossier"));
+  const std::string source = textQuiz("codes = [\"A\"]\n", kOneQuestion);
+  dir.write("Sous dossier/Ma Classe.TOML", source);
+  dir.write("q.toml", source);
+  struct Case { std::string source, exe; } cases[] = {
+      {dir.file("Sous dossier") + "\\Ma Classe.TOML", dir.file("Sous dossier") + "\\Ma Classe.exe"},
+      {dir.file("Sous dossier") + "/Ma Classe.TOML", dir.file("Sous dossier") + "/Ma Classe.exe"},
+      {"q.toml", "q.exe"},
+  };
+  std::string cwd = fs::current_path().string();
+  fs::current_path(dir.file(""));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    fs::remove(fs::path(dir.file("Sous dossier")) / "Ma Classe.exe");
+    RunResult r = run({"build", c.source, "--player", kPlayer});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "lumio-maker: wrote " + c.exe + " (1 question)\n");
+    QuizSource back;
+    std::vector<Diagnostic> errors;
+    EXPECT_TRUE(readQuizModule(c.exe, &back, &errors)) << c.exe;
+  }
+  fs::current_path(cwd);
+  // The source itself and the other files are as they were.
+  EXPECT_EQ(readFile(dir.file("q.toml")), source);
+}
+
+}  // namespace
+
+namespace {
+
+// Sets the process's language for one scope.
+struct SpeakingIn {
+  explicit SpeakingIn(Language l) : before(messageLanguage()) { setMessageLanguage(l); }
+  ~SpeakingIn() { setMessageLanguage(before); }
+  Language before;
+};
+
+// The command line in French: its own messages, the library's usage sentences, the build's
+// and check's reports; the place of a fault and the file names stay as given.
+TEST(MakerFrench, TheCommandLineSpeaksFrench) {
+  SpeakingIn french(Language::French);
+  TempDir dir;
+  dir.write("q.toml", textQuiz("codes = [\"A\"]\n", kOneQuestion));
+  std::string cwd = fs::current_path().string();
+  fs::current_path(dir.file(""));
+  struct Case { std::vector<std::string> args; int status; std::string out, err; } cases[] = {
+      {{"build", "-o", "x.exe"}, 2, "", "lumio-maker: erreur : il manque source (voir 'lumio-maker help build')\n"},
+      {{"build", "q.toml", "--fast", "--player", kPlayer}, 2, "",
+       "lumio-maker: erreur : argument inattendu : --fast (voir 'lumio-maker help build')\n"},
+      {{"bulid", "q.toml"}, 2, "",
+       "lumio-maker: erreur : 'bulid' n'est pas une commande (vouliez-vous \xC3\xA9" "crire 'build' ?) ; les commandes "
+       "sont build, preview, unpack, check et try (voir 'lumio-maker help')\n"},
+      {{"build", "q.toml", "--player", kPlayer}, 0, "lumio-maker: q.exe \xC3\xA9" "crit (1 question)\n", ""},
+      {{"build", "q.toml", "-o", "q.bin", "--player", kPlayer}, 0, "lumio-maker: q.bin \xC3\xA9" "crit (1 question)\n",
+       "q.bin: avertissement : le nom ne finit pas par .exe : Windows n'ouvre un quiz que sous un tel nom\n"},
+      {{"try", "q.toml", "3", "x"}, 2, "",
+       "lumio-maker: erreur : la question 3 n'existe pas ; le quiz a 1 question\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+    RunResult r = run(c.args);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err, c.err);
+  }
+  RunResult check = run({"check", "q.toml"});
+  EXPECT_NE(check.out.find("titre :      T\n"), std::string::npos) << check.out;
+  EXPECT_NE(check.out.find("ok : "), std::string::npos) << check.out;
+  // A source written back in French: its comments are French, and it builds the same quiz.
+  ASSERT_EQ(run({"unpack", "q.exe", "-o", "back"}).status, 0);
+  EXPECT_EQ(readFile("back/q.toml").rfind("# Source de quiz \xC3\xA9" "crite par lumio-maker unpack.\n", 0), 0u)
+      << readFile("back/q.toml");
+  RunResult again = run({"build", "back/q.toml", "--player", kPlayer});
+  EXPECT_EQ(again.status, 0) << again.err;
+  expectSameResources(resourcesOf("q.exe"), resourcesOf("back/q.exe"), "rebuilt from the French source");
+  fs::current_path(cwd);
+  // Double-clicked on a French Windows: how to use it, in French, and how to close it.
+  std::ostringstream out, err;
+  EXPECT_EQ(runConsoleProgram({}, true, out, err, [] {}), 0);
+  EXPECT_EQ(out.str().rfind("lumio-maker fait un quiz \xC3\xA0 partir de sa source", 0), 0u) << out.str();
+  EXPECT_NE(out.str().find("Appuyez sur une touche pour fermer cette fen\xC3\xAAtre."), std::string::npos);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <sys/stat.h>
 
+#include "tools/maker/catalogue.h"
 #include "tools/maker/quiz_source.h"
 
 namespace lumio::maker {
@@ -13,7 +14,7 @@ bool readWholeFile(const std::string& path, std::vector<uint8_t>* bytes, std::st
   bytes->clear();
   struct stat st;
   if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-    if (problem) *problem = "it is a folder, not a file";
+    if (problem) *problem = say(MessageId::FileIsFolder);
     return false;
   }
   std::ifstream in(path, std::ios::binary);
@@ -22,7 +23,7 @@ bool readWholeFile(const std::string& path, std::vector<uint8_t>* bytes, std::st
     return false;
   }
   bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (in.bad() && problem) *problem = "it cannot be read to its end";
+  if (in.bad() && problem) *problem = say(MessageId::FileUnreadable);
   return !in.bad();
 }
 

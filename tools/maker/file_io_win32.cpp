@@ -5,6 +5,7 @@
 #include <cwctype>
 
 #include "content/win32_guards.h"
+#include "tools/maker/catalogue.h"
 #include "tools/maker/quiz_source.h"
 
 namespace lumio::maker {
@@ -44,7 +45,7 @@ std::string systemMessage(unsigned long code) {
   // One clause of a sentence: no trailing full stop or line end, a lower-case start.
   while (!w.empty() && (w.back() == L'\n' || w.back() == L'\r' || w.back() == L'.' || w.back() == L' '))
     w.pop_back();
-  if (w.empty()) return "the system gives no reason (code " + std::to_string(code) + ")";
+  if (w.empty()) return say(MessageId::FileNoReason, code);
   if (w.size() > 1 && iswupper(w[0]) && !iswupper(w[1])) w[0] = static_cast<wchar_t>(towlower(w[0]));
   return narrowUtf8(w);
 }
@@ -59,7 +60,7 @@ bool isDirectory(const std::string& path) {
 bool readWholeFile(const std::string& path, std::vector<uint8_t>* bytes, std::string* problem) {
   bytes->clear();
   if (isDirectory(path)) {
-    if (problem) *problem = "it is a folder, not a file";
+    if (problem) *problem = say(MessageId::FileIsFolder);
     return false;
   }
   FileHandle f(CreateFileW(widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
@@ -70,7 +71,7 @@ bool readWholeFile(const std::string& path, std::vector<uint8_t>* bytes, std::st
   }
   LARGE_INTEGER size;
   bool ok = GetFileSizeEx(f.get(), &size) && size.QuadPart < 0x40000000;  // 1 GiB: no quiz file is near
-  if (!ok && problem) *problem = "it is larger than 1 GiB, far more than a quiz can hold";
+  if (!ok && problem) *problem = say(MessageId::FileTooLarge);
   if (ok) {
     bytes->resize(static_cast<size_t>(size.QuadPart));
     DWORD got = 0;
@@ -148,7 +149,7 @@ std::string temporaryBeside(const std::string& path) {
 bool replaceFile(const std::string& from, const std::string& to, std::string* error) {
   if (MoveFileExW(widen(from).c_str(), widen(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
     return true;
-  if (error) *error = "cannot write '" + to + "': " + lastErrorText();
+  if (error) *error = say(MessageId::FileCannotWrite, to, lastErrorText());
   return false;
 }
 
@@ -174,7 +175,7 @@ bool writeWholeFile(const std::string& path, const std::vector<uint8_t>& bytes, 
 bool writeFileReplacing(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error) {
   std::string temp = temporaryBeside(path);
   if (!writeWholeFile(temp, bytes, error)) {
-    if (error) *error = "cannot write '" + path + "': " + *error;
+    if (error) *error = say(MessageId::FileCannotWrite, path, *error);
     return false;
   }
   if (replaceFile(temp, path, error)) return true;

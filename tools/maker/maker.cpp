@@ -10,6 +10,7 @@
 
 #include "content/quiz_layout.h"
 #include "judge/verdict.h"
+#include "tools/maker/catalogue.h"
 #include "tools/maker/file_io.h"
 #include "tools/maker/messages.h"
 #include "tools/maker/picture_fitting.h"
@@ -52,6 +53,10 @@ void fileWarning(std::ostream& err, const std::string& file, const std::string& 
 }
 // A message about no file at all: "lumio-maker: error: ...".
 void toolError(std::ostream& err, const std::string& message) { fileError(err, "", message); }
+
+std::string questionCount(const QuizSource& quiz) {
+  return counted(quiz.content.questions.size(), MessageId::CountQuestionOne, MessageId::CountQuestionMany);
+}
 
 bool looksLikeExecutable(const std::string& path) {
   std::vector<uint8_t> bytes;
@@ -137,11 +142,11 @@ int versionCommand(std::ostream& out) {
   std::vector<uint8_t> player;
   out << "lumio-maker " << kVersion;
   if (!embeddedPlayer(&player)) {
-    out << " (no player inside: build with --player PATH)\n";
+    out << say(MessageId::VersionNoPlayer) << "\n";
     return 0;
   }
   std::string v = playerVersion(player);
-  out << " (player " << (v.empty() ? "of unknown version" : v) << ")\n";
+  out << (v.empty() ? say(MessageId::VersionPlayerUnknown) : say(MessageId::VersionPlayer, v)) << "\n";
   return 0;
 }
 
@@ -162,9 +167,7 @@ std::vector<ResourceEntry> staleResources(const std::string& path, const std::ve
 // runs before anything is written.
 bool outputIsSafe(const QuizSource& quiz, const std::string& output, const Settings& s, std::ostream& err) {
   if (sameFile(output, quiz.path)) {
-    fileError(err, output,
-              "this is the quiz source: building would replace it with the executable; write the "
-              "executable elsewhere, e.g. -o " + baseName(output) + ".exe");
+    fileError(err, output, say(MessageId::OutputIsSource, baseName(output)));
     return false;
   }
   for (size_t i = 0; i < quiz.media.size(); ++i) {
@@ -173,34 +176,28 @@ bool outputIsSafe(const QuizSource& quiz, const std::string& output, const Setti
       if (f->path.empty() || !sameFile(output, f->path)) continue;
       const char* what = f == &m.clip ? "clip" : f == &m.picture ? "picture" : "solved-picture";
       err << formatDiagnostic({quiz.path, f->line, "question " + std::to_string(i + 1) + " " + what,
-                               "'" + f->name + "' is also the output (-o): building would replace it; "
-                               "write the executable elsewhere", f->column},
+                               say(MessageId::OutputIsMedia, f->name), f->column},
                               Severity::Error)
           << "\n";
       return false;
     }
   }
   if (!s.player.empty() && sameFile(output, s.player)) {
-    fileError(err, output, "this is the player to build on (--player): building would replace it; write the "
-                           "executable elsewhere");
+    fileError(err, output, say(MessageId::OutputIsPlayer));
     return false;
   }
   if (isDirectory(output)) {
-    fileError(err, output, "this is a folder; give the executable's file name, e.g. -o " +
-                               output + "/" + baseName(quiz.path) + ".exe");
+    fileError(err, output, say(MessageId::OutputIsFolder, output + "/" + baseName(quiz.path) + ".exe"));
     return false;
   }
   std::string folder = folderOf(output);
   if (!folder.empty() && !isDirectory(folder)) {
     fileError(err, output,
-              (fileExists(folder) ? "'" + folder + "' is a file, not a folder"
-                                  : "the folder '" + folder + "' does not exist") +
-                  "; create it first, or write the executable elsewhere");
+              say(fileExists(folder) ? MessageId::OutputFolderIsFile : MessageId::OutputFolderMissing, folder));
     return false;
   }
   if (fileExists(output) && !s.force && !isQuizExecutable(output)) {
-    fileError(err, output, "exists and is not a quiz executable: building would replace it; choose another "
-                           "name, or add --force to replace it");
+    fileError(err, output, say(MessageId::OutputIsOtherFile));
     return false;
   }
   return true;
@@ -229,14 +226,13 @@ int buildQuiz(const std::string& source, const std::string& output, const std::s
     kept += picture.bytes.size();
     if (kept <= kMaxKeptPictureBytes) return std::string();
     std::vector<uint8_t>().swap(picture.bytes);
-    return "with --keep-originals the pictures come to more than " +
-           std::to_string(kMaxKeptPictureBytes >> 20) +
-           " MB with this one, more than the builder can store as given; build without --keep-originals "
-           "to store them fitted";
+    return say(MessageId::KeptPicturesTooLarge, kMaxKeptPictureBytes >> 20);
   };
   if (!readQuizSource(source, quiz, &errors, step)) {
     printDiagnostics(err, errors, Severity::Error);
-    err << "lumio-maker: " << outcome << " (" << plural(errors.size(), "error") << ")\n";
+    err << "lumio-maker: "
+        << say(MessageId::Outcome, outcome, counted(errors.size(), MessageId::CountErrorOne, MessageId::CountErrorMany))
+        << "\n";
     return 1;
   }
   // The same warnings and notes as `check`, about the source as the teacher wrote it (a
@@ -255,27 +251,26 @@ int buildQuiz(const std::string& source, const std::string& output, const std::s
   if (!s.player.empty()) {
     std::string why;
     if (!readWholeFile(s.player, &player, &why)) {
-      fileError(err, s.player, "cannot read the player: " + why);
+      fileError(err, s.player, say(MessageId::PlayerUnreadable, why));
       return 1;
     }
     if (player.size() < 2 || player[0] != 'M' || player[1] != 'Z') {
-      fileError(err, s.player, "is not a program: --player names a player executable (lumio.exe)");
+      fileError(err, s.player, say(MessageId::PlayerNotProgram));
       return 1;
     }
   } else if (!embeddedPlayer(&player)) {
-    toolError(err, "this lumio-maker carries no player; give one with --player PATH");
+    toolError(err, say(MessageId::NoPlayerCarried));
     return 1;
   }
   if (!endsWithExe(output))
-    fileWarning(err, output, "the name does not end in .exe: Windows opens a quiz only by such a name");
+    fileWarning(err, output, say(MessageId::OutputNotExe));
 
   // Everything goes into a temporary file beside the target, which replaces the target
   // only once it is complete: a failure leaves the old file (or none) and no fragment.
   std::string temp = temporaryBeside(output);
   if (!writeWholeFile(temp, player, &reason)) {
     std::string folder = folderOf(output);
-    fileError(err, output, "cannot write in the folder '" + (folder.empty() ? std::string(".") : folder) +
-                               "': " + reason);
+    fileError(err, output, say(MessageId::CannotWriteInFolder, folder.empty() ? std::string(".") : folder, reason));
     return 1;
   }
   // The carried player holds no quiz; another player may (a quiz built earlier), and none
@@ -287,8 +282,7 @@ int buildQuiz(const std::string& source, const std::string& output, const std::s
   // the old quiz's resources is left rather than write a quiz with another quiz's media.
   if (ok && !stale.empty() && !staleResources(temp, entries).empty()) {
     ok = false;
-    reason = "the player " + s.player + " already holds a quiz whose resources cannot be removed "
-             "here; build on a player without a quiz";
+    reason = say(MessageId::StalePlayer, s.player);
   }
   if (ok) ok = updateResources(toAnsiPath(temp), entries, &reason);
   if (ok) ok = replaceFile(temp, output, &reason);
@@ -305,9 +299,9 @@ int buildQuiz(const std::string& source, const std::string& output, const std::s
 int buildCommand(const std::string& source, const std::string& output, const Settings& s, std::ostream& out,
                  std::ostream& err) {
   QuizSource quiz;
-  int status = buildQuiz(source, output, output + " was not written", s, err, &quiz);
+  int status = buildQuiz(source, output, say(MessageId::NotWritten, output), s, err, &quiz);
   if (status == 0 && !s.quiet)
-    out << "lumio-maker: wrote " << output << " (" << plural(quiz.content.questions.size(), "question") << ")\n";
+    out << "lumio-maker: " << say(MessageId::WroteQuestions, output, questionCount(quiz)) << "\n";
   return status;
 }
 
@@ -337,18 +331,18 @@ bool removeFolderTree(const std::wstring& folder) {
 int previewCommand(const std::string& source, const Settings& s, std::ostream& out, std::ostream& err) {
   wchar_t temp[MAX_PATH];
   if (!GetTempPathW(MAX_PATH, temp)) {
-    toolError(err, "cannot find the temporary folder: " + lastErrorText());
+    toolError(err, say(MessageId::NoTemporaryFolder, lastErrorText()));
     return 1;
   }
   std::wstring folder = std::wstring(temp) + L"lumio-preview-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
                         std::to_wstring(GetTickCount());
   if (!CreateDirectoryW(folder.c_str(), nullptr)) {
-    toolError(err, "cannot make a temporary folder in '" + narrowUtf8(temp) + "': " + lastErrorText());
+    toolError(err, say(MessageId::CannotMakeTemporaryFolder, narrowUtf8(temp), lastErrorText()));
     return 1;
   }
   std::string exe = narrowUtf8(folder) + "\\" + baseName(source) + ".exe";
   QuizSource quiz;
-  int status = buildQuiz(source, exe, "nothing was opened", s, err, &quiz);
+  int status = buildQuiz(source, exe, say(MessageId::NothingOpened), s, err, &quiz);
   if (status == 0) {
     // The quiz runs from its temporary folder, where it saves its answers: a preview leaves
     // nothing behind, not even answers typed while trying it.
@@ -359,12 +353,11 @@ int previewCommand(const std::string& source, const Settings& s, std::ostream& o
     PROCESS_INFORMATION process{};
     if (!CreateProcessW(wexe.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(),
                         &startup, &process)) {
-      fileError(err, exe, "cannot start the quiz: " + lastErrorText());
+      fileError(err, exe, say(MessageId::CannotStartQuiz, lastErrorText()));
       status = 1;
     } else {
       if (!s.quiet) {
-        out << "lumio-maker: opened " << source << " (" << plural(quiz.content.questions.size(), "question")
-            << "); close the quiz window to end the preview\n";
+        out << "lumio-maker: " << say(MessageId::PreviewOpened, source, questionCount(quiz)) << "\n";
         out.flush();
       }
       WaitForSingleObject(process.hProcess, INFINITE);
@@ -375,9 +368,9 @@ int previewCommand(const std::string& source, const Settings& s, std::ostream& o
   bool removed = false;
   for (int attempt = 0; attempt < 20 && !(removed = removeFolderTree(folder)); ++attempt) Sleep(100);
   if (!removed) {
-    fileWarning(err, narrowUtf8(folder), "the temporary folder could not be removed: " + lastErrorText());
+    fileWarning(err, narrowUtf8(folder), say(MessageId::TemporaryNotRemoved, lastErrorText()));
   } else if (status == 0 && !s.quiet) {
-    out << "lumio-maker: preview closed; its temporary files are removed\n";
+    out << "lumio-maker: " << say(MessageId::PreviewClosed) << "\n";
   }
   return status;
 }
@@ -400,16 +393,15 @@ int unpackCommand(const std::string& exe, const std::string& dir, const Settings
   if (!s.force)
     for (const std::string& name : names)
       if (fileExists(dir + "/" + name)) {
-        fileError(err, dir + "/" + name, "exists already: unpacking would replace it; choose another folder, "
-                                         "or add --force to replace it");
+        fileError(err, dir + "/" + name, say(MessageId::UnpackWouldReplace));
         return 1;
       }
   if (fileExists(dir) && !isDirectory(dir)) {
-    fileError(err, dir, "is a file, not a folder; give a folder to write into");
+    fileError(err, dir, say(MessageId::UnpackIntoFile));
     return 1;
   }
   if (!makeDirectory(dir)) {
-    fileError(err, dir, "cannot create the folder: " + lastErrorText());
+    fileError(err, dir, say(MessageId::CannotCreateFolder, lastErrorText()));
     return 1;
   }
   std::string reason;
@@ -427,8 +419,8 @@ int unpackCommand(const std::string& exe, const std::string& dir, const Settings
     toolError(err, reason);
     return 1;
   }
-  if (!quiz.codesGiven) fileWarning(err, exe, "it has no code lines (PATCH 105)");
-  if (!s.quiet) out << "lumio-maker: wrote " << dir << "/" << sourceName << "\n";
+  if (!quiz.codesGiven) fileWarning(err, exe, say(MessageId::UnpackNoCodes));
+  if (!s.quiet) out << "lumio-maker: " << say(MessageId::Wrote, dir + "/" + sourceName) << "\n";
   return 0;
 }
 
@@ -447,8 +439,8 @@ int checkCommand(const std::string& path, const Settings& s, std::ostream& out, 
   }
   if (!s.quiet) {
     out << quizSummary(quiz);
-    out << "content:     " << plural(entries[0].bytes.size(), "byte") << " packed, codes "
-        << plural(entries[1].bytes.size(), "byte") << " packed\n";
+    out << say(MessageId::CheckPacked, counted(entries[0].bytes.size(), MessageId::CountByteOne, MessageId::CountByteMany),
+               counted(entries[1].bytes.size(), MessageId::CountByteOne, MessageId::CountByteMany));
   }
   std::unique_ptr<TextMeasure> measure = makeScreenMeasure();
   const std::vector<Diagnostic> warnings = quizWarnings(quiz, measure.get(), !s.keepOriginals);
@@ -456,9 +448,11 @@ int checkCommand(const std::string& path, const Settings& s, std::ostream& out, 
   printDiagnostics(out, warnings, Severity::Warning);
   printDiagnostics(out, notes, Severity::Note);
   if (!s.quiet) {
-    out << "ok: " << (warnings.empty() ? std::string("no warnings") : plural(warnings.size(), "warning"));
-    if (!notes.empty()) out << ", " << plural(notes.size(), "note");
-    out << "\n";
+    std::string summary = warnings.empty() ? say(MessageId::CheckNoWarnings)
+                                           : counted(warnings.size(), MessageId::CountWarningOne,
+                                                     MessageId::CountWarningMany);
+    if (!notes.empty()) summary += ", " + counted(notes.size(), MessageId::CountNoteOne, MessageId::CountNoteMany);
+    out << say(MessageId::CheckOk, summary) << "\n";
   }
   return 0;
 }
@@ -474,17 +468,18 @@ int tryCommand(const std::string& path, int question, int box, const std::string
   const QuizContent& c = quiz.content;
   int count = static_cast<int>(c.questions.size());
   if (question < 1 || question > count) {
-    toolError(err, "question " + std::to_string(question) + " does not exist; the quiz has " +
-                       plural(count, "question") + (count > 1 ? ", 1 to " + std::to_string(count) : std::string()));
+    const std::string has = counted(count, MessageId::CountQuestionOne, MessageId::CountQuestionMany);
+    toolError(err, count > 1 ? say(MessageId::TryNoQuestionRange, question, has, count)
+                             : say(MessageId::TryNoQuestion, question, has));
     return 2;
   }
   if (box == 2 && c.answersPerQuestion != 2) {
-    toolError(err, "--box 2: this quiz has one answer per question");
+    toolError(err, say(MessageId::TryOneBox));
     return 2;
   }
   EncodingResult t = utf8ToWindows1252(typed);
   if (!t.ok) {
-    toolError(err, "the typed answer " + t.problem);
+    toolError(err, say(MessageId::TryTypedAnswer, t.problem));
     return 2;
   }
   // The box holds at most 259 characters; the judge reads no more.
@@ -503,58 +498,113 @@ size_t commandIndex(const std::vector<std::string>& args) {
   return args.size();
 }
 
+bool endsWithToml(const std::string& path) {
+  std::string name = fileNameOf(path);
+  if (name.size() < 5) return false;
+  std::string tail = name.substr(name.size() - 5);
+  for (char& c : tail) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  return tail == ".toml";
+}
+
+// NAME.exe in the source's own folder, written with the source's own separator.
+std::string besideSource(const std::string& source) {
+  size_t slash = source.find_last_of("/\\");
+  return (slash == std::string::npos ? std::string() : source.substr(0, slash + 1)) + baseName(source) + ".exe";
+}
+
+// A usage mistake as the command-line library words it, in this process's language: its
+// two common sentences have their French; any other stays as the library says it.
+std::string usageFault(const CLI::ParseError& e) {
+  const std::string what = e.what();
+  if (messageLanguage() == Language::English) return what;
+  const std::string required = " is required";
+  if (dynamic_cast<const CLI::RequiredError*>(&e) && what.size() > required.size() &&
+      what.compare(what.size() - required.size(), required.size(), required) == 0)
+    return say(MessageId::UsageRequired, what.substr(0, what.size() - required.size()));
+  size_t colon = what.find(": ");
+  if (dynamic_cast<const CLI::ExtrasError*>(&e) && colon != std::string::npos)
+    return say(MessageId::UsageNotExpected, what.substr(colon + 2));
+  return what;
+}
+
+// The help in this process's language: CLI11's headings, the options' group and value names.
+void speakHelp(CLI::App& app) {
+  std::shared_ptr<CLI::FormatterBase> f = app.get_formatter();
+  f->label("Usage", say(MessageId::LabelUsage));
+  f->label("OPTIONS", say(MessageId::LabelOptionsBadge));
+  f->label("SUBCOMMAND", say(MessageId::LabelCommandBadge));
+  f->label("Positionals", say(MessageId::LabelPositionals));
+  f->label("REQUIRED", say(MessageId::LabelRequired));
+  const std::string group = say(MessageId::LabelOptions);
+  std::vector<CLI::App*> apps = app.get_subcommands([](CLI::App*) { return true; });
+  apps.push_back(&app);
+  for (CLI::App* a : apps) {
+    a->group(say(MessageId::LabelCommands));
+    a->set_help_flag("-h,--help", say(MessageId::HelpFlag));
+    for (CLI::Option* o : a->get_options([](CLI::Option*) { return true; })) {
+      if (o->nonpositional()) o->group(group);
+      if (o->get_type_name() == "TEXT") o->type_name(say(MessageId::TypeText));
+      if (o->get_type_name() == "INT") o->type_name(say(MessageId::TypeInt));
+    }
+  }
+}
+
 }  // namespace
 
-int runMaker(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  CLI::App app{"lumio-maker: builds quiz executables from quiz sources, and back"};
+int runMaker(const std::vector<std::string>& given, std::ostream& out, std::ostream& err) {
+  // A source dropped on the program's icon arrives as the only argument: it is built.
+  std::vector<std::string> args = given;
+  if (args.size() == 1 && commandIndex(args) == 0 && endsWithToml(args[0]) &&
+      std::find(kCommands.begin(), kCommands.end(), args[0]) == kCommands.end())
+    args.insert(args.begin(), "build");
+
+  CLI::App app{say(MessageId::HelpApp)};
   app.name("lumio-maker");
   app.require_subcommand(1);
   app.fallthrough();
   // Paths under Wine start with '/': they are arguments, never "/option" switches.
   app.allow_windows_style_options(false);
-  app.footer("See 'lumio-maker help COMMAND' for one command, docs/quiz-format.md for the source format.");
+  app.footer(say(MessageId::HelpFooter));
 
   Settings s;
   bool version = false;
-  app.add_flag("-q,--quiet", s.quiet, "print only errors and warnings");
-  app.add_flag("-V,--version", version, "print the version of lumio-maker and of the player inside");
+  app.add_flag("-q,--quiet", s.quiet, say(MessageId::OptQuiet));
+  app.add_flag("-V,--version", version, say(MessageId::OptVersion));
 
   std::string source, output, exe, dir, typed;
   int question = 0, box = 1;
-  CLI::App* build = app.add_subcommand("build", "make a quiz executable from a quiz source");
-  build->add_option("source", source, "the quiz source (.toml)")->required();
-  build->add_option("-o,--output", output, "the quiz executable to write (.exe)")->required();
-  build->add_option("--player", s.player, "build on this player executable instead of the one inside");
-  build->add_flag("-f,--force", s.force, "replace an existing file that is not a quiz executable");
-  build->add_flag("--keep-originals", s.keepOriginals,
-                  "store the pictures as given, not fitted to the question box ahead of time");
+  CLI::App* build = app.add_subcommand("build", say(MessageId::CmdBuild));
+  build->add_option("source", source, say(MessageId::ArgSource))->required();
+  build->add_option("-o,--output", output, say(MessageId::OptOutput));
+  build->add_option("--player", s.player, say(MessageId::OptPlayer));
+  build->add_flag("-f,--force", s.force, say(MessageId::OptForce));
+  build->add_flag("--keep-originals", s.keepOriginals, say(MessageId::OptKeepOriginals));
 
-  CLI::App* preview = app.add_subcommand("preview", "build a quiz into a temporary folder and open it");
-  preview->add_option("source", source, "the quiz source (.toml)")->required();
-  preview->add_option("--player", s.player, "build on this player executable instead of the one inside");
-  preview->add_flag("--keep-originals", s.keepOriginals,
-                    "store the pictures as given, not fitted to the question box ahead of time");
+  CLI::App* preview = app.add_subcommand("preview", say(MessageId::CmdPreview));
+  preview->add_option("source", source, say(MessageId::ArgSource))->required();
+  preview->add_option("--player", s.player, say(MessageId::OptPlayer));
+  preview->add_flag("--keep-originals", s.keepOriginals, say(MessageId::OptKeepOriginals));
 
-  CLI::App* unpack = app.add_subcommand("unpack", "write the source and media of a quiz executable");
-  unpack->add_option("executable", exe, "the quiz executable")->required();
-  unpack->add_option("-o,--output", dir, "the folder to write into")->required();
-  unpack->add_flag("-f,--force", s.force, "replace files of the same names in the folder");
+  CLI::App* unpack = app.add_subcommand("unpack", say(MessageId::CmdUnpack));
+  unpack->add_option("executable", exe, say(MessageId::ArgExecutable))->required();
+  unpack->add_option("-o,--output", dir, say(MessageId::OptUnpackOutput))->required();
+  unpack->add_flag("-f,--force", s.force, say(MessageId::OptUnpackForce));
 
-  CLI::App* check = app.add_subcommand("check", "validate a source or an executable and print a summary");
-  check->add_option("quiz", source, "the quiz source (.toml) or quiz executable")->required();
-  check->add_flag("--keep-originals", s.keepOriginals,
-                  "check as for build --keep-originals: the pictures as given, not fitted");
+  CLI::App* check = app.add_subcommand("check", say(MessageId::CmdCheck));
+  check->add_option("quiz", source, say(MessageId::ArgQuiz))->required();
+  check->add_flag("--keep-originals", s.keepOriginals, say(MessageId::OptCheckKeepOriginals));
 
-  CLI::App* tryIt = app.add_subcommand("try", "print the verdict the player gives to a typed answer");
-  tryIt->add_option("quiz", source, "the quiz source (.toml) or quiz executable")->required();
-  tryIt->add_option("question", question, "the question number, from 1")->required();
-  tryIt->add_option("typed", typed, "the typed answer")->required();
-  tryIt->add_option("--box", box, "the answer box, 1 or 2")->check(CLI::Range(1, 2));
+  CLI::App* tryIt = app.add_subcommand("try", say(MessageId::CmdTry));
+  tryIt->add_option("quiz", source, say(MessageId::ArgQuiz))->required();
+  tryIt->add_option("question", question, say(MessageId::ArgQuestion))->required();
+  tryIt->add_option("typed", typed, say(MessageId::ArgTyped))->required();
+  tryIt->add_option("--box", box, say(MessageId::OptBox))->check(CLI::Range(1, 2));
 
   std::string helpTopic;
-  CLI::App* help = app.add_subcommand("help", "describe lumio-maker or one of its commands");
-  help->add_option("command", helpTopic, "the command to describe");
-  app.add_subcommand("version", "print the version of lumio-maker and of the player inside");
+  CLI::App* help = app.add_subcommand("help", say(MessageId::CmdHelp));
+  help->add_option("command", helpTopic, say(MessageId::ArgCommand));
+  app.add_subcommand("version", say(MessageId::OptVersion));
+  speakHelp(app);
 
   // The command word is looked at first, so that a misspelt one gets a suggestion and
   // --version needs none.
@@ -562,8 +612,7 @@ int runMaker(const std::vector<std::string>& args, std::ostream& out, std::ostre
   for (size_t i = 0; i < at; ++i)
     if (args[i] == "--version" || args[i] == "-V") return versionCommand(out);
   if (at < args.size() && std::find(kCommands.begin(), kCommands.end(), args[at]) == kCommands.end()) {
-    toolError(err, "'" + args[at] + "' is not a command" + didYouMean(args[at], kCommands) +
-                       "; the commands are build, preview, unpack, check and try (see 'lumio-maker help')");
+    toolError(err, say(MessageId::NotACommandListed, args[at], didYouMean(args[at], kCommands)));
     return 2;
   }
 
@@ -580,12 +629,13 @@ int runMaker(const std::vector<std::string>& args, std::ostream& out, std::ostre
       return 2;
     }
     std::string command = at < args.size() ? args[at] : std::string();
-    toolError(err, std::string(e.what()) + " (see 'lumio-maker help" + (command.empty() ? "" : " " + command) + "')");
+    toolError(err, command.empty() ? say(MessageId::UsageMistake, usageFault(e))
+                                   : say(MessageId::UsageMistakeOf, usageFault(e), command));
     return 2;
   }
   if (version) return versionCommand(out);
   try {
-    if (*build) return buildCommand(source, output, s, out, err);
+    if (*build) return buildCommand(source, output.empty() ? besideSource(source) : output, s, out, err);
     if (*preview) return previewCommand(source, s, out, err);
     if (*unpack) return unpackCommand(exe, dir, s, out, err);
     if (*check) return checkCommand(source, s, out, err);
@@ -601,7 +651,7 @@ int runMaker(const std::vector<std::string>& args, std::ostream& out, std::ostre
           out << command->help("lumio-maker");
           return 0;
         }
-      toolError(err, "'" + helpTopic + "' is not a command" + didYouMean(helpTopic, kCommands));
+      toolError(err, say(MessageId::NotACommand, helpTopic, didYouMean(helpTopic, kCommands)));
       return 2;
     }
     return versionCommand(out);
@@ -609,6 +659,21 @@ int runMaker(const std::vector<std::string>& args, std::ostream& out, std::ostre
     toolError(err, e.what());
     return 1;
   }
+}
+
+int runConsoleProgram(const std::vector<std::string>& args, bool ownConsole, std::ostream& out, std::ostream& err,
+                      const std::function<void()>& waitForKey) {
+  if (!ownConsole) return runMaker(args, out, err);
+  // Started from Explorer: the window closes with the program, so what it says stays until
+  // a key is pressed; started bare, it says how it is used instead of the full help.
+  int status = 0;
+  if (args.empty()) out << say(MessageId::ExplorerUsage);
+  else status = runMaker(args, out, err);
+  out << "\n" << say(MessageId::PressAKey) << "\n";
+  out.flush();
+  err.flush();
+  waitForKey();
+  return status;
 }
 
 }  // namespace lumio::maker

@@ -3,6 +3,7 @@
 // call it directly.
 #pragma once
 
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -12,6 +13,14 @@ namespace lumio::maker {
 // args: the arguments after the program name, UTF-8. Output and errors (UTF-8) go to out
 // and err. Returns the exit status: 0 on success, 1 on a fault of the input or a failure, 2
 // on a usage mistake.
+// One path to a .toml as the only argument builds it, as `build PATH` does.
 int runMaker(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+// runMaker as the program runs it. `ownConsole`: the console is the program's alone (Explorer
+// started it: a double-click or a file dropped on its icon), so its window closes when the
+// program ends; then it says how it is used when given nothing, and waits for a key
+// (waitForKey) before it ends. From a console someone else opened, it is runMaker.
+int runConsoleProgram(const std::vector<std::string>& args, bool ownConsole, std::ostream& out, std::ostream& err,
+                      const std::function<void()>& waitForKey);
 
 }  // namespace lumio::maker

@@ -2,17 +2,19 @@
 
 #include <algorithm>
 
+#include "tools/maker/catalogue.h"
+
 namespace lumio::maker {
 
 namespace {
 
-const char* severityName(Severity s) {
+std::string severityName(Severity s) {
   switch (s) {
-    case Severity::Error: return "error";
-    case Severity::Warning: return "warning";
-    case Severity::Note: return "note";
+    case Severity::Error: return say(MessageId::SeverityError);
+    case Severity::Warning: return say(MessageId::SeverityWarning);
+    case Severity::Note: return say(MessageId::SeverityNote);
   }
-  return "error";
+  return say(MessageId::SeverityError);
 }
 
 char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -40,8 +42,10 @@ std::string formatDiagnostic(const Diagnostic& d, Severity severity) {
     s += ":" + std::to_string(d.line);
     if (d.column > 0) s += ":" + std::to_string(d.column);
   }
-  s += std::string(": ") + severityName(d.note ? Severity::Note : severity) + ": ";
-  if (!d.field.empty()) s += d.field + ": ";
+  // French sets its colons apart; the location before them stays as editors read it.
+  const char* colon = messageLanguage() == Language::French ? " : " : ": ";
+  s += ": " + severityName(d.note ? Severity::Note : severity) + colon;
+  if (!d.field.empty()) s += d.field + colon;
   return s + d.message;
 }
 
@@ -70,7 +74,7 @@ std::string closestName(std::string_view typed, const std::vector<std::string>& 
 
 std::string didYouMean(std::string_view typed, const std::vector<std::string>& known) {
   std::string c = closestName(typed, known);
-  return c.empty() ? std::string() : " (did you mean '" + c + "'?)";
+  return c.empty() ? std::string() : say(MessageId::DidYouMean, c);
 }
 
 }  // namespace lumio::maker

@@ -9,6 +9,7 @@
 #include "content/quiz_layout.h"
 #include "judge/verdict.h"
 #include "pictures/fit.h"
+#include "tools/maker/catalogue.h"
 #include "tools/maker/picture_facts.h"
 #include "tools/maker/text_encoding.h"
 #include "ui/label_sizes.h"
@@ -42,11 +43,14 @@ constexpr int64_t kFarLargerPixels = 4;
 constexpr size_t kFarLargerBytes = 100 * 1024;
 
 std::string byteSize(uint64_t n) {
+  if (n < 1024) return say(MessageId::ChkBytes, static_cast<unsigned>(n));
+  if (n < 1024 * 1024) return say(MessageId::ChkKilobytes, static_cast<unsigned>((n + 512) / 1024));
   char text[32];
-  if (n < 1024) std::snprintf(text, sizeof text, "%u bytes", static_cast<unsigned>(n));
-  else if (n < 1024 * 1024) std::snprintf(text, sizeof text, "%u KB", static_cast<unsigned>((n + 512) / 1024));
-  else std::snprintf(text, sizeof text, "%.1f MB", static_cast<double>(n) / (1024.0 * 1024.0));
-  return text;
+  std::snprintf(text, sizeof text, "%.1f", static_cast<double>(n) / (1024.0 * 1024.0));
+  if (messageLanguage() == Language::French)  // French writes its decimals with a comma
+    for (char* p = text; *p; ++p)
+      if (*p == '.') *p = ',';
+  return say(MessageId::ChkMegabytes, text);
 }
 
 std::string pixelSize(int64_t w, int64_t h) { return std::to_string(w) + " x " + std::to_string(h); }
@@ -87,7 +91,7 @@ struct Shown {
   std::string field;
   const std::string* text;
   TextLabelSize box;
-  const char* when;  // what the measure depends on, or empty
+  std::string when;  // what the measure depends on, or empty
 };
 
 // Every text the player shows in a static label, with the label; the description's width
@@ -96,8 +100,7 @@ std::vector<Shown> labelTexts(const QuizContent& c, int headerWidth) {
   std::vector<Shown> shown = {
       {"quiz title", &c.title, kTitleBox, ""},
       {"quiz author", &c.author, kAuthorBox, ""},
-      {"quiz description", &c.description, descriptionBox(headerWidth),
-       " in the window as it opens (a wider window shows more)"},
+      {"quiz description", &c.description, descriptionBox(headerWidth), say(MessageId::ChkDescriptionWhen)},
   };
   if (c.kind != Text && c.answersPerQuestion == 2) {
     shown.push_back({"quiz captions", &c.firstAnswerLabel, kCaptionBox, ""});
@@ -123,9 +126,7 @@ void addAmpersandWarnings(const QuizSource& quiz, std::vector<Diagnostic>& w) {
         ++i;  // "&&" shows one '&'
         continue;
       }
-      w.push_back({quiz.path, lineOfField(quiz, s.field), s.field,
-                   doubleQuoted(t) + " shows without its '&', which underlines the character after it "
-                                     "instead: write \"&&\" for one '&'"});
+      w.push_back({quiz.path, lineOfField(quiz, s.field), s.field, say(MessageId::ChkAmpersand, doubleQuoted(t))});
       break;
     }
   }
@@ -137,9 +138,9 @@ void addFitWarnings(const QuizSource& quiz, const TextMeasure& measure, std::vec
     if (s.text->empty()) continue;
     VisibleText v = measure.visible(*s.text, s.box);
     if (v.whole) continue;
-    std::string message = v.shown.empty() ? "nothing of " + doubleQuoted(*s.text) + " fits"
-                                          : "only " + doubleQuoted(v.shown) + " fits";
-    if (v.cutBothEnds) message += ", cut at both ends";
+    std::string message = v.shown.empty() ? say(MessageId::ChkNothingFits, doubleQuoted(*s.text))
+                                          : say(MessageId::ChkOnlyFits, doubleQuoted(v.shown));
+    if (v.cutBothEnds) message += say(MessageId::ChkCutBothEnds);
     w.push_back({quiz.path, lineOfField(quiz, s.field), s.field, message + s.when});
   }
 }
@@ -169,17 +170,13 @@ void addPictureWarnings(const QuizSource& quiz, bool picturesFitted, std::vector
               static_cast<uint64_t>(static_cast<double>(file->bytes.size()) * static_cast<double>(showing) /
                                     static_cast<double>(held));
           w.push_back({quiz.path, file->line, field,
-                       name + " is " + pixelSize(facts.width, facts.height) + " pixels and " +
-                           byteSize(file->bytes.size()) + " in the quiz, but the player shows it at " +
-                           pixelSize(fitted.width, fitted.height) + ": at that size it would take about " +
-                           byteSize(estimate) + ", and the quiz would be about " +
-                           byteSize(file->bytes.size() - estimate) + " smaller"});
+                       say(MessageId::ChkPictureLarge, name, pixelSize(facts.width, facts.height),
+                           byteSize(file->bytes.size()), pixelSize(fitted.width, fitted.height), byteSize(estimate),
+                           byteSize(file->bytes.size() - estimate))});
         }
       }
       if (facts.transparency)
-        w.push_back({quiz.path, file->line, field,
-                     name + " has transparent parts: the player ignores transparency and shows them in "
-                            "the colour stored beneath, usually black; flatten the picture onto a background"});
+        w.push_back({quiz.path, file->line, field, say(MessageId::ChkTransparent, name)});
     }
   }
 }
@@ -203,19 +200,16 @@ std::vector<Diagnostic> quizWarnings(const QuizSource& quiz, const TextMeasure* 
   for (const Answer& a : answers) {
     const std::string& t = a.text;
     if (t.empty()) {
-      add(a.line, fieldOf(a), "is empty: every answer typed into this box is judged FAUX");
+      add(a.line, fieldOf(a), say(MessageId::ChkAnswerEmpty));
       continue;
     }
     if (t.front() == ' ' || t.back() == ' ')
-      add(a.line, fieldOf(a), quoted(t) + " starts or ends with a space: the judge trims the typed "
-                                          "answer but not this one, so it can never be BRAVO");
+      add(a.line, fieldOf(a), say(MessageId::ChkAnswerSpace, quoted(t)));
     for (unsigned char ch : t)
       if (unsigned char lower = lowerPartner(ch)) {
-        add(a.line, fieldOf(a), quoted(t) + " has the accented capital '" +
-                                    windows1252ToUtf8(std::string(1, static_cast<char>(ch))) +
-                                    "': the judge raises only a to z, so a player who types it in "
-                                    "lower case ('" + windows1252ToUtf8(std::string(1, static_cast<char>(lower))) +
-                                    "') is judged wrong");
+        add(a.line, fieldOf(a),
+            say(MessageId::ChkAccentedCapital, quoted(t), windows1252ToUtf8(std::string(1, static_cast<char>(ch))),
+                windows1252ToUtf8(std::string(1, static_cast<char>(lower)))));
         break;
       }
   }
@@ -229,12 +223,12 @@ std::vector<Diagnostic> quizWarnings(const QuizSource& quiz, const TextMeasure* 
       if (a.question == b.question || a.text.empty() || b.text.empty()) continue;
       const char* ab = chooseVerdict(acceptedForm(b.text.c_str()), typedForm(a.text.c_str()));
       const char* ba = chooseVerdict(acceptedForm(a.text.c_str()), typedForm(b.text.c_str()));
-      std::string pair = fieldOf(a) + " " + quoted(a.text) + " and " + fieldOf(b) + " " + quoted(b.text);
       if (std::strcmp(ab, kVerdictRight) == 0 || std::strcmp(ba, kVerdictRight) == 0)
-        add(a.line, fieldOf(a), pair + " are the same answer to the judge");
+        add(a.line, fieldOf(a), say(MessageId::ChkSameAnswer, fieldOf(a), quoted(a.text), fieldOf(b), quoted(b.text)));
       else if (isHint(ab) || isHint(ba))
-        add(a.line, fieldOf(a), pair + " would earn each other a hint (" +
-                                    windows1252ToUtf8(isHint(ab) ? ab : ba) + ")");
+        add(a.line, fieldOf(a),
+            say(MessageId::ChkHintPair, fieldOf(a), quoted(a.text), fieldOf(b), quoted(b.text),
+                windows1252ToUtf8(isHint(ab) ? ab : ba)));
     }
 
   bool swaps = swapsPictureOnSolving(c.revealMode);
@@ -242,18 +236,17 @@ std::vector<Diagnostic> quizWarnings(const QuizSource& quiz, const TextMeasure* 
   for (size_t i = 0; i < c.questions.size() && i < quiz.media.size(); ++i) {
     std::string where = "question " + std::to_string(i + 1);
     const QuestionMedia& m = quiz.media[i];
-    if (c.kind == Text && c.questions[i].prompt.empty()) add(m.line, where + " prompt", "is empty");
+    if (c.kind == Text && c.questions[i].prompt.empty()) add(m.line, where + " prompt", say(MessageId::ChkPromptEmpty));
     if (showsText && c.questions[i].revealText.empty())
-      add(m.line, where + " reveal", "is missing: nothing is revealed when this question is solved");
+      add(m.line, where + " reveal", say(MessageId::ChkRevealMissing));
     if (c.kind == Picture && swaps && !m.solvedPicture.present())
-      add(m.line, where + " solved-picture", "is missing: the picture stays when this question is solved");
+      add(m.line, where + " solved-picture", say(MessageId::ChkSolvedMissing));
     if (c.kind == Picture && !swaps && m.solvedPicture.present())
-      add(m.solvedPicture.line, where + " solved-picture",
-          std::string("is never shown with reveal = \"") + revealModeName(c.revealMode) + "\"");
+      add(m.solvedPicture.line, where + " solved-picture", say(MessageId::ChkSolvedNeverShown, revealModeName(c.revealMode)));
   }
   if (c.kind != Picture && swaps)
-    add(0, "quiz reveal", "swaps pictures, but only a picture quiz has pictures");
-  if (!quiz.codesGiven) add(0, "quiz codes", "are missing: the code box stays blank");
+    add(0, "quiz reveal", say(MessageId::ChkSwapsNoPictures));
+  if (!quiz.codesGiven) add(0, "quiz codes", say(MessageId::ChkCodesMissing));
   addAmpersandWarnings(quiz, w);
   if (measure) addFitWarnings(quiz, *measure, w);
   addPictureWarnings(quiz, picturesFitted, w);
@@ -266,16 +259,15 @@ std::vector<Diagnostic> quizNotes(const QuizSource& quiz) {
   std::vector<Diagnostic> notes;
   for (const Answer& a : answersOf(quiz)) {
     auto note = [&](const std::string& message) {
-      notes.push_back({quiz.path, a.line, fieldOf(quiz.content, a), quoted(a.text) + message});
+      notes.push_back({quiz.path, a.line, fieldOf(quiz.content, a), message});
     };
     for (unsigned char ch : a.text)
       if (isLowerAccented(ch)) {
-        note(" has the lower-case accented letter '" + windows1252ToUtf8(std::string(1, static_cast<char>(ch))) +
-             "': the judge raises only a to z, so a player who types it in capitals is judged wrong");
+        note(say(MessageId::ChkLowerAccent, quoted(a.text), windows1252ToUtf8(std::string(1, static_cast<char>(ch)))));
         break;
       }
     if (!a.text.empty() && acceptedForm(a.text.c_str()).size() < kHintMinLength)
-      note(" has 3 characters or fewer: the player gets BRAVO or FAUX, never a hint");
+      note(say(MessageId::ChkShortAnswer, quoted(a.text)));
   }
   return notes;
 }
@@ -291,17 +283,15 @@ std::string quizSummary(const QuizSource& quiz) {
   char colour[16];
   std::snprintf(colour, sizeof colour, "#%02x%02x%02x", c.red, c.green, c.blue);
   std::string s;
-  s += "title:       " + windows1252ToUtf8(c.title) + "\n";
-  s += "author:      " + windows1252ToUtf8(c.author) + "\n";
-  s += std::string("kind:        ") + kindName(c.kind) + ", " + std::to_string(c.answersPerQuestion) +
-       (c.answersPerQuestion == 1 ? " answer" : " answers") + " per question\n";
-  s += "questions:   " + std::to_string(c.questions.size()) + "\n";
-  s += std::string("reveal:      ") + revealModeName(c.revealMode) + "\n";
-  s += std::string("background:  ") + colour + "\n";
-  s += "codes:       " + std::to_string(c.codes.size()) + "\n";
-  if (c.kind == Picture)
-    s += "pictures:    " + std::to_string(pictures) + ", solved pictures: " + std::to_string(solved) + "\n";
-  if (c.kind == Audio || c.kind == Video) s += "clips:       " + std::to_string(clips) + "\n";
+  s += say(MessageId::SumTitle, windows1252ToUtf8(c.title));
+  s += say(MessageId::SumAuthor, windows1252ToUtf8(c.author));
+  s += say(c.answersPerQuestion == 1 ? MessageId::SumKindOne : MessageId::SumKindTwo, kindName(c.kind));
+  s += say(MessageId::SumQuestions, c.questions.size());
+  s += say(MessageId::SumReveal, revealModeName(c.revealMode));
+  s += say(MessageId::SumBackground, colour);
+  s += say(MessageId::SumCodes, c.codes.size());
+  if (c.kind == Picture) s += say(MessageId::SumPictures, pictures, solved);
+  if (c.kind == Audio || c.kind == Video) s += say(MessageId::SumClips, clips);
   return s;
 }
 

@@ -1,17 +1,16 @@
 #include "tools/maker/quiz_resources.h"
 
 #include "content/lzw.h"
+#include "tools/maker/catalogue.h"
 
 namespace lumio::maker {
 
 namespace {
 
-bool pack(const std::vector<uint8_t>& bytes, const char* what, std::vector<uint8_t>* out,
+bool pack(const std::vector<uint8_t>& bytes, const std::string& what, std::vector<uint8_t>* out,
           std::string* error) {
   if (bytes.size() > kLzwMaxInput) {
-    *error = std::string(what) + " is " + std::to_string(bytes.size()) +
-             " bytes before packing; the codec takes at most " + std::to_string(kLzwMaxInput) +
-             ": shorten the texts or ask fewer questions";
+    *error = say(MessageId::PackTooLong, what, bytes.size(), kLzwMaxInput);
     return false;
   }
   uint8_t* packed = nullptr;
@@ -21,12 +20,11 @@ bool pack(const std::vector<uint8_t>& bytes, const char* what, std::vector<uint8
   if (status != kLzwOk) {
     lzwFree(packed);
     if (status == kLzwTooLarge)
-      *error = std::string(what) + " packs into more than " + std::to_string(kLzwMaxPackedOutput) +
-               " bytes, more than the player reads: shorten the texts or ask fewer questions";
+      *error = say(MessageId::PackTooLarge, what, kLzwMaxPackedOutput);
     else if (status == kLzwOutOfMemory)
-      *error = std::string(what) + " cannot be packed: out of memory";
+      *error = say(MessageId::PackNoMemory, what);
     else
-      *error = std::string(what) + " cannot be packed: it does not fit the player's limits; shorten the texts";
+      *error = say(MessageId::PackLimits, what);
     return false;
   }
   out->assign(packed, packed + size);
@@ -44,8 +42,8 @@ bool listResources(const QuizSource& quiz, std::vector<QuestionMedia>* media, st
   entries->clear();
   ResourceEntry content{kContentResourceType, kQuizResourceId, {}};
   ResourceEntry codes{kContentResourceType, kCodesResourceId, {}};
-  if (!pack(writeQuizBytes(quiz.content), "the quiz content", &content.bytes, error)) return false;
-  if (!pack(writeCodeBytes(quiz.content), "the code lines", &codes.bytes, error)) return false;
+  if (!pack(writeQuizBytes(quiz.content), say(MessageId::PackContent), &content.bytes, error)) return false;
+  if (!pack(writeCodeBytes(quiz.content), say(MessageId::PackCodes), &codes.bytes, error)) return false;
   entries->push_back(std::move(content));
   entries->push_back(std::move(codes));
   for (size_t i = 0; i < quiz.media.size(); ++i) {

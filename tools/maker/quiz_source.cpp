@@ -12,6 +12,7 @@
 #include "content/quiz.h"
 #include "content/quiz_layout.h"
 #include "pictures/png_decoder.h"
+#include "tools/maker/catalogue.h"
 #include "tools/maker/messages.h"
 #include "tools/maker/text_encoding.h"
 #include "tools/maker/toml_message.h"
@@ -131,13 +132,13 @@ void SourceReader::rejectUnknownKeys(const toml::table& table, const std::vector
     std::string name(key.str());
     if (std::find(known.begin(), known.end(), name) != known.end()) continue;
     Pos at = key.source().begin.line ? mapPosition(columns_, key.source().begin) : posOf(&node);
-    fail(at, where, "unknown field '" + name + "'" + didYouMean(name, known));
+    fail(at, where, say(MessageId::SrcUnknownField, name, didYouMean(name, known)));
   }
 }
 
 void SourceReader::refuseUnshown(const toml::table& table, const std::string& key, const std::string& field,
                                  const std::string& why) {
-  if (const toml::node* n = table.get(key)) fail(n, field, why + "; remove this line");
+  if (const toml::node* n = table.get(key)) fail(n, field, say(MessageId::SrcRemoveLine, why));
 }
 
 bool SourceReader::convertText(const std::string& utf8, Pos line, const std::string& field,
@@ -149,22 +150,19 @@ bool SourceReader::convertText(const std::string& utf8, Pos line, const std::str
   }
   const std::string& s = r.text;
   if (s.find('\r') != std::string::npos || s.find('\n') != std::string::npos) {
-    fail(line, field, isCode ? "contains a line break; a code is one line"
-                             : "contains a line break; a text is one line");
+    fail(line, field, say(isCode ? MessageId::SrcCodeLineBreak : MessageId::SrcTextLineBreak));
     return false;
   }
   if (s.find('\0') != std::string::npos) {
-    fail(line, field, "contains the character U+0000, which would end the text");
+    fail(line, field, say(MessageId::SrcNul));
     return false;
   }
   if (!isCode && s.find('|') != std::string::npos) {
-    fail(line, field, "contains '|', which the quiz content uses to end its texts");
+    fail(line, field, say(MessageId::SrcBar));
     return false;
   }
   if (s.size() > static_cast<size_t>(kMaxTextLength)) {
-    fail(line, field, "is " + std::to_string(s.size()) +
-                          " bytes long in Windows-1252; the player keeps at most " +
-                          std::to_string(kMaxTextLength));
+    fail(line, field, say(MessageId::SrcTooLong, s.size(), kMaxTextLength));
     return false;
   }
   *out = s;
@@ -175,11 +173,11 @@ bool SourceReader::text(const toml::table& table, const std::string& key, const 
                         std::string* out, bool required, Pos fallback) {
   const toml::node* node = table.get(key);
   if (!node) {
-    if (required) fail(fallback, field, "is missing");
+    if (required) fail(fallback, field, say(MessageId::SrcMissing));
     return !required;
   }
   if (!node->is_string()) {
-    fail(node, field, "must be a text in double quotes");
+    fail(node, field, say(MessageId::SrcNotText));
     return false;
   }
   quiz_->fieldLines[field] = lineOf(node);
@@ -199,9 +197,9 @@ bool SourceReader::choice(const toml::table& table, const std::string& key, cons
         *out = i;
         return true;
       }
-    fail(node, field, "is \"" + v + "\"; it must be one of " + allowed);
+    fail(node, field, say(MessageId::SrcChoiceIs, v, allowed));
   } else {
-    fail(node, field, "must be one of " + allowed);
+    fail(node, field, say(MessageId::SrcChoiceMust, allowed));
   }
   return false;
 }
@@ -213,7 +211,7 @@ void SourceReader::mediaField(const toml::table& table, const std::string& key,
   out->line = lineOf(node);
   out->column = posOf(node).column;
   if (!node->is_string() || node->as_string()->get().empty()) {
-    fail(node, field, "must be a file name in double quotes");
+    fail(node, field, say(MessageId::SrcNotFileName));
     return;
   }
   out->name = node->as_string()->get();
@@ -221,20 +219,19 @@ void SourceReader::mediaField(const toml::table& table, const std::string& key,
   std::vector<uint8_t> bytes;
   std::string why;
   if (!readWholeFile(out->path, &bytes, &why)) {
-    fail(node, field, "cannot read '" + out->name + "': " + why);
+    fail(node, field, say(MessageId::SrcCannotRead, out->name, why));
     return;
   }
   if (bytes.empty()) {
-    fail(node, field, "the file '" + out->name + "' is empty");
+    fail(node, field, say(MessageId::SrcFileEmpty, out->name));
     return;
   }
   out->type = detectMediaType(bytes);
   out->bytes = std::move(bytes);
   MediaType named = typeFromExtension(out->name);
   if (out->type != MediaType::Unknown && named != MediaType::Unknown && named != out->type)
-    warn(posOf(node), field, "the file '" + out->name + "' is named like " + mediaTypeName(named) +
-                                 " but holds " + mediaTypeName(out->type) + " data; it is stored as " +
-                                 mediaTypeName(out->type));
+    warn(posOf(node), field,
+         say(MessageId::SrcMisnamed, out->name, mediaTypeName(named), mediaTypeName(out->type)));
 }
 
 void SourceReader::readQuizTable(const toml::table& q) {
@@ -248,32 +245,28 @@ void SourceReader::readQuizTable(const toml::table& q) {
   // A text quiz's rows have neither a reveal label nor a picture: every mode but "none"
   // would reveal nothing.
   if (c.kind == Text && c.revealMode != 0)
-    fail(q.get("reveal"), "quiz reveal",
-         "a text quiz reveals nothing when a question is solved (its rows have no place for a "
-         "reveal text or a picture); remove this line");
+    fail(q.get("reveal"), "quiz reveal", say(MessageId::SrcTextQuizReveals));
 
   if (const toml::node* n = q.get("answers")) {
     std::optional<int64_t> v = n->value_exact<int64_t>();
     if (!v || (*v != 1 && *v != 2))
-      fail(n, "quiz answers", "must be 1 or 2 (answer boxes per question)");
+      fail(n, "quiz answers", say(MessageId::SrcAnswersRange));
     else
       c.answersPerQuestion = static_cast<int>(*v);
   }
   if (c.kind == Text && c.answersPerQuestion == 2) {
-    fail(q.get("answers"), "quiz answers",
-         "a text quiz has one answer per question: the player lays it out with one box per question");
+    fail(q.get("answers"), "quiz answers", say(MessageId::SrcTextQuizOneAnswer));
     c.answersPerQuestion = 1;  // its questions are read as they would be laid out: no second fault each
   }
 
   // The captions stand beside the two boxes of a picture, audio or video quiz; with one box
   // per question the pane has no place for them.
   if (c.answersPerQuestion != 2 || c.kind == Text)
-    refuseUnshown(q, "captions", "quiz captions",
-                  "captions are shown only beside two answer boxes (answers = 2)");
+    refuseUnshown(q, "captions", "quiz captions", say(MessageId::SrcCaptionsUnshown));
   else if (const toml::node* n = q.get("captions")) {
     const toml::array* a = n->as_array();
     if (!a || a->size() != 2 || !(*a)[0].is_string() || !(*a)[1].is_string()) {
-      fail(n, "quiz captions", "must be two texts: [\"first box\", \"second box\"]");
+      fail(n, "quiz captions", say(MessageId::SrcCaptionsTwo));
     } else {
       quiz_->fieldLines["quiz captions"] = lineOf(n);
       convertText(std::string((*a)[0].as_string()->get()), posOf(n), "quiz captions", &c.firstAnswerLabel, false);
@@ -288,7 +281,7 @@ void SourceReader::readQuizTable(const toml::table& q) {
     if (!s || s->size() != 7 || (*s)[0] != '#' ||
         std::sscanf(s->c_str() + 1, "%2x%2x%2x%c", &r, &g, &b, &end) != 3 ||
         s->find_first_not_of("0123456789abcdefABCDEF", 1) != std::string::npos) {
-      fail(n, "quiz background", "must be a colour written \"#rrggbb\", e.g. \"#5a5f96\"");
+      fail(n, "quiz background", say(MessageId::SrcColour));
     } else {
       c.red = static_cast<uint8_t>(r);
       c.green = static_cast<uint8_t>(g);
@@ -299,7 +292,7 @@ void SourceReader::readQuizTable(const toml::table& q) {
   if (const toml::node* n = q.get("first-byte")) {
     std::optional<int64_t> v = n->value_exact<int64_t>();
     if (!v || *v < 0 || *v > 255)
-      fail(n, "quiz first-byte", "must be a number from 0 to 255");
+      fail(n, "quiz first-byte", say(MessageId::SrcFirstByte));
     else
       c.firstByte = static_cast<uint8_t>(*v);
   }
@@ -308,14 +301,14 @@ void SourceReader::readQuizTable(const toml::table& q) {
     quiz_->codesGiven = true;
     const toml::array* a = n->as_array();
     if (!a) {
-      fail(n, "quiz codes", "must be a list of texts, one per question");
+      fail(n, "quiz codes", say(MessageId::SrcCodesList));
     } else {
       for (size_t i = 0; i < a->size(); ++i) {
         const toml::node& e = (*a)[i];
         std::string field = "quiz codes, code " + std::to_string(i + 1);
         std::string code;
         if (!e.is_string())
-          fail(&e, field, "must be a text in double quotes");
+          fail(&e, field, say(MessageId::SrcNotText));
         else if (convertText(std::string(e.as_string()->get()), posOf(&e), field, &code, true))
           c.codes.push_back(code);
         else
@@ -339,14 +332,13 @@ void SourceReader::readQuestion(const toml::table& q, int number) {
     text(q, "prompt", where + " prompt", &content.prompt, true, questionPos_);
   else
     refuseUnshown(q, "prompt", where + " prompt",
-                  std::string("only a text quiz shows prompts; ") + (c.kind == Audio ? "an " : "a ") + kindName(c.kind) +
-                      " quiz shows " + (c.kind == Picture ? "the question's picture" : "play and stop buttons") +
-                      " instead");
+                  say(c.kind == Picture ? MessageId::SrcPromptPicture
+                      : c.kind == Audio ? MessageId::SrcPromptAudio
+                                        : MessageId::SrcPromptVideo));
 
   if (c.answersPerQuestion == 1) {
     if (q.get("answers"))
-      fail(q.get("answers"), where + " answers",
-           "this quiz has one answer per question: write answer = \"...\"");
+      fail(q.get("answers"), where + " answers", say(MessageId::SrcWriteAnswer));
     else
       text(q, "answer", where + " answer", &content.firstAnswer, true, questionPos_);
     media.answerLine = q.get("answer") ? lineOf(q.get("answer")) : media.line;
@@ -354,14 +346,13 @@ void SourceReader::readQuestion(const toml::table& q, int number) {
     const toml::node* n = q.get("answers");
     media.answerLine = n ? lineOf(n) : media.line;
     if (q.get("answer")) {
-      fail(q.get("answer"), where + " answer",
-           "this quiz has two answers per question: write answers = [\"first\", \"second\"]");
+      fail(q.get("answer"), where + " answer", say(MessageId::SrcWriteAnswers));
     } else if (!n) {
-      fail(questionPos_, where + " answers", "is missing");
+      fail(questionPos_, where + " answers", say(MessageId::SrcMissing));
     } else {
       const toml::array* a = n->as_array();
       if (!a || a->size() != 2 || !(*a)[0].is_string() || !(*a)[1].is_string())
-        fail(n, where + " answers", "must be two texts: [\"first\", \"second\"]");
+        fail(n, where + " answers", say(MessageId::SrcAnswersTwo));
       else {
         convertText(std::string((*a)[0].as_string()->get()), posOf(n), where + " answers", &content.firstAnswer, false);
         convertText(std::string((*a)[1].as_string()->get()), posOf(n), where + " answers", &content.secondAnswer, false);
@@ -371,12 +362,9 @@ void SourceReader::readQuestion(const toml::table& q, int number) {
 
   bool showsText = carriesRevealTexts(c.revealMode);
   if (c.kind == Text)
-    refuseUnshown(q, "reveal", where + " reveal",
-                  "a text quiz shows no reveal texts (its rows have no place for them)");
+    refuseUnshown(q, "reveal", where + " reveal", say(MessageId::SrcTextQuizNoReveal));
   else if (q.get("reveal") && !showsText)
-    fail(q.get("reveal"), where + " reveal",
-         "reveal texts are shown only with [quiz] reveal = \"show-text\", "
-         "\"show-text-and-swap-picture\" or \"show-all-at-end\"");
+    fail(q.get("reveal"), where + " reveal", say(MessageId::SrcRevealNeedsMode));
   else
     text(q, "reveal", where + " reveal", &content.revealText, false, questionPos_);
 
@@ -388,47 +376,42 @@ void SourceReader::readQuestion(const toml::table& q, int number) {
     if (!m.present()) return;
     const PictureFacts facts = readPictureFacts(m.type, m.bytes);
     if (!isPicture(m.type))
-      fail(node, field, "the file '" + m.name + "' is not a JPEG, BMP, GIF or PNG picture");
+      fail(node, field, say(MessageId::SrcNotPicture, m.name));
     else if (facts.sized && (facts.width > kMaxPicturePixels || facts.height > kMaxPicturePixels ||
                              facts.width * facts.height > kMaxPicturePixels))
-      fail(node, field, "the file '" + m.name + "' is " + std::to_string(facts.width) + " x " +
-                            std::to_string(facts.height) + " pixels, more than the " +
-                            std::to_string(kMaxPicturePixels / 1'000'000) +
-                            " million pixels a picture may have; make it smaller in a picture program");
+      fail(node, field, say(MessageId::SrcPictureTooLarge, m.name, facts.width, facts.height,
+                            kMaxPicturePixels / 1'000'000));
     else if (m.type == MediaType::Png && !pngDecodes(m.bytes))
-      fail(node, field, "the file '" + m.name + "' is a damaged PNG picture that the player cannot show; "
-                        "save it again from a picture program");
+      fail(node, field, say(MessageId::SrcDamagedPng, m.name));
     else if (step_)
       if (const std::string fault = step_(m); !fault.empty()) fail(node, field, fault);
   };
   bool swaps = swapsPictureOnSolving(c.revealMode);
   if (c.kind == Picture) {
     if (!q.get("picture"))
-      fail(questionPos_, where + " picture", "is missing: a picture quiz shows one picture per question");
+      fail(questionPos_, where + " picture", say(MessageId::SrcPictureMissing));
     requirePicture(media.picture, where + " picture", q.get("picture"));
     requirePicture(media.solvedPicture, where + " solved-picture", q.get("solved-picture"));
     if (q.get("solved-picture") && !swaps)
       fail(q.get("solved-picture"), where + " solved-picture",
-           std::string("solved pictures are shown only with [quiz] reveal = \"swap-picture\" or "
-                       "\"show-text-and-swap-picture\"; with \"") +
-               revealModeName(c.revealMode) + "\" the player never shows it");
-    if (q.get("clip")) fail(q.get("clip"), where + " clip", "clips belong in an audio or video quiz");
+           say(MessageId::SrcSolvedNeverShown, revealModeName(c.revealMode)));
+    if (q.get("clip")) fail(q.get("clip"), where + " clip", say(MessageId::SrcClipsBelong));
   } else {
-    if (q.get("picture")) fail(q.get("picture"), where + " picture", "pictures belong in a picture quiz");
+    if (q.get("picture")) fail(q.get("picture"), where + " picture", say(MessageId::SrcPicturesBelong));
     if (q.get("solved-picture"))
-      fail(q.get("solved-picture"), where + " solved-picture", "solved pictures belong in a picture quiz");
+      fail(q.get("solved-picture"), where + " solved-picture", say(MessageId::SrcSolvedBelong));
   }
   if (c.kind == Audio || c.kind == Video) {
     MediaType wanted = c.kind == Audio ? MediaType::Mp3 : MediaType::Avi;
     if (!q.get("clip"))
-      fail(questionPos_, where + " clip", std::string("is missing: an ") + kindName(c.kind) +
-                                              " quiz plays one clip per question");
+      fail(questionPos_, where + " clip",
+           say(c.kind == Audio ? MessageId::SrcClipMissingAudio : MessageId::SrcClipMissingVideo));
     else if (media.clip.present() && media.clip.type != wanted)
       fail(q.get("clip"), where + " clip",
-           "the file '" + media.clip.name + "' is not an " + mediaTypeName(wanted) + " file; an " +
-               kindName(c.kind) + " quiz plays " + mediaTypeName(wanted) + " clips");
+           say(c.kind == Audio ? MessageId::SrcClipWrongAudio : MessageId::SrcClipWrongVideo, media.clip.name,
+               mediaTypeName(wanted)));
   } else if (c.kind == Text && q.get("clip")) {
-    fail(q.get("clip"), where + " clip", "clips belong in an audio or video quiz");
+    fail(q.get("clip"), where + " clip", say(MessageId::SrcClipsBelong));
   }
 
   c.questions.push_back(content);
@@ -439,7 +422,7 @@ void SourceReader::read(const toml::table& root) {
   rejectUnknownKeys(root, {"quiz", "question"}, "");
   const toml::node* quizNode = root.get("quiz");
   if (!quizNode || !quizNode->is_table()) {
-    fail(quizNode, "quiz", "the source needs a [quiz] table");
+    fail(quizNode, "quiz", say(MessageId::SrcNeedsQuiz));
     return;
   }
   quizPos_ = posOf(quizNode);
@@ -448,14 +431,13 @@ void SourceReader::read(const toml::table& root) {
   const toml::node* qs = root.get("question");
   const toml::array* list = qs ? qs->as_array() : nullptr;
   if (qs && (!list || !list->is_array_of_tables())) {
-    fail(qs, "question", "questions are tables written [[question]]");
+    fail(qs, "question", say(MessageId::SrcQuestionsAreTables));
     return;
   }
   size_t count = list ? list->size() : 0;
   if (count < 1 || count > static_cast<size_t>(kMaxQuestions)) {
     fail(count ? posOf(&(*list)[kMaxQuestions]) : Pos(), "question",
-         "a quiz has 1 to " + std::to_string(kMaxQuestions) + " questions, this one has " +
-             std::to_string(count));
+         say(MessageId::SrcQuestionCount, kMaxQuestions, count));
     if (count == 0) return;
   }
   for (size_t i = 0; i < count && i < static_cast<size_t>(kMaxQuestions); ++i)
@@ -464,8 +446,8 @@ void SourceReader::read(const toml::table& root) {
   const QuizContent& c = quiz_->content;
   if (quiz_->codesGiven && c.codes.size() != c.questions.size() && count <= static_cast<size_t>(kMaxQuestions))
     fail(quizNode->as_table()->get("codes"), "quiz codes",
-         "has " + plural(c.codes.size(), "code") + " for " + plural(c.questions.size(), "question") +
-             "; give one code per question (code k shows once k questions are solved)");
+         say(MessageId::SrcCodeCount, counted(c.codes.size(), MessageId::CountCodeOne, MessageId::CountCodeMany),
+             counted(c.questions.size(), MessageId::CountQuestionOne, MessageId::CountQuestionMany)));
 }
 
 // The source made pure ASCII before it reaches the parser: every non-ASCII character of a
@@ -492,7 +474,7 @@ Pos asciiSource(std::string_view t, std::string* out, ColumnMap* columns, std::s
       size_t start = i;
       uint32_t cp = 0;
       if (!decodeUtf8At(t, i, &cp)) {
-        *problem = "is not valid UTF-8; save the file as UTF-8";
+        *problem = say(MessageId::SrcNotUtf8);
         return {line, column};
       }
       std::string shown(t.substr(start, i - start));
@@ -503,12 +485,10 @@ Pos asciiSource(std::string_view t, std::string* out, ColumnMap* columns, std::s
       } else if (state == Comment) {
         emit("?");
       } else if (state == Normal) {
-        *problem = "the character '" + shown + "' (" + codePointName(cp) +
-                   ") stands outside quotes; texts go between \"double quotes\"";
+        *problem = say(MessageId::SrcOutsideQuotes, shown, codePointName(cp));
         return {line, column};
       } else {
-        *problem = "the character '" + shown + "' (" + codePointName(cp) +
-                   ") is in a 'single-quoted' text; write texts with accents between \"double quotes\"";
+        *problem = say(MessageId::SrcSingleQuoted, shown, codePointName(cp));
         return {line, column};
       }
       ++column;
@@ -517,7 +497,7 @@ Pos asciiSource(std::string_view t, std::string* out, ColumnMap* columns, std::s
     size_t take = 1;
     if ((state == Basic || state == MultiBasic) && c == '\\' && i + 1 < t.size() &&
         static_cast<unsigned char>(t[i + 1]) >= 0x80) {
-      *problem = "a backslash stands before a non-ASCII character: that is no escape";
+      *problem = say(MessageId::SrcBackslash);
       return {line, column};
     }
     if (c == '\n') {
@@ -571,7 +551,7 @@ bool readQuizSource(const std::string& path, QuizSource* quiz, std::vector<Diagn
   if (!readWholeFile(path, &bytes, &why)) {
     *quiz = QuizSource();
     quiz->path = path;
-    errors->push_back({path, 0, "", "cannot read the source: " + why});
+    errors->push_back({path, 0, "", say(MessageId::SrcCannotReadSource, why)});
     return false;
   }
   return readQuizSourceText(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
@@ -589,10 +569,9 @@ bool readQuizSourceText(const std::string& path, std::string_view text, QuizSour
   // What editors on Windows write: a UTF-8 signature is taken as it is, UTF-16 is not UTF-8.
   if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
   if (text.size() >= 2 && (text.substr(0, 2) == "\xFF\xFE" || text.substr(0, 2) == "\xFE\xFF"))
-    return fault({}, "the file is saved as UTF-16 (\"Unicode\"); save it as UTF-8");
+    return fault({}, say(MessageId::SrcUtf16));
   if (text.find_first_not_of(" \t\r\n") == std::string_view::npos)
-    return fault({}, "the file is empty; a source holds a [quiz] table and one [[question]] table "
-                     "per question (see docs/quiz-format.md)");
+    return fault({}, say(MessageId::SrcEmptyFile));
   std::string ascii, problem;
   ColumnMap columns;
   Pos bad = asciiSource(text, &ascii, &columns, &problem);

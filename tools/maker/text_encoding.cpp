@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "tools/maker/catalogue.h"
+
 namespace lumio::maker {
 
 namespace {
@@ -71,6 +73,18 @@ bool decodeUtf8At(std::string_view s, size_t& i, uint32_t* cp) {
   return true;
 }
 
+size_t wholeUtf8Prefix(std::string_view s) {
+  size_t end = s.size();
+  size_t continuation = 0;
+  while (continuation < 3 && continuation < end &&
+         (static_cast<unsigned char>(s[end - 1 - continuation]) & 0xC0) == 0x80)
+    ++continuation;
+  if (continuation == end) return end;
+  unsigned char lead = static_cast<unsigned char>(s[end - 1 - continuation]);
+  size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+  return length > continuation + 1 ? end - continuation - 1 : end;
+}
+
 std::string codePointName(uint32_t codePoint) {
   char buffer[16];
   std::snprintf(buffer, sizeof buffer, "U+%04X", static_cast<unsigned>(codePoint));
@@ -83,7 +97,7 @@ EncodingResult utf8ToWindows1252(const std::string& utf8) {
     uint32_t cp = 0;
     if (!decodeUtf8At(utf8, i, &cp)) {
       result.ok = false;
-      result.problem = "is not valid UTF-8 (byte " + std::to_string(i + 1) + " of the text)";
+      result.problem = say(MessageId::EncNotUtf8, i + 1);
       return result;
     }
     int b = codePointToByte(cp);
@@ -91,8 +105,7 @@ EncodingResult utf8ToWindows1252(const std::string& utf8) {
       std::string shown;
       appendUtf8(shown, cp);
       result.ok = false;
-      result.problem = "has the character '" + shown + "' (" + codePointName(cp) +
-                       "), which has no Windows-1252 form";
+      result.problem = say(MessageId::EncNoWindows1252, shown, codePointName(cp));
       return result;
     }
     result.text += static_cast<char>(b);

@@ -26,6 +26,11 @@ std::string windows1252ToUtf8(const std::string& bytes);
 // malformed one: overlong forms, surrogates, values past U+10FFFF, a cut sequence.
 bool decodeUtf8At(std::string_view s, size_t& i, uint32_t* codePoint);
 
+// How much of `s` ends on a whole character: all of it, less a multi-byte sequence cut at
+// its end (whose last bytes are still to come). Bytes that cannot start or continue a
+// sequence count as whole: they are the console's to show as it can.
+size_t wholeUtf8Prefix(std::string_view s);
+
 // "U+00E9" for a code point.
 std::string codePointName(uint32_t codePoint);
 

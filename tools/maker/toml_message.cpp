@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "tools/maker/catalogue.h"
+
 namespace lumio::maker {
 
 namespace {
@@ -19,53 +21,51 @@ std::string quotedName(std::string_view description) {
 }  // namespace
 
 std::string tomlFaultMessage(std::string_view d, char at) {
-  const std::string kTexts = "write texts between \"double quotes\", numbers as digits (2), "
-                             "lists as [\"a\", \"b\"]";
   if (has(d, "unescaped control characters") || (has(d, "parsing string") && has(d, "end-of-file"))) {
     if (at == '\n' || at == '\r' || at == 0)
-      return "this text has no closing \"; end it with a \" on the same line";
+      return say(MessageId::TomlUnclosedText);
     char code[16];
     std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(static_cast<unsigned char>(at)));
-    return std::string("this text holds an invisible control character (") + code + "); delete it";
+    return say(MessageId::TomlControlCharacter, code);
   }
   if (has(d, "parsing literal string"))
-    return "this 'single-quoted' text has no closing '; end it with a ' on the same line";
+    return say(MessageId::TomlUnclosedLiteral);
   if (has(d, "escape sequence"))
-    return "a backslash starts an escape here that TOML does not know; write a backslash as \\\\";
-  if (has(d, "unicode surrogates")) return "this \\u escape names no character";
-  if (has(d, "unicode scalar")) return "a \\u escape takes four hexadecimal digits, e.g. \\u00E9 for \xC3\xA9";
+    return say(MessageId::TomlUnknownEscape);
+  if (has(d, "unicode surrogates")) return say(MessageId::TomlSurrogate);
+  if (has(d, "unicode scalar")) return say(MessageId::TomlShortEscape);
   if (has(d, "expected '\\n' after '\\r'"))
-    return "a line ends in a lone carriage return; save the file with ordinary line ends (LF or CR LF)";
+    return say(MessageId::TomlLoneCarriageReturn);
   if (has(d, "cannot redefine existing table") && has(d, "table header"))
-    return "the table [" + quotedName(d) + "] is written twice; a source has one [quiz] table";
+    return say(MessageId::TomlTableTwice, quotedName(d));
   if (has(d, "cannot redefine existing array") && has(d, "as table"))
-    return "questions are written [[question]], with two brackets on each side";
+    return say(MessageId::TomlQuestionBrackets);
   if (has(d, "cannot redefine existing"))
-    return "the field '" + quotedName(d) + "' is given twice in this table; keep one";
+    return say(MessageId::TomlFieldTwice, quotedName(d));
   if (has(d, "table header") || has(d, "blank bare keys"))
-    return "this table name is not written right; write [quiz] or [[question]] alone on the line";
+    return say(MessageId::TomlBadTableName);
   if (has(d, "parsing array") && has(d, "end-of-file"))
-    return "this list has no closing ]; end it with ]";
+    return say(MessageId::TomlUnclosedList);
   if (has(d, "expected comma or closing ']'"))
-    return "the items of a list are separated by commas: [\"a\", \"b\"]";
+    return say(MessageId::TomlListCommas);
   if (has(d, "expected '='"))
-    return "a field is written name = value, with '=' after the name (names have no spaces)";
+    return say(MessageId::TomlNoEquals);
   if (has(d, "root table"))
-    return "a field is written name = value; this line has no name before '='";
+    return say(MessageId::TomlNoName);
   if (has(d, "expected value")) {
-    if (at == '#') return "the value is missing after '=' (a # starts a comment: write colours as \"#rrggbb\")";
-    if (at == '\n' || at == '\r' || at == 0) return "the value is missing after '='";
-    return "this value is not valid: " + kTexts;
+    if (at == '#') return say(MessageId::TomlValueAfterHash);
+    if (at == '\n' || at == '\r' || at == 0) return say(MessageId::TomlValueMissing);
+    return say(MessageId::TomlBadValue);
   }
   if (has(d, "expected a comment or whitespace"))
-    return "something follows the value on this line; write one field per line, and only a # comment after it";
-  if (has(d, "leading zeroes")) return "a number does not start with 0: write 1, not 01";
-  if (has(d, "not representable")) return "this number is far too large";
+    return say(MessageId::TomlAfterValue);
+  if (has(d, "leading zeroes")) return say(MessageId::TomlLeadingZero);
+  if (has(d, "not representable")) return say(MessageId::TomlNumberTooLarge);
   if (has(d, "parsing boolean") || has(d, "parsing floating-point") || has(d, "integer") ||
       has(d, "parsing date") || has(d, "parsing time") || has(d, "value"))
-    return "this value is not valid: " + kTexts;
-  if (has(d, "inline table")) return "this { } table is not written right: write each field on a line of its own";
-  return "this line is not valid TOML; check its quotes, its '=' and its brackets";
+    return say(MessageId::TomlBadValue);
+  if (has(d, "inline table")) return say(MessageId::TomlInlineTable);
+  return say(MessageId::TomlOther);
 }
 
 }  // namespace lumio::maker
