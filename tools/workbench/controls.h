@@ -1,0 +1,52 @@
+// The workbench window's control identifiers, in blocks by what they hold, and its class
+// name; the tests find the controls by these.
+#pragma once
+
+namespace lumio::workbench {
+
+constexpr wchar_t kWindowClass[] = L"LumioAtelier";
+
+enum ControlId : int {
+  // Commands on the file and the quiz
+  kNewButton = 101,
+  kOpenButton = 102,
+  kSaveButton = 103,
+  kSaveAsButton = 104,
+  kCheckButton = 105,
+  kPreviewButton = 106,
+  kBuildButton = 107,
+  kOpenFolderButton = 108,
+  // The quiz form
+  kTitleEdit = 201,
+  kAuthorEdit = 202,
+  kDescriptionEdit = 203,
+  kKindCombo = 204,
+  kAnswersCombo = 205,
+  kRevealCombo = 206,
+  kColourButton = 207,
+  kColourSwatch = 208,
+  kCodesEdit = 209,
+  // The question table and the row editor
+  kQuestionTable = 301,
+  kPromptEdit = 302,
+  kAnswerEdit = 303,
+  kSecondAnswerEdit = 304,
+  kRevealTextEdit = 305,
+  kMediaEdit = 306,
+  kChooseMediaButton = 307,
+  kAddButton = 308,
+  kRemoveButton = 309,
+  kMoveUpButton = 310,
+  kMoveDownButton = 311,
+  // Trying an answer
+  kTryEdit = 401,
+  kTryButton = 402,
+  kVerdictLabel = 403,
+  // The check's messages and the status line
+  kMessageList = 501,
+  kStatusLabel = 502,
+  // Labels of the fields (no commands)
+  kFirstLabel = 601,
+};
+
+}  // namespace lumio::workbench
