@@ -1,0 +1,171 @@
+// The workbench's window in this process: each sample source opened through the same call
+// as the file dialog, a drop or the program's argument, saved under a new name through the
+// same call as "Enregistrer sous", and both built with the builder's library: the quizzes
+// must be byte for byte the same. Then what it keeps, drops and refuses.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "tests/tools/maker_test_folder.h"
+#include "tools/maker/commands.h"
+#include "tools/maker/file_io.h"
+#include "tools/maker/quiz_source.h"
+#include "tools/maker/text_encoding.h"
+#include "tools/workbench/controls.h"
+#include "tools/workbench/document.h"
+#include "tools/workbench/texts.h"
+#include "tools/workbench/window.h"
+
+namespace lumio::workbench {
+namespace {
+
+using maker::testing::readBytes;
+using maker::testing::TempDir;
+
+// The window, destroyed at the end of the test.
+class Window {
+ public:
+  Window() {
+    HINSTANCE instance = GetModuleHandleW(nullptr);
+    registerWorkbenchClass(instance);
+    window_ = createWorkbenchWindow(instance, "");
+  }
+  ~Window() {
+    if (window_) DestroyWindow(window_);
+    MSG m;
+    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {}  // the quit message it posts
+  }
+  HWND get() const { return window_; }
+  int tableRows() const {
+    return static_cast<int>(SendMessageW(GetDlgItem(window_, kQuestionTable), LVM_GETITEMCOUNT, 0, 0));
+  }
+  std::wstring text(int id) const {
+    wchar_t buffer[1024] = {};
+    GetWindowTextW(GetDlgItem(window_, id), buffer, 1024);
+    return buffer;
+  }
+
+ private:
+  HWND window_ = nullptr;
+};
+
+std::string build(const std::string& source, const std::string& output) {
+  maker::Settings settings;
+  settings.player = maker::testing::kPlayer;
+  std::ostringstream err;
+  maker::QuizSource quiz;
+  EXPECT_EQ(maker::buildQuiz(source, output, "not written", settings, err, &quiz), 0) << source << ": " << err.str();
+  return readBytes(output);
+}
+
+void copySample(const std::string& name, const TempDir& dir) {
+  for (const auto& e : std::filesystem::directory_iterator(maker::testing::kSampleDir + "/" + name))
+    std::filesystem::copy_file(e.path(), dir.file(e.path().filename().string()));
+}
+
+TEST(Workbench, EverySampleRoundTripsToTheSameQuiz) {
+  for (const char* name : {"capitales", "formes", "sons", "couleurs"}) {
+    SCOPED_TRACE(name);
+    TempDir dir("workbench");
+    copySample(name, dir);
+    std::string original = dir.file(std::string(name) + ".toml");
+    std::string resaved = dir.file(std::string(name) + "-atelier.toml");
+    Window w;
+    ASSERT_TRUE(w.get());
+    ASSERT_TRUE(openInWorkbench(w.get(), original));
+    maker::QuizSource read;
+    std::vector<maker::Diagnostic> errors;
+    ASSERT_TRUE(maker::readQuizSource(original, &read, &errors));
+    EXPECT_EQ(w.tableRows(), static_cast<int>(read.content.questions.size()));
+    EXPECT_EQ(w.text(kTitleEdit), maker::widen(maker::windows1252ToUtf8(read.content.title)));
+    std::string before = readBytes(original);
+    ASSERT_TRUE(saveWorkbenchAs(w.get(), resaved));
+    EXPECT_EQ(readBytes(original), before) << "the source opened was changed";
+    std::string a = build(original, dir.file("a.exe"));
+    std::string b = build(resaved, dir.file("b.exe"));
+    ASSERT_FALSE(a.empty());
+    EXPECT_TRUE(a == b) << "the quiz built from the workbench's source differs";
+  }
+}
+
+bool contains(const std::wstring& text, const wchar_t* part) { return text.find(part) != std::wstring::npos; }
+
+const char kSmallQuiz[] =
+    "[quiz]\ntitle = \"Petit quiz\"\n\n[[question]]\nprompt = \"Capitale de la France ?\"\nanswer = \"PARIS\"\n";
+
+TEST(Workbench, SaysWhatASourceWrittenByHandLosesAndKeepsAWrittenOneWhole) {
+  TempDir dir("workbench");
+  Window w;
+  dir.write("plain.toml", kSmallQuiz);
+  ASSERT_TRUE(openInWorkbench(w.get(), dir.file("plain.toml")));
+  // Its own layout: told before anything is lost.
+  EXPECT_TRUE(contains(w.text(kStatusLabel), text(Text::HandWritten))) << maker::narrowUtf8(w.text(kStatusLabel));
+  ASSERT_TRUE(saveWorkbenchAs(w.get(), dir.file("saved.toml")));
+  Window again;
+  ASSERT_TRUE(openInWorkbench(again.get(), dir.file("saved.toml")));
+  EXPECT_FALSE(contains(again.text(kStatusLabel), text(Text::HandWritten)));
+  EXPECT_EQ(again.text(kPromptEdit), L"Capitale de la France ?");
+}
+
+TEST(Workbench, ADamagedSourceIsRefusedInTheWindowAndLeftAsItWas) {
+  TempDir dir("workbench");
+  Window w;
+  dir.write("good.toml", kSmallQuiz);
+  ASSERT_TRUE(openInWorkbench(w.get(), dir.file("good.toml")));
+  const std::string damaged = "[quiz\ntitle = \"Cass\xC3\xA9\"\n";
+  dir.write("damaged.toml", damaged);
+  EXPECT_FALSE(openInWorkbench(w.get(), dir.file("damaged.toml")));
+  EXPECT_TRUE(contains(w.text(kStatusLabel), L"damaged.toml")) << maker::narrowUtf8(w.text(kStatusLabel));
+  EXPECT_EQ(w.text(kTitleEdit), L"Petit quiz") << "the quiz that was open stays open";
+  EXPECT_EQ(readBytes(dir.file("damaged.toml")), damaged);
+  EXPECT_FALSE(openInWorkbench(w.get(), dir.file("missing.toml")));
+  EXPECT_FALSE(maker::fileExists(dir.file("missing.toml")));
+}
+
+TEST(Workbench, AMissingPictureOpensWithItsFaultAndStaysNamedWhenSaved) {
+  TempDir dir("workbench");
+  copySample("formes", dir);
+  std::filesystem::remove(dir.file("cercle.jpg"));
+  Window w;
+  ASSERT_TRUE(openInWorkbench(w.get(), dir.file("formes.toml")));
+  EXPECT_TRUE(contains(w.text(kStatusLabel), text(Text::OpenedWithErrors)));
+  EXPECT_EQ(w.text(kMediaEdit), L"cercle.jpg");
+  ASSERT_TRUE(saveWorkbenchAs(w.get(), dir.file("copie.toml")));
+  EXPECT_NE(readBytes(dir.file("copie.toml")).find("picture = \"cercle.jpg\""), std::string::npos);
+}
+
+TEST(Workbench, TryJudgesTheTypedAnswerAsThePlayerDoes) {
+  TempDir dir("workbench");
+  dir.write("q.toml", kSmallQuiz);
+  Window w;
+  ASSERT_TRUE(openInWorkbench(w.get(), dir.file("q.toml")));
+  struct Case {
+    const wchar_t* typed;
+    const wchar_t* verdict;
+  };
+  // The player's own verdict texts (judge/verdict.h), as the label shows them.
+  for (const Case& c : {Case{L"  paris ", L"BRAVO"}, Case{L"LONDRES", L"FAUX"}, Case{L"PARSI", L"Anagramme"}}) {
+    SetWindowTextW(GetDlgItem(w.get(), kTryEdit), c.typed);
+    SendMessageW(w.get(), WM_COMMAND, MAKEWPARAM(kTryButton, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(w.get(), kTryButton)));
+    EXPECT_EQ(w.text(kVerdictLabel), c.verdict) << maker::narrowUtf8(c.typed);
+  }
+}
+
+TEST(Workbench, EveryTextIsInTheTableAndAccentsAreWindows1252) {
+  for (int i = 0; i < static_cast<int>(Text::Count); ++i)
+    EXPECT_NE(std::wstring(text(static_cast<Text>(i))), L"?") << "text " << i;
+  Window w;
+  // What the button shows, in the player's code page.
+  std::wstring shown = w.text(kCheckButton);
+  char bytes[64] = {};
+  WideCharToMultiByte(1252, 0, shown.c_str(), -1, bytes, sizeof bytes, nullptr, nullptr);
+  EXPECT_STREQ(bytes, "V\xE9rifier");
+}
+
+}  // namespace
+}  // namespace lumio::workbench
