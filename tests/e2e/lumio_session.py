@@ -58,10 +58,13 @@ def text_bytes(window):
 class Desktop:
     """One program started on a fresh virtual desktop; stopped again by stop(), always."""
 
-    def __init__(self, exe, probe, workdir, name, size=(1024, 768), log=None, virtual=True):
+    def __init__(self, exe, probe, workdir, name, size=(1024, 768), log=None, virtual=True,
+                 args=()):
         """name: the virtual desktop's name; virtual=False starts the program as a plain
-        window of the display's own desktop (for a display with a window manager)."""
+        window of the display's own desktop (for a display with a window manager); args:
+        the program's arguments (a file dropped on its icon arrives as one)."""
         self.virtual = virtual
+        self.args = list(args)
         self.exe = os.path.abspath(exe)
         self.probe = os.path.abspath(probe)
         self.workdir = os.path.abspath(workdir)
@@ -83,9 +86,9 @@ class Desktop:
         # inherit it and would hold a pipe open after the program has ended.
         if self.virtual:
             command = ["wine", "explorer", "/desktop=%s,%dx%d" % (self.name, *self.size),
-                       os.path.basename(self.exe)]
+                       os.path.basename(self.exe), *self.args]
         else:
-            command = ["wine", os.path.basename(self.exe)]
+            command = ["wine", os.path.basename(self.exe), *self.args]
         self.process = subprocess.Popen(
             command,
             cwd=self.workdir, stdin=subprocess.DEVNULL, stdout=self._log, stderr=self._log,
