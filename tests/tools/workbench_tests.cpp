@@ -14,6 +14,7 @@
 #include "tools/maker/commands.h"
 #include "tools/maker/file_io.h"
 #include "tools/maker/quiz_source.h"
+#include "tools/maker/text_fit.h"
 #include "tools/maker/text_encoding.h"
 #include "tools/workbench/controls.h"
 #include "tools/workbench/document.h"
@@ -154,6 +155,39 @@ TEST(Workbench, TryJudgesTheTypedAnswerAsThePlayerDoes) {
                  reinterpret_cast<LPARAM>(GetDlgItem(w.get(), kTryButton)));
     EXPECT_EQ(w.text(kVerdictLabel), c.verdict) << maker::narrowUtf8(c.typed);
   }
+}
+
+TEST(Workbench, TheFocusedTextShowsInThePlayersLabelWithWhatIsCut) {
+  TempDir dir("workbench");
+  const std::string longPrompt =
+      "Quelle est la ville o\xC3\xB9 se trouvent la tour Eiffel, le Louvre, Notre-Dame et l'Arc de triomphe "
+      "de l'\xC3\x89toile, au bord de la Seine ?";
+  dir.write("q.toml", "[quiz]\ntitle = \"Q\"\n\n[[question]]\nprompt = \"" + longPrompt +
+                          "\"\nanswer = \"PARIS\"\n\n[[question]]\nprompt = \"Court ?\"\nanswer = \"OUI\"\n");
+  Window w;
+  ASSERT_TRUE(openInWorkbench(w.get(), dir.file("q.toml")));
+  HWND prompt = GetDlgItem(w.get(), kPromptEdit);
+  // What the edit control tells its parent when the teacher clicks into it.
+  SendMessageW(w.get(), WM_COMMAND, MAKEWPARAM(kPromptEdit, EN_SETFOCUS), reinterpret_cast<LPARAM>(prompt));
+  HWND sample = GetDlgItem(w.get(), kPreviewSample);
+  ASSERT_TRUE(sample);
+  RECT r{};
+  GetWindowRect(sample, &r);
+  EXPECT_EQ(r.right - r.left, kPromptBox.width);
+  EXPECT_EQ(r.bottom - r.top, kPromptBox.height);
+  EXPECT_EQ(w.text(kPreviewSample), maker::widen(longPrompt));
+  // What is cut, asked of the same measure the check uses.
+  auto measure = maker::makeScreenMeasure();
+  ASSERT_TRUE(measure);
+  maker::VisibleText v = measure->visible(maker::utf8ToWindows1252(longPrompt).text, kPromptBox);
+  ASSERT_FALSE(v.whole) << "the fixture's prompt must be wider than the player's label";
+  EXPECT_EQ(w.text(kPreviewNote),
+            fill(v.cutBothEnds ? Text::PreviewCutBothEnds : Text::PreviewCut,
+                 {maker::widen(maker::windows1252ToUtf8(v.shown))}));
+  // Typing follows at once: a short prompt shows whole.
+  SetWindowTextW(prompt, L"Court ?");
+  EXPECT_EQ(w.text(kPreviewSample), L"Court ?");
+  EXPECT_EQ(w.text(kPreviewNote), text(Text::PreviewWhole));
 }
 
 TEST(Workbench, EveryTextIsInTheTableAndAccentsAreWindows1252) {

@@ -83,12 +83,7 @@ int lineOfField(const QuizSource& quiz, const std::string& field) {
   return found == quiz.fieldLines.end() ? 0 : found->second;
 }
 
-struct Shown {
-  std::string field;
-  const std::string* text;
-  TextLabelSize box;
-  const char* when;  // what the measure depends on, or empty
-};
+using Shown = ShownText;
 
 // Every text the player shows in a static label, with the label; the description's width
 // follows the header's.
@@ -303,6 +298,10 @@ std::string quizSummary(const QuizSource& quiz) {
     s += "pictures:    " + std::to_string(pictures) + ", solved pictures: " + std::to_string(solved) + "\n";
   if (c.kind == Audio || c.kind == Video) s += "clips:       " + std::to_string(clips) + "\n";
   return s;
+}
+
+std::vector<ShownText> shownTexts(const QuizContent& content, int headerWidth) {
+  return labelTexts(content, headerWidth);
 }
 
 }  // namespace lumio::maker

@@ -42,6 +42,10 @@ enum ControlId : int {
   kTryEdit = 401,
   kTryButton = 402,
   kVerdictLabel = 403,
+  // The focused text as the pupil sees it: a label made as the player makes it, and what
+  // of the text it shows
+  kPreviewSample = 451,
+  kPreviewNote = 452,
   // The check's messages and the status line
   kMessageList = 501,
   kStatusLabel = 502,

@@ -105,6 +105,12 @@ const Entry kTexts[] = {
     {Text::FilterAll, L"Tous les fichiers"},
     {Text::DroppedNothing, L"Pour ajouter une image ou un clip, d\u00E9posez-le sur une ligne du tableau."},
     {Text::FixErrorsFirst, L"Le quiz contient des erreurs (voir la liste) : corrigez-les d'abord."},
+    {Text::PreviewLabel, L"L'\u00E9l\u00E8ve voit :"},
+    {Text::PreviewWhole, L"Le texte entier est visible."},
+    {Text::PreviewCut, L"Coup\u00E9 : l'\u00E9l\u00E8ve ne voit que \u00AB %s \u00BB."},
+    {Text::PreviewCutBothEnds, L"Coup\u00E9 aux deux bouts : l'\u00E9l\u00E8ve ne voit que \u00AB %s \u00BB."},
+    {Text::PreviewNothing, L"Coup\u00E9 : rien de ce texte ne tient dans son cadre."},
+    {Text::PreviewNone, L"Cliquez dans un texte (titre, auteur, description, question, texte r\u00E9v\u00E9l\u00E9) pour le voir comme l'\u00E9l\u00E8ve."},
 };
 static_assert(sizeof kTexts / sizeof kTexts[0] == static_cast<size_t>(Text::Count), "one entry per text");
 

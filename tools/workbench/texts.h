@@ -28,6 +28,7 @@ enum class Text {
   AskSaveChanges, AskOverwriteHandWritten, AskOverwriteWithErrors, SaveFailed, AskSaveBefore,
   AskReplaceQuiz, AskReplaceOther, TaskRunning, BadCharacter, LastQuestion,
   FilterQuiz, FilterMedia, FilterAll, DroppedNothing, FixErrorsFirst,
+  PreviewLabel, PreviewWhole, PreviewCut, PreviewCutBothEnds, PreviewNothing, PreviewNone,
   Count  // not a text: the size of the table
 };
 

@@ -4,6 +4,7 @@
 #include <commdlg.h>
 #include <shellapi.h>
 
+#include <algorithm>
 #include <memory>
 #include <sstream>
 #include <thread>
@@ -15,6 +16,7 @@
 #include "content/win32_guards.h"
 #include "tools/maker/commands.h"
 #include "tools/maker/file_io.h"
+#include "tools/maker/quiz_check.h"
 #include "tools/maker/text_encoding.h"
 #include "tools/maker/try_answer.h"
 #include "tools/workbench/controls.h"
@@ -139,10 +141,13 @@ const ControlSpec kControls[] = {
     {L"BUTTON", kTryButton, Text::Try, kButton, 752, 452, 80, 26},
     {L"STATIC", kVerdictLabel, Text::Count, kLabel | SS_SUNKEN | SS_CENTERIMAGE, 838, 454, 154, 22},
 
+    {L"STATIC", kFirstLabel + 13, Text::PreviewLabel, kLabel, 8, 490, 80, 18},
+    {L"STATIC", kPreviewNote, Text::PreviewNone, kLabel, 660, 488, 332, 66},
+
     {WC_LISTVIEWW, kMessageList, Text::Count,
      WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS |
          LVS_SHAREIMAGELISTS,
-     8, 488, 984, 176},
+     8, 560, 984, 104},
     {L"STATIC", kStatusLabel, Text::Count, kLabel | SS_SUNKEN | SS_ENDELLIPSIS | SS_CENTERIMAGE, 8, 672, 984, 22},
 };
 
@@ -189,6 +194,8 @@ struct Workbench {
   BrushObject swatch;
   ImageListObject icons;
   COLORREF customColours[16] = {};
+  FontObject titleFont, questionFont;  // the player's, for the preview
+  int previewField = 0;                // the text field the preview follows, or 0
   std::thread task;
   bool taskRunning = false;
   std::string lastBuilt;
@@ -338,6 +345,60 @@ void updateFieldStates(const Workbench& w) {
   EnableWindow(item(w, kOpenFolderButton), !w.lastBuilt.empty());
 }
 
+// ---- the focused text as the pupil sees it
+
+constexpr int kPreviewX = 92, kPreviewY = 486, kPreviewWidth = 560, kPreviewHeight = 68;
+
+// The builder's name of the field a text control edits ("question 3 prompt"), or empty.
+std::string fieldOfControl(const Workbench& w, int id) {
+  std::string question = "question " + std::to_string(w.selected + 1);
+  switch (id) {
+    case kTitleEdit: return "quiz title";
+    case kAuthorEdit: return "quiz author";
+    case kDescriptionEdit: return "quiz description";
+    case kPromptEdit: return w.selected >= 0 ? question + " prompt" : std::string();
+    case kRevealTextEdit: return w.selected >= 0 ? question + " reveal" : std::string();
+  }
+  return std::string();
+}
+
+// A label made as the player makes its own (ui/label_sizes.h: its size, font and layout),
+// so that the system draws and cuts the text as on the pupil's screen.
+void updatePreview(Workbench& w) {
+  if (HWND old = item(w, kPreviewSample)) DestroyWindow(old);
+  // Until a text field is clicked, the row's own text: its prompt, or its reveal text.
+  int followed = w.previewField ? w.previewField
+                                : w.doc.quiz.content.kind == lumio::Text ? kPromptEdit : kRevealTextEdit;
+  std::string field = fieldOfControl(w, followed);
+  if (field.empty() || !w.measure) {
+    setText(w, kPreviewNote, text(Text::PreviewNone));
+    return;
+  }
+  const QuizContent& c = w.doc.quiz.content;
+  for (const maker::ShownText& shown : maker::shownTexts(c, w.measure->openingHeaderWidth())) {
+    if (shown.field != field) continue;
+    const TextLabelSize& box = shown.box;
+    DWORD style = WS_CHILD | WS_VISIBLE | (box.border ? WS_BORDER : 0) |
+                  (box.layout == LabelLayout::Wrapped ? SS_LEFT
+                   : box.layout == LabelLayout::CentredWrapped ? SS_CENTER : SS_CENTER | SS_CENTERIMAGE);
+    HWND sample = CreateWindowExW(0, L"STATIC", fromCp1252(*shown.text).c_str(), style, kPreviewX, kPreviewY,
+                                  std::min(box.width, kPreviewWidth), std::min(box.height, kPreviewHeight), w.window,
+                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(kPreviewSample)),
+                                  GetModuleHandleW(nullptr), nullptr);
+    HGDIOBJ font = box.font == LabelFont::Title      ? static_cast<HGDIOBJ>(w.titleFont.get())
+                   : box.font == LabelFont::Question ? static_cast<HGDIOBJ>(w.questionFont.get())
+                                                     : GetStockObject(DEFAULT_GUI_FONT);
+    SendMessageW(sample, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+    maker::VisibleText v = w.measure->visible(*shown.text, box);
+    setText(w, kPreviewNote, v.whole ? std::wstring(text(Text::PreviewWhole))
+                             : v.shown.empty() ? std::wstring(text(Text::PreviewNothing))
+                             : fill(v.cutBothEnds ? Text::PreviewCutBothEnds : Text::PreviewCut, {fromCp1252(v.shown)}));
+    return;
+  }
+  // A text this kind of quiz never shows (a prompt outside a text quiz).
+  setText(w, kPreviewNote, text(Text::PreviewNone));
+}
+
 void fillRowEditor(Workbench& w) {
   w.loading = true;
   const QuizContent& c = w.doc.quiz.content;
@@ -353,6 +414,7 @@ void fillRowEditor(Workbench& w) {
   setText(w, kVerdictLabel, L"");
   w.loading = false;
   updateFieldStates(w);
+  updatePreview(w);
 }
 
 void selectRow(Workbench& w, int row) {
@@ -861,6 +923,8 @@ bool onCreate(HWND window, const CREATESTRUCTW* create) {
   w->window = window;
   SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(w));
   w->measure = maker::makeScreenMeasure();
+  w->titleFont.reset(static_cast<HFONT>(createFontFrom(kTitleFontShape)));
+  w->questionFont.reset(static_cast<HFONT>(createFontFrom(kQuestionFontShape)));
   createControls(*w, create->hInstance);
   DragAcceptFiles(window, TRUE);
   w->doc = newDocument();
@@ -870,7 +934,15 @@ bool onCreate(HWND window, const CREATESTRUCTW* create) {
 }
 
 void onCommand(Workbench& w, int id, int code) {
-  if (code == EN_CHANGE) return onTextChanged(w, id);
+  if (code == EN_SETFOCUS && !fieldOfControl(w, id).empty()) {
+    w.previewField = id;
+    return updatePreview(w);
+  }
+  if (code == EN_CHANGE) {
+    onTextChanged(w, id);
+    if (id == w.previewField) updatePreview(w);
+    return;
+  }
   if (code == CBN_SELCHANGE) return onChoiceChanged(w, id);
   if (code != BN_CLICKED && code != 0) return;
   switch (id) {
@@ -924,7 +996,12 @@ LRESULT CALLBACK workbenchProc(HWND window, UINT message, WPARAM wParam, LPARAM 
     case WM_DROPFILES: onDrop(*w, reinterpret_cast<HDROP>(wParam)); return 0;
     case kTaskDone: onTaskDone(*w, std::unique_ptr<TaskResult>(reinterpret_cast<TaskResult*>(lParam))); return 0;
     case WM_CTLCOLORSTATIC:
+      // The swatch and the preview's label stand on the quiz's colour, as in the player.
       if (reinterpret_cast<HWND>(lParam) == item(*w, kColourSwatch)) return reinterpret_cast<LRESULT>(w->swatch.get());
+      if (reinterpret_cast<HWND>(lParam) == item(*w, kPreviewSample)) {
+        SetBkMode(reinterpret_cast<HDC>(wParam), TRANSPARENT);
+        return reinterpret_cast<LRESULT>(w->swatch.get());
+      }
       break;
     case WM_CLOSE: onClose(*w); return 0;
     case WM_DESTROY: PostQuitMessage(0); return 0;
