@@ -190,6 +190,31 @@ TEST(Workbench, TheFocusedTextShowsInThePlayersLabelWithWhatIsCut) {
   EXPECT_EQ(w.text(kPreviewNote), text(Text::PreviewWhole));
 }
 
+TEST(Workbench, AFolderOfPicturesBecomesAPictureQuizThatBuilds) {
+  TempDir dir("workbench");
+  const std::string formes = maker::testing::kSampleDir + "/formes/";
+  for (const char* name : {"ovale.png", "carre.png", "cercle.jpg"})
+    std::filesystem::copy_file(formes + name, dir.file(name));
+  dir.write("notes.txt", "pas une image");
+  dir.write("quiz.toml", "not touched");
+  Window w;
+  ASSERT_TRUE(newFromFolderInWorkbench(w.get(), dir.file("")));
+  EXPECT_EQ(w.tableRows(), 3);
+  // In the order of the names, the answer proposed from each name.
+  EXPECT_EQ(w.text(kAnswerEdit), L"carre");
+  EXPECT_EQ(w.text(kMediaEdit), L"carre.png");
+  SendMessageW(w.get(), WM_COMMAND, MAKEWPARAM(kCheckButton, BN_CLICKED), 0);
+  EXPECT_TRUE(contains(w.text(kStatusLabel), L"pr\u00EAt")) << maker::narrowUtf8(w.text(kStatusLabel));
+  ASSERT_TRUE(saveWorkbenchAs(w.get(), dir.file("formes.toml")));
+  EXPECT_EQ(readBytes(dir.file("quiz.toml")), "not touched");
+  EXPECT_FALSE(build(dir.file("formes.toml"), dir.file("formes.exe")).empty());
+
+  TempDir empty("workbench");
+  empty.write("notes.txt", "pas une image");
+  EXPECT_FALSE(newFromFolderInWorkbench(w.get(), empty.file("")));
+  EXPECT_EQ(w.tableRows(), 3) << "the quiz that was open stays open";
+}
+
 TEST(Workbench, EveryTextIsInTheTableAndAccentsAreWindows1252) {
   for (int i = 0; i < static_cast<int>(Text::Count); ++i)
     EXPECT_NE(std::wstring(text(static_cast<Text>(i))), L"?") << "text " << i;

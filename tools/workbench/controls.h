@@ -16,6 +16,7 @@ enum ControlId : int {
   kPreviewButton = 106,
   kBuildButton = 107,
   kOpenFolderButton = 108,
+  kFromFolderButton = 109,
   // The quiz form
   kTitleEdit = 201,
   kAuthorEdit = 202,

@@ -8,6 +8,7 @@
 #include "tools/maker/quiz_check.h"
 #include "tools/maker/quiz_resources.h"
 #include "tools/maker/source_writer.h"
+#include "tools/maker/text_encoding.h"
 
 namespace lumio::workbench {
 
@@ -35,6 +36,55 @@ Document newDocument() {
   Document doc;
   doc.quiz.content.questions.resize(1);
   doc.quiz.media.resize(1);
+  return doc;
+}
+
+Document documentFromFiles(const std::string& folder, std::vector<std::string> names, size_t* left) {
+  std::sort(names.begin(), names.end());
+  auto kindOf = [](const std::string& name) {
+    maker::MediaType type = maker::typeFromExtension(name);
+    if (maker::isPicture(type)) return static_cast<int>(Picture);
+    if (type == maker::MediaType::Mp3) return static_cast<int>(Audio);
+    if (type == maker::MediaType::Avi) return static_cast<int>(Video);
+    return -1;
+  };
+  size_t counts[4] = {};
+  for (const std::string& name : names)
+    if (kindOf(name) > 0) ++counts[kindOf(name)];
+  int kind = Picture;
+  for (int k : {Audio, Video})
+    if (counts[k] > counts[kind]) kind = k;
+  Document doc;
+  std::string base = folder;
+  while (!base.empty() && (base.back() == '\\' || base.back() == '/')) base.pop_back();
+  size_t slash = base.find_last_of("/\\");
+  std::string folderName = slash == std::string::npos ? base : base.substr(slash + 1);
+  doc.path = base + "\\" + (folderName.empty() || folderName.back() == ':' ? std::string("quiz") : folderName) + ".toml";
+  doc.neverSaved = true;
+  doc.dirty = true;
+  QuizContent& c = doc.quiz.content;
+  c.kind = kind;
+  maker::EncodingResult title = maker::utf8ToWindows1252(folderName);
+  if (title.ok && title.text.size() <= static_cast<size_t>(kMaxTextLength)) c.title = title.text;
+  *left = 0;
+  for (const std::string& name : names) {
+    if (kindOf(name) != kind || static_cast<int>(c.questions.size()) >= kMaxQuestions) {
+      ++*left;
+      continue;
+    }
+    QuestionContent q;
+    size_t dot = name.find_last_of('.');
+    maker::EncodingResult answer = maker::utf8ToWindows1252(name.substr(0, dot));
+    if (answer.ok && answer.text.size() <= static_cast<size_t>(kMaxTextLength)) q.firstAnswer = answer.text;
+    maker::QuestionMedia media;
+    (kind == Picture ? media.picture : media.clip).name = name;
+    c.questions.push_back(q);
+    doc.quiz.media.push_back(media);
+  }
+  if (c.questions.empty()) {
+    c.questions.resize(1);
+    doc.quiz.media.resize(1);
+  }
   return doc;
 }
 

@@ -22,6 +22,7 @@ struct Document {
   // fields in error): saving over it must be confirmed.
   bool dropsOnSave = false;
   bool openedWithErrors = false;
+  bool neverSaved = false;       // path is only a suggestion (a quiz made from a folder)
 };
 
 // Why a file could not be opened at all; the faults are those of the reader.
@@ -32,6 +33,13 @@ struct OpenResult {
 
 // A new quiz: one empty text question.
 Document newDocument();
+
+// A new quiz with one question per picture or clip among `names` (files of `folder`, by
+// name): of the kind most of them are (pictures before sounds before videos on a tie), in the
+// order of their names, each answer the file's name without its extension. Its path is
+// suggested in the folder, named after it. *left: the files of another kind or beyond the
+// player's limit, left out.
+Document documentFromFiles(const std::string& folder, std::vector<std::string> names, size_t* left);
 
 // Reads a source file. A source with faults still opens when it has a [quiz] table and
 // questions (its fields in error stay empty); one that cannot be parsed does not.

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "content/win32_guards.h"
 #include "tools/maker/file_io.h"
 #include "tools/workbench/window.h"
 
@@ -14,6 +15,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
   wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
   std::string path = argv && argc >= 2 ? lumio::maker::narrowUtf8(argv[1]) : std::string();
   if (argv) LocalFree(argv);
+  // The folder chooser is a shell object: COM, one apartment for this thread.
+  const lumio::ComScope com;
   if (!lumio::workbench::registerWorkbenchClass(instance)) return 1;
   HWND window = lumio::workbench::createWorkbenchWindow(instance, path);
   if (!window) return 1;

@@ -14,6 +14,11 @@ struct Entry {
 const Entry kTexts[] = {
     {Text::AppTitle, L"Atelier Lumio"},
     {Text::NewQuiz, L"Nouveau quiz"},
+    {Text::FromFolder, L"Depuis un dossier\u2026"},
+    {Text::ChooseFolder, L"Choisissez le dossier des images ou des clips : une question par fichier."},
+    {Text::StatusFromFolder, L"Nouveau quiz : une question par fichier de \u00AB %s \u00BB. Corrigez les r\u00E9ponses, puis enregistrez."},
+    {Text::LeftOut, L" %s fichier(s) d'un autre type laiss\u00E9(s) de c\u00F4t\u00E9."},
+    {Text::NoMediaInFolder, L"Le dossier \u00AB %s \u00BB ne contient ni image (JPEG, PNG, BMP, GIF) ni clip (MP3, AVI)."},
     {Text::New, L"Nouveau"},
     {Text::Open, L"Ouvrir\u2026"},
     {Text::Save, L"Enregistrer"},

@@ -11,6 +11,7 @@ namespace lumio::workbench {
 
 enum class Text {
   AppTitle, NewQuiz,
+  FromFolder, ChooseFolder, StatusFromFolder, LeftOut, NoMediaInFolder,
   New, Open, Save, SaveAs, Check, Preview, Build, OpenFolder,
   Title, Author, Description, Kind, Answers, Reveal, Colour, Codes,
   KindText, KindPicture, KindAudio, KindVideo,

@@ -3,6 +3,7 @@
 #include <commctrl.h>
 #include <commdlg.h>
 #include <shellapi.h>
+#include <shlobj.h>
 
 #include <algorithm>
 #include <memory>
@@ -89,14 +90,15 @@ constexpr DWORD kCombo = WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_D
 
 // Row 1: the commands; then the form; the table; the row editor; trying; the messages.
 const ControlSpec kControls[] = {
-    {L"BUTTON", kNewButton, Text::New, kButton, 8, 8, 100, 26},
-    {L"BUTTON", kOpenButton, Text::Open, kButton, 114, 8, 100, 26},
-    {L"BUTTON", kSaveButton, Text::Save, kButton, 220, 8, 100, 26},
-    {L"BUTTON", kSaveAsButton, Text::SaveAs, kButton, 326, 8, 130, 26},
-    {L"BUTTON", kCheckButton, Text::Check, kButton, 532, 8, 100, 26},
-    {L"BUTTON", kPreviewButton, Text::Preview, kButton, 638, 8, 100, 26},
-    {L"BUTTON", kBuildButton, Text::Build, kButton, 744, 8, 100, 26},
-    {L"BUTTON", kOpenFolderButton, Text::OpenFolder, kButton | WS_DISABLED, 850, 8, 142, 26},
+    {L"BUTTON", kNewButton, Text::New, kButton, 8, 8, 90, 26},
+    {L"BUTTON", kFromFolderButton, Text::FromFolder, kButton, 104, 8, 130, 26},
+    {L"BUTTON", kOpenButton, Text::Open, kButton, 240, 8, 90, 26},
+    {L"BUTTON", kSaveButton, Text::Save, kButton, 336, 8, 95, 26},
+    {L"BUTTON", kSaveAsButton, Text::SaveAs, kButton, 437, 8, 125, 26},
+    {L"BUTTON", kCheckButton, Text::Check, kButton, 580, 8, 90, 26},
+    {L"BUTTON", kPreviewButton, Text::Preview, kButton, 676, 8, 90, 26},
+    {L"BUTTON", kBuildButton, Text::Build, kButton, 772, 8, 90, 26},
+    {L"BUTTON", kOpenFolderButton, Text::OpenFolder, kButton | WS_DISABLED, 868, 8, 124, 26},
 
     {L"STATIC", kFirstLabel + 0, Text::Title, kLabel, 8, 47, 80, 18},
     {L"EDIT", kTitleEdit, Text::Count, kEdit, 92, 44, 380, 22},
@@ -493,6 +495,7 @@ bool saveTo(Workbench& w, const std::string& path) {
   saved.dirty = false;
   saved.dropsOnSave = false;
   saved.openedWithErrors = false;
+  saved.neverSaved = false;
   w.doc = std::move(saved);
   w.notices.clear();
   updateCaption(w);
@@ -538,7 +541,7 @@ bool saveAs(Workbench& w) {
   return !path.empty() && saveTo(w, path);
 }
 
-bool save(Workbench& w) { return w.doc.path.empty() ? saveAs(w) : saveTo(w, w.doc.path); }
+bool save(Workbench& w) { return w.doc.path.empty() || w.doc.neverSaved ? saveAs(w) : saveTo(w, w.doc.path); }
 
 // Unsaved changes are saved, dropped or kept (false: the teacher cancelled).
 bool mayDiscard(Workbench& w) {
@@ -588,6 +591,49 @@ void onNew(Workbench& w) {
   w.lastBuilt.clear();
   showDocument(w);
   setStatus(w, text(Text::StatusNew));
+}
+
+// The picture and clip files of a folder, by name (UTF-8).
+std::vector<std::string> filesOf(const std::string& folder) {
+  std::vector<std::string> names;
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW((maker::widen(folder) + L"\\*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return names;
+  do {
+    if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(maker::narrowUtf8(found.cFileName));
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+  return names;
+}
+
+bool newFromFolder(Workbench& w, const std::string& folder) {
+  if (!mayDiscard(w)) return false;
+  size_t left = 0;
+  Document doc = documentFromFiles(folder, filesOf(folder), &left);
+  if (!questionMedia(doc, 0) || questionMedia(doc, 0)->name.empty()) {
+    setStatus(w, fill(Text::NoMediaInFolder, {fromUtf8(folder)}));
+    return false;
+  }
+  w.doc = std::move(doc);
+  w.notices.clear();
+  w.lastBuilt.clear();
+  showDocument(w);
+  setStatus(w, fill(Text::StatusFromFolder, {fromUtf8(fileNameOf(folder))}) +
+                   (left ? fill(Text::LeftOut, {std::to_wstring(left)}) : std::wstring()));
+  return true;
+}
+
+void onFromFolder(Workbench& w) {
+  BROWSEINFOW browse{};
+  browse.hwndOwner = w.window;
+  browse.lpszTitle = text(Text::ChooseFolder);
+  browse.ulFlags = BIF_RETURNONLYFSDIRS;
+  LPITEMIDLIST chosen = SHBrowseForFolderW(&browse);
+  if (!chosen) return;
+  wchar_t folder[MAX_PATH] = {};
+  bool named = SHGetPathFromIDListW(chosen, folder);
+  CoTaskMemFree(chosen);
+  if (named) newFromFolder(w, maker::narrowUtf8(folder));
 }
 
 // ---- check, preview, build
@@ -947,6 +993,7 @@ void onCommand(Workbench& w, int id, int code) {
   if (code != BN_CLICKED && code != 0) return;
   switch (id) {
     case kNewButton: return onNew(w);
+    case kFromFolderButton: return onFromFolder(w);
     case kOpenButton: return onOpen(w);
     case kSaveButton: save(w); return;
     case kSaveAsButton: saveAs(w); return;
@@ -1044,6 +1091,11 @@ HWND createWorkbenchWindow(HINSTANCE instance, const std::string& path) {
 bool openInWorkbench(HWND window, const std::string& path) {
   Workbench* w = stateOf(window);
   return w && openPath(*w, path);
+}
+
+bool newFromFolderInWorkbench(HWND window, const std::string& folder) {
+  Workbench* w = stateOf(window);
+  return w && newFromFolder(*w, folder);
 }
 
 bool saveWorkbenchAs(HWND window, const std::string& path) {

@@ -15,6 +15,9 @@ HWND createWorkbenchWindow(HINSTANCE instance, const std::string& path);
 // What the file dialog, a drop and the program's argument do; false when nothing was opened
 // (the reasons are in the window).
 bool openInWorkbench(HWND window, const std::string& path);
+// What "Depuis un dossier" does once a folder is chosen: a new quiz, one question per picture
+// or clip; false when the folder holds none.
+bool newFromFolderInWorkbench(HWND window, const std::string& folder);
 // What "Enregistrer sous" does once a name is chosen; false when nothing was written.
 bool saveWorkbenchAs(HWND window, const std::string& path);
 
