@@ -215,6 +215,29 @@ TEST(Workbench, AFolderOfPicturesBecomesAPictureQuizThatBuilds) {
   EXPECT_EQ(w.tableRows(), 3) << "the quiz that was open stays open";
 }
 
+TEST(Workbench, AnnulerTakesBackOneChangeAtATime) {
+  TempDir dir("workbench");
+  dir.write("q.toml", kSmallQuiz);
+  Window w;
+  ASSERT_TRUE(openInWorkbench(w.get(), dir.file("q.toml")));
+  auto click = [&](int id) {
+    SendMessageW(w.get(), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(w.get(), id)));
+  };
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(w.get(), kUndoButton))) << "nothing to take back yet";
+  // Typing into one field, letter by letter, is one change.
+  for (const wchar_t* typed : {L"P", L"Pe", L"Peti"}) SetWindowTextW(GetDlgItem(w.get(), kTitleEdit), typed);
+  click(kAddButton);
+  EXPECT_EQ(w.tableRows(), 2);
+  click(kUndoButton);
+  EXPECT_EQ(w.tableRows(), 1);
+  EXPECT_EQ(w.text(kTitleEdit), L"Peti");
+  click(kUndoButton);
+  EXPECT_EQ(w.text(kTitleEdit), L"Petit quiz");
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(w.get(), kUndoButton)));
+  // Undoing never writes: the file is as it was.
+  EXPECT_EQ(readBytes(dir.file("q.toml")), kSmallQuiz);
+}
+
 TEST(Workbench, EveryTextIsInTheTableAndAccentsAreWindows1252) {
   for (int i = 0; i < static_cast<int>(Text::Count); ++i)
     EXPECT_NE(std::wstring(text(static_cast<Text>(i))), L"?") << "text " << i;

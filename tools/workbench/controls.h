@@ -39,6 +39,7 @@ enum ControlId : int {
   kRemoveButton = 309,
   kMoveUpButton = 310,
   kMoveDownButton = 311,
+  kUndoButton = 312,
   // Trying an answer
   kTryEdit = 401,
   kTryButton = 402,

@@ -107,6 +107,10 @@ OpenResult openDocument(const std::string& path, Document* doc) {
   // over (a comment, an order of its own); the teacher is told so before.
   read.dropsOnSave = !clean || documentText(read) != text;
   read.quiz.warnings.clear();
+  // The document names its media; the check reads them again from the folder. Without their
+  // bytes, the copies kept for undoing cost little.
+  for (maker::QuestionMedia& m : read.quiz.media)
+    for (maker::MediaFile* f : {&m.picture, &m.solvedPicture, &m.clip}) f->bytes = std::vector<uint8_t>();
   *doc = std::move(read);
   result.opened = true;
   return result;

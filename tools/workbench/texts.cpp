@@ -60,6 +60,7 @@ const Entry kTexts[] = {
     {Text::Remove, L"Supprimer"},
     {Text::MoveUp, L"Monter"},
     {Text::MoveDown, L"Descendre"},
+    {Text::Undo, L"Annuler"},
     {Text::TryLabel, L"Essai"},
     {Text::Try, L"Essayer"},
     {Text::TryOneBox, L"%s"},

@@ -18,7 +18,7 @@ enum class Text {
   RevealNone, RevealSwap, RevealShowText, RevealShowTextAndSwap, RevealAllAtEnd,
   ColumnNumber, ColumnPrompt, ColumnAnswers, ColumnRevealText, ColumnMedia, ColumnCheck,
   Prompt, Answer, SecondAnswer, RevealText, Media, ChooseMedia,
-  Add, Remove, MoveUp, MoveDown,
+  Add, Remove, MoveUp, MoveDown, Undo,
   TryLabel, Try, TryOneBox, TryTwoBoxes, TryNoQuestion, TryBadCharacter,
   ColumnSeverity, ColumnWhere, ColumnMessage,
   Error, Warning, Note, RowOk, WhereQuestion, WhereQuiz, WhereFile, AtLine,

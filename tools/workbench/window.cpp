@@ -33,6 +33,7 @@ constexpr int kClientHeight = 700;
 constexpr UINT kTaskDone = WM_APP + 1;  // lParam: a TaskResult the window takes over
 constexpr UINT_PTR kCheckTimer = 1;
 constexpr UINT kCheckDelayMs = 400;     // a check runs once typing pauses
+constexpr size_t kUndoDepth = 200;      // changes that "Annuler" can take back
 
 // ---- texts between the controls (UTF-16) and the quiz (Windows-1252) or the builder (UTF-8)
 
@@ -138,6 +139,7 @@ const ControlSpec kControls[] = {
     {L"BUTTON", kRemoveButton, Text::Remove, kButton, 114, 452, 100, 26},
     {L"BUTTON", kMoveUpButton, Text::MoveUp, kButton, 220, 452, 100, 26},
     {L"BUTTON", kMoveDownButton, Text::MoveDown, kButton, 326, 452, 100, 26},
+    {L"BUTTON", kUndoButton, Text::Undo, kButton | WS_DISABLED, 432, 452, 66, 26},
     {L"STATIC", kFirstLabel + 12, Text::TryLabel, kLabel, 504, 457, 70, 18},
     {L"EDIT", kTryEdit, Text::Count, kEdit, 576, 454, 170, 22},
     {L"BUTTON", kTryButton, Text::Try, kButton, 752, 452, 80, 26},
@@ -197,6 +199,8 @@ struct Workbench {
   ImageListObject icons;
   COLORREF customColours[16] = {};
   FontObject titleFont, questionFont;  // the player's, for the preview
+  std::vector<maker::QuizSource> undo;  // the quiz before each change, the latest last
+  int undoField = 0;                    // the field whose typing the latest entry began, or 0
   int previewField = 0;                // the text field the preview follows, or 0
   std::thread task;
   bool taskRunning = false;
@@ -345,6 +349,7 @@ void updateFieldStates(const Workbench& w) {
   EnableWindow(item(w, kPreviewButton), !w.taskRunning);
   EnableWindow(item(w, kBuildButton), !w.taskRunning);
   EnableWindow(item(w, kOpenFolderButton), !w.lastBuilt.empty());
+  EnableWindow(item(w, kUndoButton), !w.undo.empty());
 }
 
 // ---- the focused text as the pupil sees it
@@ -402,6 +407,7 @@ void updatePreview(Workbench& w) {
 }
 
 void fillRowEditor(Workbench& w) {
+  w.undoField = 0;  // typing into another row is another change
   w.loading = true;
   const QuizContent& c = w.doc.quiz.content;
   bool row = w.selected >= 0 && w.selected < static_cast<int>(c.questions.size());
@@ -450,13 +456,25 @@ void fillForm(Workbench& w) {
   rebuildSwatch(w);
 }
 
-// After the document is replaced: every control shows it, the check runs.
+// After the document is replaced: every control shows it, the check runs; nothing to undo.
 void showDocument(Workbench& w) {
+  w.undo.clear();
+  w.undoField = 0;
   fillForm(w);
   w.selected = w.doc.quiz.content.questions.empty() ? -1 : 0;
   runCheck(w);
   if (w.selected >= 0) selectRow(w, 0);
   updateCaption(w);
+}
+
+// Keeps the quiz as it is before a change. Typing into one field is one change, however many
+// letters; `field` 0 is a change of its own (a row added, a colour chosen).
+void remember(Workbench& w, int field) {
+  if (field != 0 && field == w.undoField) return;
+  if (w.undo.size() >= kUndoDepth) w.undo.erase(w.undo.begin());
+  w.undo.push_back(w.doc.quiz);
+  w.undoField = field;
+  EnableWindow(item(w, kUndoButton), TRUE);
 }
 
 void changed(Workbench& w) {
@@ -761,7 +779,11 @@ void onTry(Workbench& w) {
 
 // A text field of the form or the row editor changed: the document follows it.
 void onTextChanged(Workbench& w, int id) {
-  if (w.loading) return;
+  const int documentFields[] = {kTitleEdit,  kAuthorEdit,       kDescriptionEdit, kCodesEdit, kPromptEdit,
+                                kAnswerEdit, kSecondAnswerEdit, kRevealTextEdit,  kMediaEdit};
+  if (w.loading || std::find(std::begin(documentFields), std::end(documentFields), id) == std::end(documentFields))
+    return;
+  remember(w, id);
   QuizContent& c = w.doc.quiz.content;
   std::wstring wide = windowText(item(w, id));
   if (id == kMediaEdit) {
@@ -799,6 +821,7 @@ void onChoiceChanged(Workbench& w, int id) {
   if (w.loading) return;
   int chosen = static_cast<int>(SendMessageW(item(w, id), CB_GETCURSEL, 0, 0));
   if (chosen < 0) return;
+  remember(w, 0);
   QuizContent& c = w.doc.quiz.content;
   if (id == kKindCombo) c.kind = chosen;
   else if (id == kAnswersCombo) c.answersPerQuestion = chosen + 1;
@@ -817,6 +840,7 @@ void onColour(Workbench& w) {
   dialog.lpCustColors = w.customColours;
   dialog.Flags = CC_RGBINIT | CC_FULLOPEN;
   if (!ChooseColorW(&dialog)) return;
+  remember(w, 0);
   c.red = GetRValue(dialog.rgbResult);
   c.green = GetGValue(dialog.rgbResult);
   c.blue = GetBValue(dialog.rgbResult);
@@ -825,8 +849,9 @@ void onColour(Workbench& w) {
 }
 
 void setMedia(Workbench& w, int row, const std::string& file) {
+  if (!questionMedia(&w.doc, row)) return;
+  remember(w, 0);
   maker::MediaFile* media = questionMedia(&w.doc, row);
-  if (!media) return;
   *media = maker::MediaFile();
   media->name = w.doc.path.empty() ? file : mediaNameFor(w.doc.path, file);
   if (row == w.selected) fillRowEditor(w);
@@ -842,11 +867,26 @@ void onChooseMedia(Workbench& w) {
   if (!file.empty()) setMedia(w, w.selected, file);
 }
 
+void onUndo(Workbench& w) {
+  if (w.undo.empty()) return;
+  // The quiz goes back; where it is saved stays.
+  w.doc.quiz = std::move(w.undo.back());
+  w.undo.pop_back();
+  w.undoField = 0;
+  w.doc.dirty = true;
+  int row = std::min(w.selected, static_cast<int>(w.doc.quiz.content.questions.size()) - 1);
+  fillForm(w);
+  runCheck(w);
+  selectRow(w, std::max(row, 0));
+  updateCaption(w);
+}
+
 void onRowCommand(Workbench& w, int id) {
   int count = static_cast<int>(w.doc.quiz.content.questions.size());
   int row = w.selected;
   if (id == kAddButton) {
     if (count >= kMaxQuestions) return;
+    remember(w, 0);
     row = addQuestion(&w.doc, row < 0 ? count - 1 : row);
   } else if (id == kRemoveButton) {
     if (row < 0) return;
@@ -854,11 +894,14 @@ void onRowCommand(Workbench& w, int id) {
       setStatus(w, text(Text::LastQuestion));
       return;
     }
+    remember(w, 0);
     removeQuestion(&w.doc, row);
     row = row >= count - 1 ? count - 2 : row;
   } else {
     int by = id == kMoveUpButton ? -1 : 1;
-    if (!moveQuestion(&w.doc, row, by)) return;
+    if (row < 0 || row + by < 0 || row + by >= count) return;
+    remember(w, 0);
+    moveQuestion(&w.doc, row, by);
     row += by;
   }
   refreshTable(w);
@@ -1004,6 +1047,7 @@ void onCommand(Workbench& w, int id, int code) {
     case kColourButton: return onColour(w);
     case kChooseMediaButton: return onChooseMedia(w);
     case kAddButton: case kRemoveButton: case kMoveUpButton: case kMoveDownButton: return onRowCommand(w, id);
+    case kUndoButton: return onUndo(w);
     case kTryButton: return onTry(w);
     case IDOK:  // Enter
       if (GetFocus() == item(w, kTryEdit)) onTry(w);
