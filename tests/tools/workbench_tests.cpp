@@ -238,6 +238,31 @@ TEST(Workbench, AnnulerTakesBackOneChangeAtATime) {
   EXPECT_EQ(readBytes(dir.file("q.toml")), kSmallQuiz);
 }
 
+TEST(Workbench, TheSelectedQuestionsPictureShowsAsAThumbnail) {
+  TempDir dir("workbench");
+  copySample("formes", dir);
+  std::filesystem::remove(dir.file("carre.png"));  // the second question's picture
+  Window w;
+  ASSERT_TRUE(openInWorkbench(w.get(), dir.file("formes.toml")));
+  auto shown = [&]() {
+    return reinterpret_cast<HBITMAP>(SendMessageW(GetDlgItem(w.get(), kThumbnail), STM_GETIMAGE, IMAGE_BITMAP, 0));
+  };
+  HBITMAP first = shown();
+  ASSERT_TRUE(first) << "cercle.jpg, fitted as the player fits it";
+  BITMAP facts{};
+  ASSERT_TRUE(GetObjectW(first, sizeof facts, &facts));
+  EXPECT_GT(facts.bmWidth, 0);
+  EXPECT_GT(facts.bmHeight, 0);
+  EXPECT_LE(facts.bmWidth, kThumbnailWidth);
+  EXPECT_LE(facts.bmHeight, kThumbnailHeight);
+  EXPECT_TRUE(facts.bmWidth == kThumbnailWidth || facts.bmHeight == kThumbnailHeight) << "fitted to the box";
+  // A missing picture shows none (and no message box waits).
+  ListView_SetItemState(GetDlgItem(w.get(), kQuestionTable), 1, LVIS_SELECTED | LVIS_FOCUSED,
+                        LVIS_SELECTED | LVIS_FOCUSED);
+  EXPECT_EQ(w.text(kMediaEdit), L"carre.png");
+  EXPECT_FALSE(shown());
+}
+
 TEST(Workbench, EveryTextIsInTheTableAndAccentsAreWindows1252) {
   for (int i = 0; i < static_cast<int>(Text::Count); ++i)
     EXPECT_NE(std::wstring(text(static_cast<Text>(i))), L"?") << "text " << i;

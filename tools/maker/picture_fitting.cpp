@@ -81,6 +81,15 @@ FitOutcome fitPicture(const MediaFile& picture, MediaFile* fitted) {
   return FitOutcome::Fitted;
 }
 
+void* fittedPicture(const MediaFile& picture, int boxWidth, int boxHeight) {
+  if (!picture.present() || !isPicture(picture.type)) return nullptr;
+  const MessageHandler previous = setMessageHandler(noMessage);
+  HBITMAP source = decodeAsPlayer(picture);
+  setMessageHandler(previous);
+  // fitBitmap takes the source and deletes it.
+  return source ? fitBitmap(source, boxWidth, boxHeight) : nullptr;
+}
+
 int fitQuizPictures(QuizSource* quiz) {
   const MessageHandler previous = setMessageHandler(noMessage);
   int count = 0;

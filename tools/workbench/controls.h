@@ -5,6 +5,8 @@
 namespace lumio::workbench {
 
 constexpr wchar_t kWindowClass[] = L"LumioAtelier";
+// The box the selected question's picture is fitted into.
+constexpr int kThumbnailWidth = 76, kThumbnailHeight = 68;
 
 enum ControlId : int {
   // Commands on the file and the quiz
@@ -48,6 +50,7 @@ enum ControlId : int {
   // of the text it shows
   kPreviewSample = 451,
   kPreviewNote = 452,
+  kThumbnail = 453,  // the selected question's picture, fitted as the player fits it
   // The check's messages and the status line
   kMessageList = 501,
   kStatusLabel = 502,

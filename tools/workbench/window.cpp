@@ -17,6 +17,8 @@
 #include "content/win32_guards.h"
 #include "tools/maker/commands.h"
 #include "tools/maker/file_io.h"
+#include "tools/maker/media_type.h"
+#include "tools/maker/picture_fitting.h"
 #include "tools/maker/quiz_check.h"
 #include "tools/maker/text_encoding.h"
 #include "tools/maker/try_answer.h"
@@ -146,7 +148,9 @@ const ControlSpec kControls[] = {
     {L"STATIC", kVerdictLabel, Text::Count, kLabel | SS_SUNKEN | SS_CENTERIMAGE, 838, 454, 154, 22},
 
     {L"STATIC", kFirstLabel + 13, Text::PreviewLabel, kLabel, 8, 490, 80, 18},
-    {L"STATIC", kPreviewNote, Text::PreviewNone, kLabel, 660, 488, 332, 66},
+    {L"STATIC", kPreviewNote, Text::PreviewNone, kLabel, 660, 488, 250, 66},
+    {L"STATIC", kThumbnail, Text::Count, WS_CHILD | WS_VISIBLE | SS_BITMAP | SS_CENTERIMAGE, 916, 486,
+     kThumbnailWidth, kThumbnailHeight},
 
     {WC_LISTVIEWW, kMessageList, Text::Count,
      WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS |
@@ -196,6 +200,7 @@ struct Workbench {
   bool loading = false;                // the controls are being filled from the document
   int selected = -1;                   // the question the row editor shows (0-based)
   BrushObject swatch;
+  BitmapObject thumbnail;  // shown by kThumbnail; replaced only once the control holds the next
   ImageListObject icons;
   COLORREF customColours[16] = {};
   FontObject titleFont, questionFont;  // the player's, for the preview
@@ -406,6 +411,25 @@ void updatePreview(Workbench& w) {
   setText(w, kPreviewNote, text(Text::PreviewNone));
 }
 
+// The selected question's picture, read from beside the source and fitted by the player's
+// own route; nothing for a clip, a missing or a damaged file.
+void updateThumbnail(Workbench& w) {
+  const maker::MediaFile* media = questionMedia(w.doc, w.selected);
+  BitmapObject next;
+  if (media && !media->name.empty() && w.doc.quiz.content.kind == Picture) {
+    std::string folder = folderOf(w.doc.path);
+    maker::MediaFile picture;
+    picture.name = media->name;
+    std::string path = isAbsolute(media->name) || folder.empty() ? media->name : folder + "\\" + media->name;
+    if (maker::readWholeFile(path, &picture.bytes)) {
+      picture.type = maker::detectMediaType(picture.bytes);
+      next.reset(static_cast<HBITMAP>(maker::fittedPicture(picture, kThumbnailWidth, kThumbnailHeight)));
+    }
+  }
+  SendMessageW(item(w, kThumbnail), STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(next.get()));
+  w.thumbnail = std::move(next);
+}
+
 void fillRowEditor(Workbench& w) {
   w.undoField = 0;  // typing into another row is another change
   w.loading = true;
@@ -423,6 +447,7 @@ void fillRowEditor(Workbench& w) {
   w.loading = false;
   updateFieldStates(w);
   updatePreview(w);
+  updateThumbnail(w);
 }
 
 void selectRow(Workbench& w, int row) {
@@ -791,6 +816,7 @@ void onTextChanged(Workbench& w, int id) {
       *media = maker::MediaFile();
       media->name = maker::narrowUtf8(wide);
     }
+    updateThumbnail(w);
     refreshRow(w, w.selected);
     changed(w);
     return;
