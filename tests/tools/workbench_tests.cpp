@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
+#include <thread>
 #include <sstream>
 
 #include "tests/tools/maker_test_folder.h"
@@ -261,6 +263,66 @@ TEST(Workbench, TheSelectedQuestionsPictureShowsAsAThumbnail) {
                         LVIS_SELECTED | LVIS_FOCUSED);
   EXPECT_EQ(w.text(kMediaEdit), L"carre.png");
   EXPECT_FALSE(shown());
+}
+
+// Answers the first message box this process shows with its first button, and keeps its text.
+class MessageBoxAnswerer {
+ public:
+  MessageBoxAnswerer() : thread_([this]() { run(); }) {}
+  ~MessageBoxAnswerer() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+  }
+  std::wstring text() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+    return text_;
+  }
+
+ private:
+  static BOOL CALLBACK find(HWND window, LPARAM found) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    wchar_t name[16] = {};
+    GetClassNameW(window, name, 16);
+    if (pid != GetCurrentProcessId() || std::wstring(name) != L"#32770" || !IsWindowVisible(window)) return TRUE;
+    *reinterpret_cast<HWND*>(found) = window;
+    return FALSE;
+  }
+  void run() {
+    // Bounded: a test that shows no box ends it with stop_.
+    for (int i = 0; i < 600 && !stop_; ++i) {
+      HWND box = nullptr;
+      EnumWindows(find, reinterpret_cast<LPARAM>(&box));
+      if (box) {
+        wchar_t said[2048] = {};
+        GetDlgItemTextW(box, 0xFFFF, said, 2048);  // the box's message
+        text_ = said;
+        PostMessageW(box, WM_COMMAND, IDOK, 0);
+        return;
+      }
+      Sleep(50);
+    }
+  }
+  std::atomic<bool> stop_{false};
+  std::wstring text_;
+  std::thread thread_;
+};
+
+TEST(Workbench, ASaveThatCannotBeWrittenSaysSoInFrenchAndChangesNothing) {
+  TempDir dir("workbench");
+  dir.write("q.toml", kSmallQuiz);
+  Window w;
+  ASSERT_TRUE(openInWorkbench(w.get(), dir.file("q.toml")));
+  const std::string target = dir.file("missing-folder\\copie.toml");
+  MessageBoxAnswerer answerer;
+  EXPECT_FALSE(saveWorkbenchAs(w.get(), target));
+  std::wstring said = answerer.text();
+  EXPECT_TRUE(contains(said, L"Impossible d'enregistrer")) << maker::narrowUtf8(said);
+  EXPECT_TRUE(contains(said, L"copie.toml")) << maker::narrowUtf8(said);
+  EXPECT_FALSE(maker::fileExists(target));
+  EXPECT_EQ(readBytes(dir.file("q.toml")), kSmallQuiz);
+  EXPECT_EQ(dir.names(), std::vector<std::string>{"q.toml"}) << "no temporary file left";
 }
 
 TEST(Workbench, EveryTextIsInTheTableAndAccentsAreWindows1252) {

@@ -102,6 +102,7 @@ const Entry kTexts[] = {
     {Text::SaveFailed, L"Impossible d'enregistrer \u00AB %s \u00BB :\n%s\n\nLe fichier n'a pas \u00E9t\u00E9 modifi\u00E9."},
     {Text::AskSaveBefore, L"Le quiz doit d'abord \u00EAtre enregistr\u00E9. L'enregistrer maintenant ?"},
     {Text::AskReplaceQuiz, L"\u00AB %s \u00BB existe d\u00E9j\u00E0. Le remplacer par ce quiz ?"},
+    {Text::AskReplaceOtherQuiz, L"\u00AB %s \u00BB est un autre quiz : \u00AB %s \u00BB. Le remplacer par celui-ci ? L'autre quiz sera perdu."},
     {Text::AskReplaceOther, L"\u00AB %s \u00BB existe et n'est pas un quiz Lumio. Le remplacer quand m\u00EAme ? Son contenu sera perdu."},
     {Text::TaskRunning, L"Attendez la fin de la construction, ou fermez l'aper\u00E7u, avant de quitter."},
     {Text::BadCharacter, L"Ce texte contient un caract\u00E8re que le lecteur ne peut pas afficher ; le texte n'est pas gard\u00E9 tant qu'il le contient."},

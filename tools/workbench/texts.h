@@ -27,7 +27,7 @@ enum class Text {
   ErrorsOne, ErrorsMany, WarningsOne, WarningsMany,
   HandWritten, OpenedWithErrors, CannotOpen,
   AskSaveChanges, AskOverwriteHandWritten, AskOverwriteWithErrors, SaveFailed, AskSaveBefore,
-  AskReplaceQuiz, AskReplaceOther, TaskRunning, BadCharacter, LastQuestion,
+  AskReplaceQuiz, AskReplaceOtherQuiz, AskReplaceOther, TaskRunning, BadCharacter, LastQuestion,
   FilterQuiz, FilterMedia, FilterAll, DroppedNothing, FixErrorsFirst,
   PreviewLabel, PreviewWhole, PreviewCut, PreviewCutBothEnds, PreviewNothing, PreviewNone,
   Count  // not a text: the size of the table

@@ -19,6 +19,7 @@
 #include "tools/maker/file_io.h"
 #include "tools/maker/media_type.h"
 #include "tools/maker/picture_fitting.h"
+#include "tools/maker/quiz_module.h"
 #include "tools/maker/quiz_check.h"
 #include "tools/maker/text_encoding.h"
 #include "tools/maker/try_answer.h"
@@ -740,8 +741,15 @@ void onBuild(Workbench& w) {
   maker::Settings settings;
   if (maker::fileExists(output)) {
     bool quiz = maker::isQuizExecutable(output);
-    if (ask(w, fill(quiz ? Text::AskReplaceQuiz : Text::AskReplaceOther, {fromUtf8(fileNameOf(output))}),
-            MB_YESNO | (quiz ? MB_ICONQUESTION : MB_ICONWARNING | MB_DEFBUTTON2)) != IDYES)
+    // Another quiz of the same name (another title) is worth a warning of its own.
+    maker::QuizSource existing;
+    std::vector<Diagnostic> unread;
+    bool otherQuiz = quiz && maker::readQuizModule(output, &existing, &unread) &&
+                     existing.content.title != w.doc.quiz.content.title;
+    std::wstring name = fromUtf8(fileNameOf(output));
+    std::wstring question = otherQuiz ? fill(Text::AskReplaceOtherQuiz, {name, fromCp1252(existing.content.title)})
+                                      : fill(quiz ? Text::AskReplaceQuiz : Text::AskReplaceOther, {name});
+    if (ask(w, question, MB_YESNO | (quiz && !otherQuiz ? MB_ICONQUESTION : MB_ICONWARNING | MB_DEFBUTTON2)) != IDYES)
       return;
     settings.force = !quiz;
   }
