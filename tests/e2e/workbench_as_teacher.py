@@ -1,6 +1,7 @@
 """The workbench as a teacher uses it, under Wine's virtual desktop: the sample text quiz's
 source given as the program's argument (a file dropped on its icon), a question chosen with
-a click and the arrow key, an answer tried, the quiz checked and built with its buttons, a
+a click and the arrow key, an answer tried, the quiz checked, previewed in the player and
+built with its buttons, a
 second build refused at the question it asks, a damaged source chosen in the file dialog.
 Its windows are read back with lumio-probe; screenshots are kept as artefacts.
 
@@ -19,7 +20,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import lumio_session as ls  # noqa: E402
 
 # tools/workbench/controls.h
-OPEN, CHECK, BUILD, OPEN_FOLDER = 102, 105, 107, 108
+OPEN, CHECK, PREVIEW, BUILD, OPEN_FOLDER = 102, 105, 106, 107, 108
 TITLE, PROMPT, TRY_EDIT, VERDICT = 201, 302, 401, 403
 TABLE, STATUS = 301, 502
 IDNO = 7
@@ -113,6 +114,17 @@ def run(args):
 
         bench.click(CHECK)
         bench.wait_text(STATUS, "the check's outcome", lambda t: t.startswith(b"V\xe9rification"))
+
+        # Aperçu: the quiz opens in the player (from a temporary folder); closing it ends the
+        # preview and the workbench says so.
+        bench.click(PREVIEW)
+        quiz_window = desktop.main_window(class_name="WindowsApp", timeout=120)
+        if ls.text_bytes(quiz_window) != title:
+            raise ls.SessionError(f"the preview's window reads {ls.text_bytes(quiz_window)!r}")
+        desktop.post(quiz_window["hwnd"], ls.WM_CLOSE)
+        bench.wait_text(STATUS, "the end of the preview", lambda t: t.startswith(b"Aper\xe7u ferm\xe9"))
+        if os.path.exists(built):
+            raise ls.SessionError("the preview wrote capitales.exe beside the source")
 
         # Construire: NAME.exe beside the source, the same quiz as lumio-maker builds.
         bench.click(BUILD)
