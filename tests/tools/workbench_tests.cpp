@@ -325,6 +325,36 @@ TEST(Workbench, ASaveThatCannotBeWrittenSaysSoInFrenchAndChangesNothing) {
   EXPECT_EQ(dir.names(), std::vector<std::string>{"q.toml"}) << "no temporary file left";
 }
 
+TEST(Workbench, ADoubleClickOnAMessageGoesToItsRow) {
+  TempDir dir("workbench");
+  copySample("formes", dir);
+  std::filesystem::remove(dir.file("triangle.jpg"));  // the third question's picture
+  Window w;
+  ASSERT_TRUE(openInWorkbench(w.get(), dir.file("formes.toml")));
+  HWND list = GetDlgItem(w.get(), kMessageList);
+  // The message about question 3, found by what the list shows.
+  int found = -1;
+  for (int i = 0; i < ListView_GetItemCount(list) && found < 0; ++i) {
+    wchar_t where[64] = {};
+    LVITEMW cell{};
+    cell.iSubItem = 1;
+    cell.pszText = where;
+    cell.cchTextMax = 64;
+    SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&cell));
+    if (std::wstring(where) == fill(Text::WhereQuestion, {L"3"})) found = i;
+  }
+  ASSERT_GE(found, 0) << "no message about question 3";
+  EXPECT_EQ(w.text(kMediaEdit), L"cercle.jpg") << "the first row is shown first";
+  NMITEMACTIVATE click{};
+  click.hdr.hwndFrom = list;
+  click.hdr.idFrom = kMessageList;
+  click.hdr.code = NM_DBLCLK;
+  click.iItem = found;
+  SendMessageW(w.get(), WM_NOTIFY, kMessageList, reinterpret_cast<LPARAM>(&click));
+  EXPECT_EQ(ListView_GetNextItem(GetDlgItem(w.get(), kQuestionTable), -1, LVNI_SELECTED), 2);
+  EXPECT_EQ(w.text(kMediaEdit), L"triangle.jpg");
+}
+
 TEST(Workbench, EveryTextIsInTheTableAndAccentsAreWindows1252) {
   for (int i = 0; i < static_cast<int>(Text::Count); ++i)
     EXPECT_NE(std::wstring(text(static_cast<Text>(i))), L"?") << "text " << i;
