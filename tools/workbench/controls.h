@@ -54,6 +54,7 @@ enum ControlId : int {
   // The check's messages and the status line
   kMessageList = 501,
   kStatusLabel = 502,
+  kBusyBar = 503,  // moves while a build or a preview's build runs
   // Labels of the fields (no commands)
   kFirstLabel = 601,
 };

@@ -157,7 +157,8 @@ const ControlSpec kControls[] = {
      WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS |
          LVS_SHAREIMAGELISTS,
      8, 560, 984, 104},
-    {L"STATIC", kStatusLabel, Text::Count, kLabel | SS_SUNKEN | SS_ENDELLIPSIS | SS_CENTERIMAGE, 8, 672, 984, 22},
+    {L"STATIC", kStatusLabel, Text::Count, kLabel | SS_SUNKEN | SS_ENDELLIPSIS | SS_CENTERIMAGE, 8, 672, 800, 22},
+    {PROGRESS_CLASSW, kBusyBar, Text::Count, WS_CHILD | PBS_MARQUEE, 816, 672, 176, 22},
 };
 
 struct ColumnSpec {
@@ -706,10 +707,18 @@ void onCheck(Workbench& w) {
 }
 
 // Runs `job` on a thread of its own; its result comes back to the window as kTaskDone.
+// The marquee says that work goes on; the builder gives no count of its steps.
+void showBusy(const Workbench& w, bool busy) {
+  HWND bar = item(w, kBusyBar);
+  SendMessageW(bar, PBM_SETMARQUEE, busy, 50);
+  ShowWindow(bar, busy ? SW_SHOWNA : SW_HIDE);
+}
+
 template <typename Job>
 void startTask(Workbench& w, Job job) {
   w.taskRunning = true;
   updateFieldStates(w);
+  showBusy(w, true);
   HWND window = w.window;
   w.task = std::thread([window, job]() {
     auto result = std::make_unique<TaskResult>(job());
@@ -769,6 +778,7 @@ void onBuild(Workbench& w) {
 void onTaskDone(Workbench& w, std::unique_ptr<TaskResult> result) {
   if (w.task.joinable()) w.task.join();
   w.taskRunning = false;
+  showBusy(w, false);
   if (result->isBuild && result->status == 0) w.lastBuilt = result->output;
   updateFieldStates(w);
   if (result->status == 0) {
