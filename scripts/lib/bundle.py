@@ -8,6 +8,7 @@ Inside, under one folder lumio-X.Y.Z-win32/:
 
     lumio-maker.exe              the builder, the player inside it
     LISEZMOI.txt                 the teachers' guide, in French (docs/lisezmoi.md)
+    lumio-atelier.exe            the workbench: the builder in a window, in French
     README.txt                   making and playing a quiz on Windows (docs/windows.md)
     quiz-format.txt              the source format (docs/quiz-format.md)
     NOUVEAUTES.txt               what changed, for users, in French (docs/nouveautes.md)
@@ -84,7 +85,8 @@ def media_of(source):
 def entries(source_dir, build_dir):
     """Every (name in the bundle, bytes) pair; raises MissingInput for the first file
     that is not there."""
-    out = [("lumio-maker.exe", read(os.path.join(build_dir, "tools", "maker", "lumio-maker.exe")))]
+    out = [("lumio-maker.exe", read(os.path.join(build_dir, "tools", "maker", "lumio-maker.exe"))),
+           ("lumio-atelier.exe", read(os.path.join(build_dir, "tools", "workbench", "lumio-atelier.exe")))]
     for name, path in TEXTS:
         out.append((name, crlf(without_notes(read(os.path.join(source_dir, path))))))
     samples_built = os.path.join(build_dir, "samples")

@@ -6,6 +6,7 @@
 
 1. The bundler writes lumio-X.Y.Z-win32.zip; Info-ZIP's unzip (a reader other than the
    writer's) unpacks it into an empty folder, with every file a teacher needs: the builder,
+   the workbench,
    the guides, every sample's source and media (as its source names them) and every sample
    built; the text files have CR LF line ends and none of the guides' <!-- --> notes.
 2. In a fresh Wine prefix (no fonts, no earlier builds, nothing of the project), the
@@ -13,7 +14,8 @@
    teacher types; each quiz it writes carries no symbol table (a stripped player). Every
    file its help and its messages name, in English and in French, is in the bundle.
 3. The quiz built there and one quiz shipped built are opened: each shows its main window
-   captioned with its source's title, and ends on WM_CLOSE.
+   captioned with its source's title, and ends on WM_CLOSE. The unzipped workbench opens
+   the shipped sample's source given as its argument and shows the quiz's title.
 Needs the display of scripts/test-bench's Wine session; makes and removes its own prefix.
 """
 
@@ -60,7 +62,7 @@ def samples(source_dir):
 
 def expected_files(source_dir):
     """What a teacher needs, from the repository's own samples (not from the bundler)."""
-    want = ["lumio-maker.exe"] + TEXT_FILES
+    want = ["lumio-maker.exe", "lumio-atelier.exe"] + TEXT_FILES
     for name in samples(source_dir):
         quiz = load_source(os.path.join(source_dir, "samples", name, name + ".toml"))
         want.append(f"samples/{name}/{name}.toml")
@@ -194,6 +196,26 @@ def open_quiz(exe, title, probe, artefacts, check):
         desktop.stop()
 
 
+def open_workbench(folder, name, title, probe, artefacts, check):
+    """The workbench of the bundle, given a sample's source as a file dropped on its icon:
+    the quiz's title stands in its form (control 201, tools/workbench/controls.h)."""
+    exe = os.path.join(folder, "lumio-atelier.exe")
+    source = "Z:" + os.path.join(folder, "samples", name, name + ".toml").replace("/", "\\")
+    desktop = ls.Desktop(exe, probe, folder, "lumio-bundle-atelier-%d" % os.getpid(), args=[source])
+    try:
+        desktop.start()
+        main = desktop.main_window(class_name="LumioAtelier", timeout=90)
+        desktop.wait_for(f"the title {title!r} in the workbench's form", lambda ws: any(
+            w["parent"] == main["hwnd"] and w["id"] == 201 and ls.text_bytes(w) == title for w in ws), 60)
+        desktop.screenshot(os.path.join(artefacts, "lumio-atelier.png"), main)
+        desktop.post(main["hwnd"], ls.WM_CLOSE)
+        check.true("lumio-atelier.exe did not end within 30 s after WM_CLOSE", desktop.wait_exit(30))
+    except ls.SessionError as e:
+        check.true(f"lumio-atelier.exe: {e}", False)
+    finally:
+        desktop.stop()
+
+
 def run(args, work, check):
     folder = unpack(args, work, check)
     if folder is None:
@@ -210,6 +232,9 @@ def run(args, work, check):
             source = os.path.join(args.source_dir, "samples", name, name + ".toml")
             title = load_source(source)["quiz"]["title"].encode("cp1252")
             open_quiz(exe, title, args.probe, args.artefacts, check)
+        source = os.path.join(args.source_dir, "samples", OPENED_SHIPPED, OPENED_SHIPPED + ".toml")
+        open_workbench(folder, OPENED_SHIPPED, load_source(source)["quiz"]["title"].encode("cp1252"),
+                       args.probe, args.artefacts, check)
     finally:
         # Only the server of the prefix made here.
         subprocess.run(["wineserver", "-k"], env=dict(os.environ, WINEPREFIX=prefix),

@@ -60,14 +60,16 @@ class Desktop:
     """One program started on a fresh virtual desktop; stopped again by stop(), always."""
 
     def __init__(self, exe, probe, workdir, name, size=(1024, 768), log=None, virtual=True,
-                 command=None):
+                 command=None, args=()):
         """name: the virtual desktop's name; virtual=False starts the program as a plain
         window of the display's own desktop (for a display with a window manager).
         command: what the desktop runs to start the program, when not its name alone
         (["cmd", "/c", "start", "prog.exe", "arg"] starts a console program in a console
-        of its own, as Explorer does)."""
+        of its own, as Explorer does); args: the program's arguments (a file dropped on its
+        icon arrives as one)."""
         self.command = list(command) if command else None
         self.virtual = virtual
+        self.args = list(args)
         self.exe = os.path.abspath(exe)
         self.probe = os.path.abspath(probe)
         self.workdir = os.path.abspath(workdir)
@@ -87,7 +89,7 @@ class Desktop:
         self._log = open(self.log_path, "ab")
         # The program's output goes to a file, never to our pipes: Wine's helper processes
         # inherit it and would hold a pipe open after the program has ended.
-        program = self.command or [os.path.basename(self.exe)]
+        program = self.command or [os.path.basename(self.exe), *self.args]
         if self.virtual:
             command = ["wine", "explorer", "/desktop=%s,%dx%d" % (self.name, *self.size), *program]
         else:

@@ -11,6 +11,7 @@
 #include "content/quiz_layout.h"
 #include "judge/verdict.h"
 #include "tools/maker/catalogue.h"
+#include "tools/maker/commands.h"
 #include "tools/maker/file_io.h"
 #include "tools/maker/messages.h"
 #include "tools/maker/picture_fitting.h"
@@ -19,6 +20,7 @@
 #include "tools/maker/quiz_resources.h"
 #include "tools/maker/quiz_source.h"
 #include "tools/maker/source_writer.h"
+#include "tools/maker/try_answer.h"
 #include "tools/maker/text_encoding.h"
 #include "tools/resource_update.h"
 #include "lumio_version.h"
@@ -35,14 +37,6 @@ const char kVersion[] = LUMIO_VERSION_TEXT;
 constexpr uint64_t kMaxKeptPictureBytes = uint64_t{100} << 20;
 
 const std::vector<std::string> kCommands = {"build", "preview", "unpack", "check", "try", "help", "version"};
-
-// Options that every command takes.
-struct Settings {
-  bool quiet = false;
-  bool force = false;
-  std::string player;  // --player PATH, or empty for the player inside
-  bool keepOriginals = false;  // --keep-originals: pictures stored as given, not fitted
-};
 
 // A message about a whole file (no line): "q.exe: error: ...".
 void fileError(std::ostream& err, const std::string& file, const std::string& message) {
@@ -106,6 +100,8 @@ bool endsWithExe(const std::string& path) {
   return tail == ".exe";
 }
 
+}  // namespace
+
 // A quiz executable: a program that carries a quiz (PATCH 104).
 bool isQuizExecutable(const std::string& path) {
   if (!looksLikeExecutable(path)) return false;
@@ -115,6 +111,8 @@ bool isQuizExecutable(const std::string& path) {
     if (r.type == kContentResourceType && r.id == kQuizResourceId) return true;
   return false;
 }
+
+namespace {
 
 // The version of the player in `bytes`, from its version resource: "2.1.7", or empty.
 std::string playerVersion(const std::vector<uint8_t>& bytes) {
@@ -202,6 +200,8 @@ bool outputIsSafe(const QuizSource& quiz, const std::string& output, const Setti
   }
   return true;
 }
+
+}  // namespace
 
 // Reads, checks and writes one quiz; prints its faults and warnings. On success *quiz holds
 // what was built. `outcome` ends the list of a faulty source's faults ("q.exe was not written").
@@ -296,6 +296,8 @@ int buildQuiz(const std::string& source, const std::string& output, const std::s
   return 0;
 }
 
+namespace {
+
 int buildCommand(const std::string& source, const std::string& output, const Settings& s, std::ostream& out,
                  std::ostream& err) {
   QuizSource quiz;
@@ -327,6 +329,8 @@ bool removeFolderTree(const std::wstring& folder) {
   }
   return RemoveDirectoryW(folder.c_str()) != 0;
 }
+
+}  // namespace
 
 int previewCommand(const std::string& source, const Settings& s, std::ostream& out, std::ostream& err) {
   wchar_t temp[MAX_PATH];
@@ -374,6 +378,8 @@ int previewCommand(const std::string& source, const Settings& s, std::ostream& o
   }
   return status;
 }
+
+namespace {
 
 int unpackCommand(const std::string& exe, const std::string& dir, const Settings& s, std::ostream& out,
                   std::ostream& err) {
@@ -482,11 +488,7 @@ int tryCommand(const std::string& path, int question, int box, const std::string
     toolError(err, say(MessageId::TryTypedAnswer, t.problem));
     return 2;
   }
-  // The box holds at most 259 characters; the judge reads no more.
-  std::string boxText = t.text.substr(0, 259);
-  const QuestionContent& q = c.questions[question - 1];
-  const std::string& accepted = box == 2 ? q.secondAnswer : q.firstAnswer;
-  out << windows1252ToUtf8(chooseVerdict(acceptedForm(accepted.c_str()), typedForm(boxText.c_str()))) << "\n";
+  out << windows1252ToUtf8(verdictForTyped(c.questions[question - 1], box, t.text)) << "\n";
   return 0;
 }
 

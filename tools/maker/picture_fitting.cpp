@@ -133,6 +133,15 @@ FitOutcome fitPicture(const MediaFile& picture, MediaFile* fitted) {
   return FitOutcome::Fitted;
 }
 
+void* fittedPicture(const MediaFile& picture, int boxWidth, int boxHeight) {
+  if (!picture.present() || !isPicture(picture.type)) return nullptr;
+  const MessageHandler previous = setMessageHandler(noMessage);
+  HBITMAP source = decodeAsPlayer(picture.type, picture.bytes);
+  setMessageHandler(previous);
+  // fitBitmap takes the source and deletes it.
+  return source ? fitBitmap(source, boxWidth, boxHeight) : nullptr;
+}
+
 FitOutcome fitPictureQuietly(MediaFile* picture) {
   const MessageHandler previous = setMessageHandler(noMessage);
   const FitOutcome outcome = fitPicture(*picture, picture);

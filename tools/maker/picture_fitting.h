@@ -64,4 +64,9 @@ FitOutcome fitPictureQuietly(MediaFile* picture);
 // Fits every question and solved picture of the quiz in place; gives how many were fitted.
 int fitQuizPictures(QuizSource* quiz);
 
+// The picture fitted into a box of the given size as the player fits it (a thumbnail, say):
+// a new bitmap owned by the caller, or null when the player could not show it. No message
+// box on a damaged picture.
+void* fittedPicture(const MediaFile& picture, int boxWidth, int boxHeight);
+
 }  // namespace lumio::maker

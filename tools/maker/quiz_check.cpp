@@ -87,12 +87,7 @@ int lineOfField(const QuizSource& quiz, const std::string& field) {
   return found == quiz.fieldLines.end() ? 0 : found->second;
 }
 
-struct Shown {
-  std::string field;
-  const std::string* text;
-  TextLabelSize box;
-  std::string when;  // what the measure depends on, or empty
-};
+using Shown = ShownText;
 
 // Every text the player shows in a static label, with the label; the description's width
 // follows the header's.
@@ -293,6 +288,10 @@ std::string quizSummary(const QuizSource& quiz) {
   if (c.kind == Picture) s += say(MessageId::SumPictures, pictures, solved);
   if (c.kind == Audio || c.kind == Video) s += say(MessageId::SumClips, clips);
   return s;
+}
+
+std::vector<ShownText> shownTexts(const QuizContent& content, int headerWidth) {
+  return labelTexts(content, headerWidth);
 }
 
 }  // namespace lumio::maker

@@ -21,6 +21,18 @@ std::vector<Diagnostic> quizWarnings(const QuizSource& quiz, const TextMeasure* 
 // What is worth knowing but needs no change: answers too short to earn a hint.
 std::vector<Diagnostic> quizNotes(const QuizSource& quiz);
 
+// A text the player shows in a label of fixed size, with that label: every header text,
+// prompt, reveal text and caption of the quiz, by field ("quiz title", "question 3 prompt").
+// `text` points into the content given.
+struct ShownText {
+  std::string field;
+  const std::string* text;
+  TextLabelSize box;
+  std::string when;  // what the measure depends on, or empty
+};
+// The description's label follows the header's width (TextMeasure::openingHeaderWidth).
+std::vector<ShownText> shownTexts(const QuizContent& content, int headerWidth);
+
 // A few lines describing the quiz (UTF-8), for `check`.
 std::string quizSummary(const QuizSource& quiz);
 

@@ -35,11 +35,11 @@ std::string tomlString(const std::string& cp1252) {
   return out + "\"";
 }
 
-std::string writeQuizSourceText(const QuizSource& quiz) {
+std::string writeQuizSourceText(const QuizSource& quiz, const std::string& heading) {
   const QuizContent& c = quiz.content;
   char colour[16];
   std::snprintf(colour, sizeof colour, "#%02x%02x%02x", c.red, c.green, c.blue);
-  std::string s = say(MessageId::UnpackedHeader) + "\n\n[quiz]\n";
+  std::string s = (heading.empty() ? say(MessageId::UnpackedHeader) : "# " + heading) + "\n\n[quiz]\n";
   s += "title = " + tomlString(c.title) + "\n";
   s += "author = " + tomlString(c.author) + "\n";
   s += "description = " + tomlString(c.description) + "\n";
@@ -75,11 +75,12 @@ std::string writeQuizSourceText(const QuizSource& quiz) {
       s += (showsText ? std::string() : say(MessageId::UnpackedTextQuizReveal)) + "reveal = " + tomlString(q.revealText) + "\n";
     if (i < quiz.media.size()) {
       const QuestionMedia& m = quiz.media[i];
-      if (m.picture.present()) s += "picture = " + tomlString(m.picture.name) + "\n";
-      if (m.solvedPicture.present())
+      // By name: a file that cannot be read now (not yet copied beside the source) stays named.
+      if (!m.picture.name.empty()) s += "picture = " + tomlString(m.picture.name) + "\n";
+      if (!m.solvedPicture.name.empty())
         s += (swaps ? std::string() : say(MessageId::UnpackedNeverSwapped)) + "solved-picture = " +
              tomlString(m.solvedPicture.name) + "\n";
-      if (m.clip.present()) s += "clip = " + tomlString(m.clip.name) + "\n";
+      if (!m.clip.name.empty()) s += "clip = " + tomlString(m.clip.name) + "\n";
     }
   }
   return s;

@@ -1,5 +1,6 @@
-// Writing a quiz source from a quiz read out of an executable (`unpack`): the reverse of
-// readQuizSource, so that building what it writes gives the same resources.
+// Writing a quiz source from a quiz read out of an executable (`unpack`) or edited in the
+// workbench: the reverse of readQuizSource, so that building what it writes gives the same
+// resources.
 #pragma once
 
 #include <string>
@@ -8,8 +9,11 @@
 
 namespace lumio::maker {
 
-// The TOML text (UTF-8). Media are referred to by their MediaFile::name.
-std::string writeQuizSourceText(const QuizSource& quiz);
+// The TOML text (UTF-8), opening with `heading` as a comment line (empty: the unpack command's
+// heading, in the user's language). Media are referred to by
+// their MediaFile::name, whether or not their file could be read.
+std::string writeQuizSourceText(const QuizSource& quiz,
+                                const std::string& heading = std::string());
 
 // A TOML basic string with its quotes, from Windows-1252 bytes.
 std::string tomlString(const std::string& cp1252);

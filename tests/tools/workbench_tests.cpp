@@ -1,0 +1,370 @@
+// The workbench's window in this process: each sample source opened through the same call
+// as the file dialog, a drop or the program's argument, saved under a new name through the
+// same call as "Enregistrer sous", and both built with the builder's library: the quizzes
+// must be byte for byte the same. Then what it keeps, drops and refuses.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <thread>
+#include <sstream>
+
+#include "tests/tools/maker_test_folder.h"
+#include "tools/maker/commands.h"
+#include "tools/maker/file_io.h"
+#include "tools/maker/quiz_source.h"
+#include "tools/maker/text_fit.h"
+#include "tools/maker/text_encoding.h"
+#include "tools/workbench/controls.h"
+#include "tools/workbench/document.h"
+#include "tools/workbench/texts.h"
+#include "tools/workbench/window.h"
+
+namespace lumio::workbench {
+namespace {
+
+using maker::testing::readBytes;
+using maker::testing::TempDir;
+
+// The window, destroyed at the end of the test.
+class Window {
+ public:
+  Window() {
+    HINSTANCE instance = GetModuleHandleW(nullptr);
+    registerWorkbenchClass(instance);
+    window_ = createWorkbenchWindow(instance, "");
+  }
+  ~Window() {
+    if (window_) DestroyWindow(window_);
+    MSG m;
+    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {}  // the quit message it posts
+  }
+  HWND get() const { return window_; }
+  int tableRows() const {
+    return static_cast<int>(SendMessageW(GetDlgItem(window_, kQuestionTable), LVM_GETITEMCOUNT, 0, 0));
+  }
+  std::wstring text(int id) const {
+    wchar_t buffer[1024] = {};
+    GetWindowTextW(GetDlgItem(window_, id), buffer, 1024);
+    return buffer;
+  }
+
+ private:
+  HWND window_ = nullptr;
+};
+
+std::string build(const std::string& source, const std::string& output) {
+  maker::Settings settings;
+  settings.player = maker::testing::kPlayer;
+  std::ostringstream err;
+  maker::QuizSource quiz;
+  EXPECT_EQ(maker::buildQuiz(source, output, "not written", settings, err, &quiz), 0) << source << ": " << err.str();
+  return readBytes(output);
+}
+
+void copySample(const std::string& name, const TempDir& dir) {
+  for (const auto& e : std::filesystem::directory_iterator(maker::testing::kSampleDir + "/" + name))
+    std::filesystem::copy_file(e.path(), dir.file(e.path().filename().string()));
+}
+
+TEST(Workbench, EverySampleRoundTripsToTheSameQuiz) {
+  for (const char* name : {"capitales", "formes", "sons", "couleurs"}) {
+    SCOPED_TRACE(name);
+    TempDir dir("workbench");
+    copySample(name, dir);
+    std::string original = dir.file(std::string(name) + ".toml");
+    std::string resaved = dir.file(std::string(name) + "-atelier.toml");
+    Window w;
+    ASSERT_TRUE(w.get());
+    ASSERT_TRUE(openInWorkbench(w.get(), original));
+    maker::QuizSource read;
+    std::vector<maker::Diagnostic> errors;
+    ASSERT_TRUE(maker::readQuizSource(original, &read, &errors));
+    EXPECT_EQ(w.tableRows(), static_cast<int>(read.content.questions.size()));
+    EXPECT_EQ(w.text(kTitleEdit), maker::widen(maker::windows1252ToUtf8(read.content.title)));
+    std::string before = readBytes(original);
+    ASSERT_TRUE(saveWorkbenchAs(w.get(), resaved));
+    EXPECT_EQ(readBytes(original), before) << "the source opened was changed";
+    std::string a = build(original, dir.file("a.exe"));
+    std::string b = build(resaved, dir.file("b.exe"));
+    ASSERT_FALSE(a.empty());
+    EXPECT_TRUE(a == b) << "the quiz built from the workbench's source differs";
+  }
+}
+
+bool contains(const std::wstring& text, const wchar_t* part) { return text.find(part) != std::wstring::npos; }
+
+const char kSmallQuiz[] =
+    "[quiz]\ntitle = \"Petit quiz\"\n\n[[question]]\nprompt = \"Capitale de la France ?\"\nanswer = \"PARIS\"\n";
+
+TEST(Workbench, SaysWhatASourceWrittenByHandLosesAndKeepsAWrittenOneWhole) {
+  TempDir dir("workbench");
+  Window w;
+  dir.write("plain.toml", kSmallQuiz);
+  ASSERT_TRUE(openInWorkbench(w.get(), dir.file("plain.toml")));
+  // Its own layout: told before anything is lost.
+  EXPECT_TRUE(contains(w.text(kStatusLabel), text(Text::HandWritten))) << maker::narrowUtf8(w.text(kStatusLabel));
+  ASSERT_TRUE(saveWorkbenchAs(w.get(), dir.file("saved.toml")));
+  Window again;
+  ASSERT_TRUE(openInWorkbench(again.get(), dir.file("saved.toml")));
+  EXPECT_FALSE(contains(again.text(kStatusLabel), text(Text::HandWritten)));
+  EXPECT_EQ(again.text(kPromptEdit), L"Capitale de la France ?");
+}
+
+TEST(Workbench, ADamagedSourceIsRefusedInTheWindowAndLeftAsItWas) {
+  TempDir dir("workbench");
+  Window w;
+  dir.write("good.toml", kSmallQuiz);
+  ASSERT_TRUE(openInWorkbench(w.get(), dir.file("good.toml")));
+  const std::string damaged = "[quiz\ntitle = \"Cass\xC3\xA9\"\n";
+  dir.write("damaged.toml", damaged);
+  EXPECT_FALSE(openInWorkbench(w.get(), dir.file("damaged.toml")));
+  EXPECT_TRUE(contains(w.text(kStatusLabel), L"damaged.toml")) << maker::narrowUtf8(w.text(kStatusLabel));
+  EXPECT_EQ(w.text(kTitleEdit), L"Petit quiz") << "the quiz that was open stays open";
+  EXPECT_EQ(readBytes(dir.file("damaged.toml")), damaged);
+  EXPECT_FALSE(openInWorkbench(w.get(), dir.file("missing.toml")));
+  EXPECT_FALSE(maker::fileExists(dir.file("missing.toml")));
+}
+
+TEST(Workbench, AMissingPictureOpensWithItsFaultAndStaysNamedWhenSaved) {
+  TempDir dir("workbench");
+  copySample("formes", dir);
+  std::filesystem::remove(dir.file("cercle.jpg"));
+  Window w;
+  ASSERT_TRUE(openInWorkbench(w.get(), dir.file("formes.toml")));
+  EXPECT_TRUE(contains(w.text(kStatusLabel), text(Text::OpenedWithErrors)));
+  EXPECT_EQ(w.text(kMediaEdit), L"cercle.jpg");
+  ASSERT_TRUE(saveWorkbenchAs(w.get(), dir.file("copie.toml")));
+  EXPECT_NE(readBytes(dir.file("copie.toml")).find("picture = \"cercle.jpg\""), std::string::npos);
+}
+
+TEST(Workbench, TryJudgesTheTypedAnswerAsThePlayerDoes) {
+  TempDir dir("workbench");
+  dir.write("q.toml", kSmallQuiz);
+  Window w;
+  ASSERT_TRUE(openInWorkbench(w.get(), dir.file("q.toml")));
+  struct Case {
+    const wchar_t* typed;
+    const wchar_t* verdict;
+  };
+  // The player's own verdict texts (judge/verdict.h), as the label shows them.
+  for (const Case& c : {Case{L"  paris ", L"BRAVO"}, Case{L"LONDRES", L"FAUX"}, Case{L"PARSI", L"Anagramme"}}) {
+    SetWindowTextW(GetDlgItem(w.get(), kTryEdit), c.typed);
+    SendMessageW(w.get(), WM_COMMAND, MAKEWPARAM(kTryButton, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(w.get(), kTryButton)));
+    EXPECT_EQ(w.text(kVerdictLabel), c.verdict) << maker::narrowUtf8(c.typed);
+  }
+}
+
+TEST(Workbench, TheFocusedTextShowsInThePlayersLabelWithWhatIsCut) {
+  TempDir dir("workbench");
+  const std::string longPrompt =
+      "Quelle est la ville o\xC3\xB9 se trouvent la tour Eiffel, le Louvre, Notre-Dame et l'Arc de triomphe "
+      "de l'\xC3\x89toile, au bord de la Seine ?";
+  dir.write("q.toml", "[quiz]\ntitle = \"Q\"\n\n[[question]]\nprompt = \"" + longPrompt +
+                          "\"\nanswer = \"PARIS\"\n\n[[question]]\nprompt = \"Court ?\"\nanswer = \"OUI\"\n");
+  Window w;
+  ASSERT_TRUE(openInWorkbench(w.get(), dir.file("q.toml")));
+  HWND prompt = GetDlgItem(w.get(), kPromptEdit);
+  // What the edit control tells its parent when the teacher clicks into it.
+  SendMessageW(w.get(), WM_COMMAND, MAKEWPARAM(kPromptEdit, EN_SETFOCUS), reinterpret_cast<LPARAM>(prompt));
+  HWND sample = GetDlgItem(w.get(), kPreviewSample);
+  ASSERT_TRUE(sample);
+  RECT r{};
+  GetWindowRect(sample, &r);
+  EXPECT_EQ(r.right - r.left, kPromptBox.width);
+  EXPECT_EQ(r.bottom - r.top, kPromptBox.height);
+  EXPECT_EQ(w.text(kPreviewSample), maker::widen(longPrompt));
+  // What is cut, asked of the same measure the check uses.
+  auto measure = maker::makeScreenMeasure();
+  ASSERT_TRUE(measure);
+  maker::VisibleText v = measure->visible(maker::utf8ToWindows1252(longPrompt).text, kPromptBox);
+  ASSERT_FALSE(v.whole) << "the fixture's prompt must be wider than the player's label";
+  EXPECT_EQ(w.text(kPreviewNote),
+            fill(v.cutBothEnds ? Text::PreviewCutBothEnds : Text::PreviewCut,
+                 {maker::widen(maker::windows1252ToUtf8(v.shown))}));
+  // Typing follows at once: a short prompt shows whole.
+  SetWindowTextW(prompt, L"Court ?");
+  EXPECT_EQ(w.text(kPreviewSample), L"Court ?");
+  EXPECT_EQ(w.text(kPreviewNote), text(Text::PreviewWhole));
+}
+
+TEST(Workbench, AFolderOfPicturesBecomesAPictureQuizThatBuilds) {
+  TempDir dir("workbench");
+  const std::string formes = maker::testing::kSampleDir + "/formes/";
+  for (const char* name : {"ovale.png", "carre.png", "cercle.jpg"})
+    std::filesystem::copy_file(formes + name, dir.file(name));
+  dir.write("notes.txt", "pas une image");
+  dir.write("quiz.toml", "not touched");
+  Window w;
+  ASSERT_TRUE(newFromFolderInWorkbench(w.get(), dir.file("")));
+  EXPECT_EQ(w.tableRows(), 3);
+  // In the order of the names, the answer proposed from each name.
+  EXPECT_EQ(w.text(kAnswerEdit), L"carre");
+  EXPECT_EQ(w.text(kMediaEdit), L"carre.png");
+  SendMessageW(w.get(), WM_COMMAND, MAKEWPARAM(kCheckButton, BN_CLICKED), 0);
+  EXPECT_TRUE(contains(w.text(kStatusLabel), L"pr\u00EAt")) << maker::narrowUtf8(w.text(kStatusLabel));
+  ASSERT_TRUE(saveWorkbenchAs(w.get(), dir.file("formes.toml")));
+  EXPECT_EQ(readBytes(dir.file("quiz.toml")), "not touched");
+  EXPECT_FALSE(build(dir.file("formes.toml"), dir.file("formes.exe")).empty());
+
+  TempDir empty("workbench");
+  empty.write("notes.txt", "pas une image");
+  EXPECT_FALSE(newFromFolderInWorkbench(w.get(), empty.file("")));
+  EXPECT_EQ(w.tableRows(), 3) << "the quiz that was open stays open";
+}
+
+TEST(Workbench, AnnulerTakesBackOneChangeAtATime) {
+  TempDir dir("workbench");
+  dir.write("q.toml", kSmallQuiz);
+  Window w;
+  ASSERT_TRUE(openInWorkbench(w.get(), dir.file("q.toml")));
+  auto click = [&](int id) {
+    SendMessageW(w.get(), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(w.get(), id)));
+  };
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(w.get(), kUndoButton))) << "nothing to take back yet";
+  // Typing into one field, letter by letter, is one change.
+  for (const wchar_t* typed : {L"P", L"Pe", L"Peti"}) SetWindowTextW(GetDlgItem(w.get(), kTitleEdit), typed);
+  click(kAddButton);
+  EXPECT_EQ(w.tableRows(), 2);
+  click(kUndoButton);
+  EXPECT_EQ(w.tableRows(), 1);
+  EXPECT_EQ(w.text(kTitleEdit), L"Peti");
+  click(kUndoButton);
+  EXPECT_EQ(w.text(kTitleEdit), L"Petit quiz");
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(w.get(), kUndoButton)));
+  // Undoing never writes: the file is as it was.
+  EXPECT_EQ(readBytes(dir.file("q.toml")), kSmallQuiz);
+}
+
+TEST(Workbench, TheSelectedQuestionsPictureShowsAsAThumbnail) {
+  TempDir dir("workbench");
+  copySample("formes", dir);
+  std::filesystem::remove(dir.file("carre.png"));  // the second question's picture
+  Window w;
+  ASSERT_TRUE(openInWorkbench(w.get(), dir.file("formes.toml")));
+  auto shown = [&]() {
+    return reinterpret_cast<HBITMAP>(SendMessageW(GetDlgItem(w.get(), kThumbnail), STM_GETIMAGE, IMAGE_BITMAP, 0));
+  };
+  HBITMAP first = shown();
+  ASSERT_TRUE(first) << "cercle.jpg, fitted as the player fits it";
+  BITMAP facts{};
+  ASSERT_TRUE(GetObjectW(first, sizeof facts, &facts));
+  EXPECT_GT(facts.bmWidth, 0);
+  EXPECT_GT(facts.bmHeight, 0);
+  EXPECT_LE(facts.bmWidth, kThumbnailWidth);
+  EXPECT_LE(facts.bmHeight, kThumbnailHeight);
+  EXPECT_TRUE(facts.bmWidth == kThumbnailWidth || facts.bmHeight == kThumbnailHeight) << "fitted to the box";
+  // A missing picture shows none (and no message box waits).
+  ListView_SetItemState(GetDlgItem(w.get(), kQuestionTable), 1, LVIS_SELECTED | LVIS_FOCUSED,
+                        LVIS_SELECTED | LVIS_FOCUSED);
+  EXPECT_EQ(w.text(kMediaEdit), L"carre.png");
+  EXPECT_FALSE(shown());
+}
+
+// Answers the first message box this process shows with its first button, and keeps its text.
+class MessageBoxAnswerer {
+ public:
+  MessageBoxAnswerer() : thread_([this]() { run(); }) {}
+  ~MessageBoxAnswerer() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+  }
+  std::wstring text() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+    return text_;
+  }
+
+ private:
+  static BOOL CALLBACK find(HWND window, LPARAM found) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    wchar_t name[16] = {};
+    GetClassNameW(window, name, 16);
+    if (pid != GetCurrentProcessId() || std::wstring(name) != L"#32770" || !IsWindowVisible(window)) return TRUE;
+    *reinterpret_cast<HWND*>(found) = window;
+    return FALSE;
+  }
+  void run() {
+    // Bounded: a test that shows no box ends it with stop_.
+    for (int i = 0; i < 600 && !stop_; ++i) {
+      HWND box = nullptr;
+      EnumWindows(find, reinterpret_cast<LPARAM>(&box));
+      if (box) {
+        wchar_t said[2048] = {};
+        GetDlgItemTextW(box, 0xFFFF, said, 2048);  // the box's message
+        text_ = said;
+        PostMessageW(box, WM_COMMAND, IDOK, 0);
+        return;
+      }
+      Sleep(50);
+    }
+  }
+  std::atomic<bool> stop_{false};
+  std::wstring text_;
+  std::thread thread_;
+};
+
+TEST(Workbench, ASaveThatCannotBeWrittenSaysSoInFrenchAndChangesNothing) {
+  TempDir dir("workbench");
+  dir.write("q.toml", kSmallQuiz);
+  Window w;
+  ASSERT_TRUE(openInWorkbench(w.get(), dir.file("q.toml")));
+  const std::string target = dir.file("missing-folder\\copie.toml");
+  MessageBoxAnswerer answerer;
+  EXPECT_FALSE(saveWorkbenchAs(w.get(), target));
+  std::wstring said = answerer.text();
+  EXPECT_TRUE(contains(said, L"Impossible d'enregistrer")) << maker::narrowUtf8(said);
+  EXPECT_TRUE(contains(said, L"copie.toml")) << maker::narrowUtf8(said);
+  EXPECT_FALSE(maker::fileExists(target));
+  EXPECT_EQ(readBytes(dir.file("q.toml")), kSmallQuiz);
+  EXPECT_EQ(dir.names(), std::vector<std::string>{"q.toml"}) << "no temporary file left";
+}
+
+TEST(Workbench, ADoubleClickOnAMessageGoesToItsRow) {
+  TempDir dir("workbench");
+  copySample("formes", dir);
+  std::filesystem::remove(dir.file("triangle.jpg"));  // the third question's picture
+  Window w;
+  ASSERT_TRUE(openInWorkbench(w.get(), dir.file("formes.toml")));
+  HWND list = GetDlgItem(w.get(), kMessageList);
+  // The message about question 3, found by what the list shows.
+  int found = -1;
+  for (int i = 0; i < ListView_GetItemCount(list) && found < 0; ++i) {
+    wchar_t where[64] = {};
+    LVITEMW cell{};
+    cell.iSubItem = 1;
+    cell.pszText = where;
+    cell.cchTextMax = 64;
+    SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&cell));
+    if (std::wstring(where) == fill(Text::WhereQuestion, {L"3"})) found = i;
+  }
+  ASSERT_GE(found, 0) << "no message about question 3";
+  EXPECT_EQ(w.text(kMediaEdit), L"cercle.jpg") << "the first row is shown first";
+  NMITEMACTIVATE click{};
+  click.hdr.hwndFrom = list;
+  click.hdr.idFrom = kMessageList;
+  click.hdr.code = NM_DBLCLK;
+  click.iItem = found;
+  SendMessageW(w.get(), WM_NOTIFY, kMessageList, reinterpret_cast<LPARAM>(&click));
+  EXPECT_EQ(ListView_GetNextItem(GetDlgItem(w.get(), kQuestionTable), -1, LVNI_SELECTED), 2);
+  EXPECT_EQ(w.text(kMediaEdit), L"triangle.jpg");
+}
+
+TEST(Workbench, EveryTextIsInTheTableAndAccentsAreWindows1252) {
+  for (int i = 0; i < static_cast<int>(Text::Count); ++i)
+    EXPECT_NE(std::wstring(text(static_cast<Text>(i))), L"?") << "text " << i;
+  Window w;
+  // What the button shows, in the player's code page.
+  std::wstring shown = w.text(kCheckButton);
+  char bytes[64] = {};
+  WideCharToMultiByte(1252, 0, shown.c_str(), -1, bytes, sizeof bytes, nullptr, nullptr);
+  EXPECT_STREQ(bytes, "V\xE9rifier");
+}
+
+}  // namespace
+}  // namespace lumio::workbench

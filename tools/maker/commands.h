@@ -1,0 +1,34 @@
+// The builder's commands that the workbench runs too, with the command line's settings:
+// building a quiz beside its source and previewing it. Their messages go to the streams
+// given, in the command line's words. Platform part.
+#pragma once
+
+#include <ostream>
+#include <string>
+
+#include "tools/maker/quiz_source.h"
+
+namespace lumio::maker {
+
+// Options that every command takes.
+struct Settings {
+  bool quiet = false;
+  bool force = false;
+  std::string player;  // --player PATH, or empty for the player inside
+  bool keepOriginals = false;  // --keep-originals: pictures stored as given, not fitted
+};
+
+// A quiz executable: a program that carries a quiz (PATCH 104).
+bool isQuizExecutable(const std::string& path);
+
+// Reads, checks and writes one quiz from the source file; prints its faults and warnings to
+// err. On success (0) *quiz holds what was built. `outcome` ends the list of a faulty
+// source's faults ("q.exe was not written"). A failure leaves an existing output as it was.
+int buildQuiz(const std::string& source, const std::string& output, const std::string& outcome,
+              const Settings& s, std::ostream& err, QuizSource* quiz);
+
+// Builds the source into a fresh temporary folder, runs it from there, waits until its window
+// is closed and removes the folder. Returns 0 when the quiz ran.
+int previewCommand(const std::string& source, const Settings& s, std::ostream& out, std::ostream& err);
+
+}  // namespace lumio::maker

@@ -1,0 +1,1194 @@
+#include "tools/workbench/window.h"
+
+#include <commctrl.h>
+#include <commdlg.h>
+#include <shellapi.h>
+#include <shlobj.h>
+
+#include <algorithm>
+#include <memory>
+#include <sstream>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "content/quiz.h"
+#include "content/quiz_layout.h"
+#include "content/win32_guards.h"
+#include "tools/maker/commands.h"
+#include "tools/maker/file_io.h"
+#include "tools/maker/media_type.h"
+#include "tools/maker/picture_fitting.h"
+#include "tools/maker/quiz_module.h"
+#include "tools/maker/quiz_check.h"
+#include "tools/maker/text_encoding.h"
+#include "tools/maker/try_answer.h"
+#include "tools/workbench/controls.h"
+#include "tools/workbench/document.h"
+#include "tools/workbench/texts.h"
+
+namespace lumio::workbench {
+
+namespace {
+
+constexpr int kClientWidth = 1000;
+constexpr int kClientHeight = 700;
+constexpr UINT kTaskDone = WM_APP + 1;  // lParam: a TaskResult the window takes over
+constexpr UINT_PTR kCheckTimer = 1;
+constexpr UINT kCheckDelayMs = 400;     // a check runs once typing pauses
+constexpr size_t kUndoDepth = 200;      // changes that "Annuler" can take back
+
+// ---- texts between the controls (UTF-16) and the quiz (Windows-1252) or the builder (UTF-8)
+
+std::wstring fromCp1252(const std::string& bytes) { return maker::widen(maker::windows1252ToUtf8(bytes)); }
+std::wstring fromUtf8(const std::string& utf8) { return maker::widen(utf8); }
+
+bool toCp1252(const std::wstring& wide, std::string* out) {
+  maker::EncodingResult r = maker::utf8ToWindows1252(maker::narrowUtf8(wide));
+  if (r.ok) *out = r.text;
+  return r.ok;
+}
+
+std::wstring windowText(HWND control) {
+  int length = GetWindowTextLengthW(control);
+  std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+  text.resize(static_cast<size_t>(GetWindowTextW(control, &text[0], length + 1)));
+  return text;
+}
+
+std::string fileNameOf(const std::string& path) {
+  size_t slash = path.find_last_of("/\\");
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+std::string folderOf(const std::string& path) {
+  size_t slash = path.find_last_of("/\\");
+  return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+std::string stemOf(const std::string& path) {
+  std::string name = fileNameOf(path);
+  size_t dot = name.find_last_of('.');
+  return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+}
+bool isAbsolute(const std::string& p) {
+  return (!p.empty() && (p[0] == '/' || p[0] == '\\')) || (p.size() > 2 && p[1] == ':');
+}
+
+std::wstring counted(size_t n, Text one, Text many) {
+  return fill(n > 1 ? many : one, {std::to_wstring(n)});
+}
+
+// ---- the controls, described by tables
+
+struct ControlSpec {
+  const wchar_t* className;
+  int id;
+  Text label;       // its text, for buttons and labels
+  DWORD style;
+  int x, y, width, height;
+};
+
+constexpr DWORD kButton = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
+constexpr DWORD kEdit = WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL;
+constexpr DWORD kLabel = WS_CHILD | WS_VISIBLE | SS_LEFT;
+constexpr DWORD kCombo = WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST;
+
+// Row 1: the commands; then the form; the table; the row editor; trying; the messages.
+const ControlSpec kControls[] = {
+    {L"BUTTON", kNewButton, Text::New, kButton, 8, 8, 90, 26},
+    {L"BUTTON", kFromFolderButton, Text::FromFolder, kButton, 104, 8, 130, 26},
+    {L"BUTTON", kOpenButton, Text::Open, kButton, 240, 8, 90, 26},
+    {L"BUTTON", kSaveButton, Text::Save, kButton, 336, 8, 95, 26},
+    {L"BUTTON", kSaveAsButton, Text::SaveAs, kButton, 437, 8, 125, 26},
+    {L"BUTTON", kCheckButton, Text::Check, kButton, 580, 8, 90, 26},
+    {L"BUTTON", kPreviewButton, Text::Preview, kButton, 676, 8, 90, 26},
+    {L"BUTTON", kBuildButton, Text::Build, kButton, 772, 8, 90, 26},
+    {L"BUTTON", kOpenFolderButton, Text::OpenFolder, kButton | WS_DISABLED, 868, 8, 124, 26},
+
+    {L"STATIC", kFirstLabel + 0, Text::Title, kLabel, 8, 47, 80, 18},
+    {L"EDIT", kTitleEdit, Text::Count, kEdit, 92, 44, 380, 22},
+    {L"STATIC", kFirstLabel + 1, Text::Author, kLabel, 484, 47, 56, 18},
+    {L"EDIT", kAuthorEdit, Text::Count, kEdit, 544, 44, 250, 22},
+    {L"STATIC", kFirstLabel + 2, Text::Description, kLabel, 8, 75, 80, 18},
+    {L"EDIT", kDescriptionEdit, Text::Count, kEdit, 92, 72, 702, 22},
+    {L"STATIC", kFirstLabel + 3, Text::Kind, kLabel, 8, 104, 80, 18},
+    {L"COMBOBOX", kKindCombo, Text::Count, kCombo, 92, 100, 100, 200},
+    {L"STATIC", kFirstLabel + 4, Text::Answers, kLabel, 204, 104, 62, 18},
+    {L"COMBOBOX", kAnswersCombo, Text::Count, kCombo, 268, 100, 44, 200},
+    {L"STATIC", kFirstLabel + 5, Text::Reveal, kLabel, 324, 104, 70, 18},
+    {L"COMBOBOX", kRevealCombo, Text::Count, kCombo, 396, 100, 220, 200},
+    {L"BUTTON", kColourButton, Text::Colour, kButton, 628, 99, 100, 26},
+    {L"STATIC", kColourSwatch, Text::Count, WS_CHILD | WS_VISIBLE | SS_SUNKEN, 734, 100, 60, 24},
+    {L"STATIC", kFirstLabel + 6, Text::Codes, kLabel, 806, 44, 186, 18},
+    {L"EDIT", kCodesEdit, Text::Count, kEdit | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_VSCROLL,
+     806, 62, 186, 64},
+
+    {WC_LISTVIEWW, kQuestionTable, Text::Count,
+     WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS |
+         LVS_SHAREIMAGELISTS,
+     8, 134, 984, 250},
+
+    {L"STATIC", kFirstLabel + 7, Text::Prompt, kLabel, 8, 395, 80, 18},
+    {L"EDIT", kPromptEdit, Text::Count, kEdit, 92, 392, 400, 22},
+    {L"STATIC", kFirstLabel + 8, Text::Answer, kLabel, 504, 395, 70, 18},
+    {L"EDIT", kAnswerEdit, Text::Count, kEdit, 576, 392, 170, 22},
+    {L"STATIC", kFirstLabel + 9, Text::SecondAnswer, kLabel, 756, 395, 70, 18},
+    {L"EDIT", kSecondAnswerEdit, Text::Count, kEdit, 828, 392, 164, 22},
+    {L"STATIC", kFirstLabel + 10, Text::RevealText, kLabel, 8, 423, 80, 18},
+    {L"EDIT", kRevealTextEdit, Text::Count, kEdit, 92, 420, 400, 22},
+    {L"STATIC", kFirstLabel + 11, Text::Media, kLabel, 504, 423, 70, 18},
+    {L"EDIT", kMediaEdit, Text::Count, kEdit, 576, 420, 310, 22},
+    {L"BUTTON", kChooseMediaButton, Text::ChooseMedia, kButton, 892, 418, 100, 26},
+    {L"BUTTON", kAddButton, Text::Add, kButton, 8, 452, 100, 26},
+    {L"BUTTON", kRemoveButton, Text::Remove, kButton, 114, 452, 100, 26},
+    {L"BUTTON", kMoveUpButton, Text::MoveUp, kButton, 220, 452, 100, 26},
+    {L"BUTTON", kMoveDownButton, Text::MoveDown, kButton, 326, 452, 100, 26},
+    {L"BUTTON", kUndoButton, Text::Undo, kButton | WS_DISABLED, 432, 452, 66, 26},
+    {L"STATIC", kFirstLabel + 12, Text::TryLabel, kLabel, 504, 457, 70, 18},
+    {L"EDIT", kTryEdit, Text::Count, kEdit, 576, 454, 170, 22},
+    {L"BUTTON", kTryButton, Text::Try, kButton, 752, 452, 80, 26},
+    {L"STATIC", kVerdictLabel, Text::Count, kLabel | SS_SUNKEN | SS_CENTERIMAGE, 838, 454, 154, 22},
+
+    {L"STATIC", kFirstLabel + 13, Text::PreviewLabel, kLabel, 8, 490, 80, 18},
+    {L"STATIC", kPreviewNote, Text::PreviewNone, kLabel, 660, 488, 250, 66},
+    {L"STATIC", kThumbnail, Text::Count, WS_CHILD | WS_VISIBLE | SS_BITMAP | SS_CENTERIMAGE, 916, 486,
+     kThumbnailWidth, kThumbnailHeight},
+
+    {WC_LISTVIEWW, kMessageList, Text::Count,
+     WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS |
+         LVS_SHAREIMAGELISTS,
+     8, 560, 984, 104},
+    {L"STATIC", kStatusLabel, Text::Count, kLabel | SS_SUNKEN | SS_ENDELLIPSIS | SS_CENTERIMAGE, 8, 672, 800, 22},
+    {PROGRESS_CLASSW, kBusyBar, Text::Count, WS_CHILD | PBS_MARQUEE, 816, 672, 176, 22},
+};
+
+struct ColumnSpec {
+  Text title;
+  int width;
+};
+const ColumnSpec kTableColumns[] = {{Text::ColumnNumber, 48},     {Text::ColumnPrompt, 250},
+                                    {Text::ColumnAnswers, 190},   {Text::ColumnRevealText, 170},
+                                    {Text::ColumnMedia, 120},     {Text::ColumnCheck, 180}};
+const ColumnSpec kMessageColumns[] = {{Text::ColumnSeverity, 110}, {Text::ColumnWhere, 110},
+                                      {Text::ColumnMessage, 740}};
+
+// The images of the check: by severity, in the image list's order.
+enum CheckImage { kImageError = 0, kImageWarning = 1, kImageNote = 2, kImageNone = -1 };
+
+inline void destroyImageList(HIMAGELIST list) { ImageList_Destroy(list); }
+using ImageListObject = Owned<HIMAGELIST, destroyImageList>;
+
+// A line of the message list and where a double click takes the teacher.
+struct MessageEntry {
+  CheckImage severity;
+  int question;       // 1-based, or 0
+  std::string field;  // the builder's field name, or empty
+  std::wstring where, message;
+};
+
+struct TaskResult {
+  bool isBuild = false;
+  int status = 1;
+  std::string output;  // the executable a build wrote
+  std::string out, err;
+};
+
+struct Workbench {
+  HWND window = nullptr;
+  Document doc;
+  std::unique_ptr<maker::TextMeasure> measure;
+  CheckResult check;
+  std::vector<MessageEntry> notices;   // about the file: written by hand, opened with faults
+  std::vector<MessageEntry> messages;  // what the message list shows, in its order
+  bool loading = false;                // the controls are being filled from the document
+  int selected = -1;                   // the question the row editor shows (0-based)
+  BrushObject swatch;
+  BitmapObject thumbnail;  // shown by kThumbnail; replaced only once the control holds the next
+  ImageListObject icons;
+  COLORREF customColours[16] = {};
+  FontObject titleFont, questionFont;  // the player's, for the preview
+  std::vector<maker::QuizSource> undo;  // the quiz before each change, the latest last
+  int undoField = 0;                    // the field whose typing the latest entry began, or 0
+  int previewField = 0;                // the text field the preview follows, or 0
+  std::thread task;
+  bool taskRunning = false;
+  std::string lastBuilt;
+};
+
+Workbench* stateOf(HWND window) { return reinterpret_cast<Workbench*>(GetWindowLongPtrW(window, GWLP_USERDATA)); }
+HWND item(const Workbench& w, int id) { return GetDlgItem(w.window, id); }
+
+void setText(const Workbench& w, int id, const std::wstring& text) { SetWindowTextW(item(w, id), text.c_str()); }
+void setStatus(const Workbench& w, const std::wstring& text) { setText(w, kStatusLabel, text); }
+int ask(const Workbench& w, const std::wstring& question, UINT buttons) {
+  return MessageBoxW(w.window, question.c_str(), text(Text::AppTitle), buttons);
+}
+
+// ---- filling the controls from the document
+
+std::wstring answersCell(const QuizContent& c, const QuestionContent& q) {
+  if (c.answersPerQuestion == 2) return fromCp1252(q.firstAnswer) + L" / " + fromCp1252(q.secondAnswer);
+  return fromCp1252(q.firstAnswer);
+}
+
+std::vector<Diagnostic> diagnosticsOfRow(const CheckResult& check, int question, bool* isError) {
+  std::vector<Diagnostic> found;
+  for (const Diagnostic& d : check.errors)
+    if (questionOfField(d.field) == question) found.push_back(d);
+  *isError = !found.empty();
+  if (found.empty())
+    for (const Diagnostic& d : check.warnings)
+      if (questionOfField(d.field) == question) found.push_back(d);
+  return found;
+}
+
+void setCell(HWND table, int row, int column, const std::wstring& value) {
+  LVITEMW cell{};
+  cell.iSubItem = column;
+  cell.pszText = const_cast<wchar_t*>(value.c_str());
+  SendMessageW(table, LVM_SETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&cell));
+}
+
+void refreshRow(Workbench& w, int row) {
+  HWND table = item(w, kQuestionTable);
+  const QuizContent& c = w.doc.quiz.content;
+  if (row < 0 || row >= static_cast<int>(c.questions.size())) return;
+  const QuestionContent& q = c.questions[row];
+  bool isError = false;
+  std::vector<Diagnostic> found = diagnosticsOfRow(w.check, row + 1, &isError);
+  LVITEMW first{};
+  first.mask = LVIF_IMAGE;
+  first.iItem = row;
+  first.iImage = found.empty() ? kImageNone : isError ? kImageError : found[0].note ? kImageNote : kImageWarning;
+  SendMessageW(table, LVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&first));
+  setCell(table, row, 0, std::to_wstring(row + 1));
+  setCell(table, row, 1, c.kind == lumio::Text ? fromCp1252(q.prompt) : std::wstring());
+  setCell(table, row, 2, answersCell(c, q));
+  setCell(table, row, 3, c.kind != lumio::Text && carriesRevealTexts(c.revealMode) ? fromCp1252(q.revealText) : L"");
+  const maker::MediaFile* media = questionMedia(w.doc, row);
+  setCell(table, row, 4, media ? fromUtf8(media->name) : L"");
+  setCell(table, row, 5, found.empty() ? text(Text::RowOk) : fromUtf8(found[0].field + ": " + found[0].message));
+}
+
+void refreshTable(Workbench& w) {
+  HWND table = item(w, kQuestionTable);
+  int count = static_cast<int>(w.doc.quiz.content.questions.size());
+  SendMessageW(table, WM_SETREDRAW, FALSE, 0);
+  while (static_cast<int>(SendMessageW(table, LVM_GETITEMCOUNT, 0, 0)) > count)
+    SendMessageW(table, LVM_DELETEITEM, static_cast<WPARAM>(count), 0);
+  for (int row = static_cast<int>(SendMessageW(table, LVM_GETITEMCOUNT, 0, 0)); row < count; ++row) {
+    LVITEMW added{};
+    added.mask = LVIF_TEXT;
+    added.iItem = row;
+    added.pszText = const_cast<wchar_t*>(L"");
+    SendMessageW(table, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&added));
+  }
+  for (int row = 0; row < count; ++row) refreshRow(w, row);
+  SendMessageW(table, WM_SETREDRAW, TRUE, 0);
+  InvalidateRect(table, nullptr, TRUE);
+}
+
+std::wstring whereOf(const Diagnostic& d) {
+  int question = questionOfField(d.field);
+  if (question) return fill(Text::WhereQuestion, {std::to_wstring(question)});
+  if (d.field.compare(0, 4, "quiz") == 0) return text(Text::WhereQuiz);
+  return text(Text::WhereFile);
+}
+
+MessageEntry entryOf(const Diagnostic& d, CheckImage severity, bool withLine) {
+  std::wstring message = fromUtf8(d.field.empty() ? d.message : d.field + ": " + d.message);
+  if (withLine && d.line > 0) message = fill(Text::AtLine, {std::to_wstring(d.line)}) + L" : " + message;
+  return {d.note ? kImageNote : severity, questionOfField(d.field), d.field, whereOf(d), message};
+}
+
+void showMessages(Workbench& w, std::vector<MessageEntry> entries) {
+  w.messages = w.notices;
+  for (MessageEntry& e : entries) w.messages.push_back(std::move(e));
+  HWND list = item(w, kMessageList);
+  SendMessageW(list, LVM_DELETEALLITEMS, 0, 0);
+  const Text severityText[] = {Text::Error, Text::Warning, Text::Note};
+  for (size_t i = 0; i < w.messages.size(); ++i) {
+    const MessageEntry& e = w.messages[i];
+    LVITEMW row{};
+    row.mask = LVIF_TEXT | LVIF_IMAGE;
+    row.iItem = static_cast<int>(i);
+    row.iImage = e.severity;
+    row.pszText = const_cast<wchar_t*>(text(severityText[e.severity == kImageNone ? 2 : e.severity]));
+    SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&row));
+    setCell(list, static_cast<int>(i), 1, e.where);
+    setCell(list, static_cast<int>(i), 2, e.message);
+  }
+}
+
+void showCheck(Workbench& w) {
+  std::vector<MessageEntry> entries;
+  for (const Diagnostic& d : w.check.errors) entries.push_back(entryOf(d, kImageError, false));
+  for (const Diagnostic& d : w.check.warnings) entries.push_back(entryOf(d, kImageWarning, false));
+  showMessages(w, std::move(entries));
+}
+
+void runCheck(Workbench& w) {
+  KillTimer(w.window, kCheckTimer);
+  w.check = checkDocument(w.doc, w.measure.get());
+  refreshTable(w);
+  showCheck(w);
+}
+
+void scheduleCheck(Workbench& w) { SetTimer(w.window, kCheckTimer, kCheckDelayMs, nullptr); }
+
+void updateCaption(const Workbench& w) {
+  std::wstring name = w.doc.path.empty() ? std::wstring(text(Text::NewQuiz)) : fromUtf8(fileNameOf(w.doc.path));
+  std::wstring caption = (w.doc.dirty ? L"*" : L"") + name + L" \u2014 " + text(Text::AppTitle);
+  SetWindowTextW(w.window, caption.c_str());
+}
+
+void updateFieldStates(const Workbench& w) {
+  const QuizContent& c = w.doc.quiz.content;
+  bool row = w.selected >= 0;
+  EnableWindow(item(w, kPromptEdit), row && c.kind == lumio::Text);
+  EnableWindow(item(w, kAnswerEdit), row);
+  EnableWindow(item(w, kSecondAnswerEdit), row && c.answersPerQuestion == 2);
+  EnableWindow(item(w, kRevealTextEdit), row && c.kind != lumio::Text && carriesRevealTexts(c.revealMode));
+  EnableWindow(item(w, kMediaEdit), row && c.kind != lumio::Text);
+  EnableWindow(item(w, kChooseMediaButton), row && c.kind != lumio::Text);
+  EnableWindow(item(w, kRemoveButton), row);
+  EnableWindow(item(w, kMoveUpButton), row && w.selected > 0);
+  EnableWindow(item(w, kMoveDownButton), row && w.selected + 1 < static_cast<int>(c.questions.size()));
+  EnableWindow(item(w, kPreviewButton), !w.taskRunning);
+  EnableWindow(item(w, kBuildButton), !w.taskRunning);
+  EnableWindow(item(w, kOpenFolderButton), !w.lastBuilt.empty());
+  EnableWindow(item(w, kUndoButton), !w.undo.empty());
+}
+
+// ---- the focused text as the pupil sees it
+
+constexpr int kPreviewX = 92, kPreviewY = 486, kPreviewWidth = 560, kPreviewHeight = 68;
+
+// The builder's name of the field a text control edits ("question 3 prompt"), or empty.
+std::string fieldOfControl(const Workbench& w, int id) {
+  std::string question = "question " + std::to_string(w.selected + 1);
+  switch (id) {
+    case kTitleEdit: return "quiz title";
+    case kAuthorEdit: return "quiz author";
+    case kDescriptionEdit: return "quiz description";
+    case kPromptEdit: return w.selected >= 0 ? question + " prompt" : std::string();
+    case kRevealTextEdit: return w.selected >= 0 ? question + " reveal" : std::string();
+  }
+  return std::string();
+}
+
+// A label made as the player makes its own (ui/label_sizes.h: its size, font and layout),
+// so that the system draws and cuts the text as on the pupil's screen.
+void updatePreview(Workbench& w) {
+  if (HWND old = item(w, kPreviewSample)) DestroyWindow(old);
+  // Until a text field is clicked, the row's own text: its prompt, or its reveal text.
+  int followed = w.previewField ? w.previewField
+                                : w.doc.quiz.content.kind == lumio::Text ? kPromptEdit : kRevealTextEdit;
+  std::string field = fieldOfControl(w, followed);
+  if (field.empty() || !w.measure) {
+    setText(w, kPreviewNote, text(Text::PreviewNone));
+    return;
+  }
+  const QuizContent& c = w.doc.quiz.content;
+  for (const maker::ShownText& shown : maker::shownTexts(c, w.measure->openingHeaderWidth())) {
+    if (shown.field != field) continue;
+    const TextLabelSize& box = shown.box;
+    DWORD style = WS_CHILD | WS_VISIBLE | (box.border ? WS_BORDER : 0) |
+                  (box.layout == LabelLayout::Wrapped ? SS_LEFT
+                   : box.layout == LabelLayout::CentredWrapped ? SS_CENTER : SS_CENTER | SS_CENTERIMAGE);
+    HWND sample = CreateWindowExW(0, L"STATIC", fromCp1252(*shown.text).c_str(), style, kPreviewX, kPreviewY,
+                                  std::min(box.width, kPreviewWidth), std::min(box.height, kPreviewHeight), w.window,
+                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(kPreviewSample)),
+                                  GetModuleHandleW(nullptr), nullptr);
+    HGDIOBJ font = box.font == LabelFont::Title      ? static_cast<HGDIOBJ>(w.titleFont.get())
+                   : box.font == LabelFont::Question ? static_cast<HGDIOBJ>(w.questionFont.get())
+                                                     : GetStockObject(DEFAULT_GUI_FONT);
+    SendMessageW(sample, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+    maker::VisibleText v = w.measure->visible(*shown.text, box);
+    setText(w, kPreviewNote, v.whole ? std::wstring(text(Text::PreviewWhole))
+                             : v.shown.empty() ? std::wstring(text(Text::PreviewNothing))
+                             : fill(v.cutBothEnds ? Text::PreviewCutBothEnds : Text::PreviewCut, {fromCp1252(v.shown)}));
+    return;
+  }
+  // A text this kind of quiz never shows (a prompt outside a text quiz).
+  setText(w, kPreviewNote, text(Text::PreviewNone));
+}
+
+// The selected question's picture, read from beside the source and fitted by the player's
+// own route; nothing for a clip, a missing or a damaged file.
+void updateThumbnail(Workbench& w) {
+  const maker::MediaFile* media = questionMedia(w.doc, w.selected);
+  BitmapObject next;
+  if (media && !media->name.empty() && w.doc.quiz.content.kind == Picture) {
+    std::string folder = folderOf(w.doc.path);
+    maker::MediaFile picture;
+    picture.name = media->name;
+    std::string path = isAbsolute(media->name) || folder.empty() ? media->name : folder + "\\" + media->name;
+    if (maker::readWholeFile(path, &picture.bytes)) {
+      picture.type = maker::detectMediaType(picture.bytes);
+      next.reset(static_cast<HBITMAP>(maker::fittedPicture(picture, kThumbnailWidth, kThumbnailHeight)));
+    }
+  }
+  SendMessageW(item(w, kThumbnail), STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(next.get()));
+  w.thumbnail = std::move(next);
+}
+
+void fillRowEditor(Workbench& w) {
+  w.undoField = 0;  // typing into another row is another change
+  w.loading = true;
+  const QuizContent& c = w.doc.quiz.content;
+  bool row = w.selected >= 0 && w.selected < static_cast<int>(c.questions.size());
+  const QuestionContent empty;
+  const QuestionContent& q = row ? c.questions[w.selected] : empty;
+  const maker::MediaFile* media = row ? questionMedia(w.doc, w.selected) : nullptr;
+  setText(w, kPromptEdit, fromCp1252(q.prompt));
+  setText(w, kAnswerEdit, fromCp1252(q.firstAnswer));
+  setText(w, kSecondAnswerEdit, fromCp1252(q.secondAnswer));
+  setText(w, kRevealTextEdit, fromCp1252(q.revealText));
+  setText(w, kMediaEdit, media ? fromUtf8(media->name) : L"");
+  setText(w, kVerdictLabel, L"");
+  w.loading = false;
+  updateFieldStates(w);
+  updatePreview(w);
+  updateThumbnail(w);
+}
+
+void selectRow(Workbench& w, int row) {
+  HWND table = item(w, kQuestionTable);
+  LVITEMW state{};
+  state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+  state.state = LVIS_SELECTED | LVIS_FOCUSED;
+  SendMessageW(table, LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&state));
+  SendMessageW(table, LVM_ENSUREVISIBLE, static_cast<WPARAM>(row), FALSE);
+  w.selected = row;
+  fillRowEditor(w);
+}
+
+void rebuildSwatch(Workbench& w) {
+  const QuizContent& c = w.doc.quiz.content;
+  w.swatch.reset(CreateSolidBrush(RGB(c.red, c.green, c.blue)));
+  InvalidateRect(item(w, kColourSwatch), nullptr, TRUE);
+}
+
+void fillForm(Workbench& w) {
+  w.loading = true;
+  const QuizContent& c = w.doc.quiz.content;
+  setText(w, kTitleEdit, fromCp1252(c.title));
+  setText(w, kAuthorEdit, fromCp1252(c.author));
+  setText(w, kDescriptionEdit, fromCp1252(c.description));
+  SendMessageW(item(w, kKindCombo), CB_SETCURSEL, static_cast<WPARAM>(c.kind), 0);
+  SendMessageW(item(w, kAnswersCombo), CB_SETCURSEL, static_cast<WPARAM>(c.answersPerQuestion - 1), 0);
+  SendMessageW(item(w, kRevealCombo), CB_SETCURSEL, static_cast<WPARAM>(c.revealMode), 0);
+  setText(w, kCodesEdit, fromCp1252(codesText(c)));
+  w.loading = false;
+  rebuildSwatch(w);
+}
+
+// After the document is replaced: every control shows it, the check runs; nothing to undo.
+void showDocument(Workbench& w) {
+  w.undo.clear();
+  w.undoField = 0;
+  fillForm(w);
+  w.selected = w.doc.quiz.content.questions.empty() ? -1 : 0;
+  runCheck(w);
+  if (w.selected >= 0) selectRow(w, 0);
+  updateCaption(w);
+}
+
+// Keeps the quiz as it is before a change. Typing into one field is one change, however many
+// letters; `field` 0 is a change of its own (a row added, a colour chosen).
+void remember(Workbench& w, int field) {
+  if (field != 0 && field == w.undoField) return;
+  if (w.undo.size() >= kUndoDepth) w.undo.erase(w.undo.begin());
+  w.undo.push_back(w.doc.quiz);
+  w.undoField = field;
+  EnableWindow(item(w, kUndoButton), TRUE);
+}
+
+void changed(Workbench& w) {
+  w.doc.dirty = true;
+  updateCaption(w);
+  scheduleCheck(w);
+}
+
+// ---- saving and opening
+
+// Relative picture and clip names follow the source into another folder.
+void rebaseMedia(Document* doc, const std::string& newPath) {
+  std::string oldFolder = folderOf(doc->path);
+  if (doc->path.empty() || maker::sameFile(oldFolder.empty() ? "." : oldFolder, folderOf(newPath))) return;
+  for (maker::QuestionMedia& m : doc->quiz.media)
+    for (maker::MediaFile* f : {&m.picture, &m.solvedPicture, &m.clip})
+      if (!f->name.empty() && !isAbsolute(f->name))
+        f->name = mediaNameFor(newPath, maker::fullPath(oldFolder + "\\" + f->name));
+}
+
+bool saveTo(Workbench& w, const std::string& path) {
+  if (w.doc.dropsOnSave && !w.doc.path.empty() && maker::sameFile(path, w.doc.path) &&
+      ask(w, fill(w.doc.openedWithErrors ? Text::AskOverwriteWithErrors : Text::AskOverwriteHandWritten,
+                  {fromUtf8(fileNameOf(path))}),
+          MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES)
+    return false;
+  Document saved = w.doc;
+  rebaseMedia(&saved, path);
+  saved.path = path;
+  std::string body = documentText(saved);
+  std::string reason;
+  if (!maker::writeFileReplacing(path, std::vector<uint8_t>(body.begin(), body.end()), &reason)) {
+    ask(w, fill(Text::SaveFailed, {fromUtf8(path), fromUtf8(reason)}), MB_OK | MB_ICONERROR);
+    return false;
+  }
+  saved.dirty = false;
+  saved.dropsOnSave = false;
+  saved.openedWithErrors = false;
+  saved.neverSaved = false;
+  w.doc = std::move(saved);
+  w.notices.clear();
+  updateCaption(w);
+  runCheck(w);
+  setStatus(w, fill(Text::StatusSaved, {fromUtf8(path)}));
+  return true;
+}
+
+std::wstring filter(std::initializer_list<std::pair<Text, const wchar_t*>> entries) {
+  std::wstring f;
+  for (const auto& [name, pattern] : entries) {
+    f += text(name);
+    f += L'\0';
+    f += pattern;
+    f += L'\0';
+  }
+  return f;
+}
+
+// The file dialogs; empty when the teacher cancels.
+std::string chooseFile(const Workbench& w, bool saving, const std::wstring& filters, const wchar_t* extension,
+                       const std::string& suggested) {
+  wchar_t name[MAX_PATH] = {};
+  std::wstring start = fromUtf8(suggested);
+  if (start.size() < MAX_PATH) start.copy(name, start.size());
+  OPENFILENAMEW dialog{};
+  dialog.lStructSize = sizeof dialog;
+  dialog.hwndOwner = w.window;
+  dialog.lpstrFilter = filters.c_str();
+  dialog.lpstrFile = name;
+  dialog.nMaxFile = MAX_PATH;
+  dialog.lpstrDefExt = extension;
+  dialog.Flags = OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_PATHMUSTEXIST |
+                 (saving ? OFN_OVERWRITEPROMPT : OFN_FILEMUSTEXIST);
+  BOOL chosen = saving ? GetSaveFileNameW(&dialog) : GetOpenFileNameW(&dialog);
+  return chosen ? maker::narrowUtf8(name) : std::string();
+}
+
+bool saveAs(Workbench& w) {
+  std::string suggested = w.doc.path.empty() ? std::string("quiz.toml") : w.doc.path;
+  std::string path = chooseFile(w, true, filter({{Text::FilterQuiz, L"*.toml"}, {Text::FilterAll, L"*.*"}}),
+                                L"toml", suggested);
+  return !path.empty() && saveTo(w, path);
+}
+
+bool save(Workbench& w) { return w.doc.path.empty() || w.doc.neverSaved ? saveAs(w) : saveTo(w, w.doc.path); }
+
+// Unsaved changes are saved, dropped or kept (false: the teacher cancelled).
+bool mayDiscard(Workbench& w) {
+  if (!w.doc.dirty) return true;
+  std::wstring name = w.doc.path.empty() ? std::wstring(text(Text::NewQuiz)) : fromUtf8(fileNameOf(w.doc.path));
+  int answer = ask(w, fill(Text::AskSaveChanges, {name}), MB_YESNOCANCEL | MB_ICONQUESTION);
+  if (answer == IDYES) return save(w);
+  return answer == IDNO;
+}
+
+bool openPath(Workbench& w, const std::string& given) {
+  if (!mayDiscard(w)) return false;
+  std::string path = maker::fullPath(given);
+  Document doc;
+  OpenResult opened = openDocument(path, &doc);
+  std::vector<MessageEntry> entries;
+  for (const Diagnostic& d : opened.errors) entries.push_back(entryOf(d, kImageError, true));
+  if (!opened.opened) {
+    showMessages(w, std::move(entries));
+    setStatus(w, fill(Text::CannotOpen, {fromUtf8(fileNameOf(path))}));
+    return false;
+  }
+  w.doc = std::move(doc);
+  w.lastBuilt.clear();
+  w.notices.clear();
+  if (w.doc.openedWithErrors) w.notices.push_back({kImageNote, 0, "", text(Text::WhereFile), text(Text::OpenedWithErrors)});
+  else if (w.doc.dropsOnSave) w.notices.push_back({kImageNote, 0, "", text(Text::WhereFile), text(Text::HandWritten)});
+  showDocument(w);
+  // The faults as the file has them, with their lines, until the first change.
+  if (w.doc.openedWithErrors) showMessages(w, std::move(entries));
+  setStatus(w, fill(Text::StatusOpened, {fromUtf8(fileNameOf(path))}) + L" " +
+                   (w.doc.openedWithErrors ? text(Text::OpenedWithErrors)
+                                           : w.doc.dropsOnSave ? text(Text::HandWritten) : L""));
+  return true;
+}
+
+void onOpen(Workbench& w) {
+  std::string path = chooseFile(w, false, filter({{Text::FilterQuiz, L"*.toml"}, {Text::FilterAll, L"*.*"}}),
+                                L"toml", "");
+  if (!path.empty()) openPath(w, path);
+}
+
+void onNew(Workbench& w) {
+  if (!mayDiscard(w)) return;
+  w.doc = newDocument();
+  w.notices.clear();
+  w.lastBuilt.clear();
+  showDocument(w);
+  setStatus(w, text(Text::StatusNew));
+}
+
+// The picture and clip files of a folder, by name (UTF-8).
+std::vector<std::string> filesOf(const std::string& folder) {
+  std::vector<std::string> names;
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW((maker::widen(folder) + L"\\*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return names;
+  do {
+    if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(maker::narrowUtf8(found.cFileName));
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+  return names;
+}
+
+bool newFromFolder(Workbench& w, const std::string& folder) {
+  if (!mayDiscard(w)) return false;
+  size_t left = 0;
+  Document doc = documentFromFiles(folder, filesOf(folder), &left);
+  if (!questionMedia(doc, 0) || questionMedia(doc, 0)->name.empty()) {
+    setStatus(w, fill(Text::NoMediaInFolder, {fromUtf8(folder)}));
+    return false;
+  }
+  w.doc = std::move(doc);
+  w.notices.clear();
+  w.lastBuilt.clear();
+  showDocument(w);
+  setStatus(w, fill(Text::StatusFromFolder, {fromUtf8(fileNameOf(folder))}) +
+                   (left ? fill(Text::LeftOut, {std::to_wstring(left)}) : std::wstring()));
+  return true;
+}
+
+void onFromFolder(Workbench& w) {
+  BROWSEINFOW browse{};
+  browse.hwndOwner = w.window;
+  browse.lpszTitle = text(Text::ChooseFolder);
+  browse.ulFlags = BIF_RETURNONLYFSDIRS;
+  LPITEMIDLIST chosen = SHBrowseForFolderW(&browse);
+  if (!chosen) return;
+  wchar_t folder[MAX_PATH] = {};
+  bool named = SHGetPathFromIDListW(chosen, folder);
+  CoTaskMemFree(chosen);
+  if (named) newFromFolder(w, maker::narrowUtf8(folder));
+}
+
+// ---- check, preview, build
+
+// The document saved and free of errors, or false with the reason shown.
+bool readyToRun(Workbench& w) {
+  if ((w.doc.path.empty() || w.doc.dirty) &&
+      (ask(w, text(Text::AskSaveBefore), MB_YESNO | MB_ICONQUESTION) != IDYES || !save(w)))
+    return false;
+  runCheck(w);
+  if (!w.check.errors.empty()) {
+    setStatus(w, text(Text::FixErrorsFirst));
+    return false;
+  }
+  return true;
+}
+
+void onCheck(Workbench& w) {
+  runCheck(w);
+  size_t warnings = 0;
+  for (const Diagnostic& d : w.check.warnings) warnings += d.note ? 0 : 1;
+  std::wstring warned = counted(warnings, Text::WarningsOne, Text::WarningsMany);
+  setStatus(w, w.check.errors.empty()
+                   ? fill(Text::StatusReady, {warned})
+                   : fill(Text::StatusChecked, {counted(w.check.errors.size(), Text::ErrorsOne, Text::ErrorsMany), warned}));
+}
+
+// Runs `job` on a thread of its own; its result comes back to the window as kTaskDone.
+// The marquee says that work goes on; the builder gives no count of its steps.
+void showBusy(const Workbench& w, bool busy) {
+  HWND bar = item(w, kBusyBar);
+  SendMessageW(bar, PBM_SETMARQUEE, busy, 50);
+  ShowWindow(bar, busy ? SW_SHOWNA : SW_HIDE);
+}
+
+template <typename Job>
+void startTask(Workbench& w, Job job) {
+  w.taskRunning = true;
+  updateFieldStates(w);
+  showBusy(w, true);
+  HWND window = w.window;
+  w.task = std::thread([window, job]() {
+    auto result = std::make_unique<TaskResult>(job());
+    if (PostMessageW(window, kTaskDone, 0, reinterpret_cast<LPARAM>(result.get()))) result.release();
+  });
+}
+
+void onPreview(Workbench& w) {
+  if (w.taskRunning || !readyToRun(w)) return;
+  std::string source = w.doc.path;
+  setStatus(w, text(Text::StatusPreviewing));
+  startTask(w, [source]() {
+    TaskResult r;
+    maker::Settings settings;
+    settings.quiet = true;
+    std::ostringstream out, err;
+    r.status = maker::previewCommand(source, settings, out, err);
+    r.out = out.str();
+    r.err = err.str();
+    return r;
+  });
+}
+
+void onBuild(Workbench& w) {
+  if (w.taskRunning || !readyToRun(w)) return;
+  std::string source = w.doc.path;
+  std::string folder = folderOf(source);
+  std::string output = (folder.empty() ? std::string() : folder + "\\") + stemOf(source) + ".exe";
+  maker::Settings settings;
+  if (maker::fileExists(output)) {
+    bool quiz = maker::isQuizExecutable(output);
+    // Another quiz of the same name (another title) is worth a warning of its own.
+    maker::QuizSource existing;
+    std::vector<Diagnostic> unread;
+    bool otherQuiz = quiz && maker::readQuizModule(output, &existing, &unread) &&
+                     existing.content.title != w.doc.quiz.content.title;
+    std::wstring name = fromUtf8(fileNameOf(output));
+    std::wstring question = otherQuiz ? fill(Text::AskReplaceOtherQuiz, {name, fromCp1252(existing.content.title)})
+                                      : fill(quiz ? Text::AskReplaceQuiz : Text::AskReplaceOther, {name});
+    if (ask(w, question, MB_YESNO | (quiz && !otherQuiz ? MB_ICONQUESTION : MB_ICONWARNING | MB_DEFBUTTON2)) != IDYES)
+      return;
+    settings.force = !quiz;
+  }
+  setStatus(w, fill(Text::StatusBuilding, {fromUtf8(fileNameOf(output))}));
+  startTask(w, [source, output, settings]() {
+    TaskResult r;
+    r.isBuild = true;
+    r.output = output;
+    std::ostringstream err;
+    maker::QuizSource built;
+    r.status = maker::buildQuiz(source, output, fileNameOf(output) + " was not written", settings, err, &built);
+    r.err = err.str();
+    return r;
+  });
+}
+
+void onTaskDone(Workbench& w, std::unique_ptr<TaskResult> result) {
+  if (w.task.joinable()) w.task.join();
+  w.taskRunning = false;
+  showBusy(w, false);
+  if (result->isBuild && result->status == 0) w.lastBuilt = result->output;
+  updateFieldStates(w);
+  if (result->status == 0) {
+    setStatus(w, result->isBuild ? fill(Text::StatusBuilt, {fromUtf8(result->output)})
+                                 : std::wstring(text(Text::StatusPreviewClosed)));
+    return;
+  }
+  // The builder's own lines say why; each becomes a line of the list.
+  std::vector<MessageEntry> entries;
+  std::istringstream lines(result->err);
+  for (std::string line; std::getline(lines, line);)
+    if (!line.empty()) entries.push_back({kImageError, 0, "", text(Text::WhereFile), fromUtf8(line)});
+  showMessages(w, std::move(entries));
+  setStatus(w, text(result->isBuild ? Text::StatusBuildFailed : Text::StatusPreviewFailed));
+}
+
+void onOpenFolder(const Workbench& w) {
+  if (w.lastBuilt.empty()) return;
+  ShellExecuteW(w.window, L"open", fromUtf8(folderOf(w.lastBuilt)).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+// ---- editing
+
+void onTry(Workbench& w) {
+  const QuizContent& c = w.doc.quiz.content;
+  if (w.selected < 0 || w.selected >= static_cast<int>(c.questions.size())) {
+    setText(w, kVerdictLabel, text(Text::TryNoQuestion));
+    return;
+  }
+  std::string typed;
+  if (!toCp1252(windowText(item(w, kTryEdit)), &typed)) {
+    setText(w, kVerdictLabel, text(Text::TryBadCharacter));
+    return;
+  }
+  const QuestionContent& q = c.questions[w.selected];
+  std::wstring first = fromCp1252(maker::verdictForTyped(q, 1, typed));
+  setText(w, kVerdictLabel, c.answersPerQuestion == 2
+                                ? fill(Text::TryTwoBoxes, {first, fromCp1252(maker::verdictForTyped(q, 2, typed))})
+                                : fill(Text::TryOneBox, {first}));
+}
+
+// A text field of the form or the row editor changed: the document follows it.
+void onTextChanged(Workbench& w, int id) {
+  const int documentFields[] = {kTitleEdit,  kAuthorEdit,       kDescriptionEdit, kCodesEdit, kPromptEdit,
+                                kAnswerEdit, kSecondAnswerEdit, kRevealTextEdit,  kMediaEdit};
+  if (w.loading || std::find(std::begin(documentFields), std::end(documentFields), id) == std::end(documentFields))
+    return;
+  remember(w, id);
+  QuizContent& c = w.doc.quiz.content;
+  std::wstring wide = windowText(item(w, id));
+  if (id == kMediaEdit) {
+    if (maker::MediaFile* media = questionMedia(&w.doc, w.selected)) {
+      *media = maker::MediaFile();
+      media->name = maker::narrowUtf8(wide);
+    }
+    updateThumbnail(w);
+    refreshRow(w, w.selected);
+    changed(w);
+    return;
+  }
+  std::string value;
+  if (!toCp1252(wide, &value)) {
+    setStatus(w, text(Text::BadCharacter));
+    return;
+  }
+  QuestionContent* q = w.selected >= 0 && w.selected < static_cast<int>(c.questions.size())
+                           ? &c.questions[w.selected] : nullptr;
+  switch (id) {
+    case kTitleEdit: c.title = value; break;
+    case kAuthorEdit: c.author = value; break;
+    case kDescriptionEdit: c.description = value; break;
+    case kCodesEdit: setCodesFromText(&w.doc, value); break;
+    case kPromptEdit: if (q) q->prompt = value; break;
+    case kAnswerEdit: if (q) q->firstAnswer = value; break;
+    case kSecondAnswerEdit: if (q) q->secondAnswer = value; break;
+    case kRevealTextEdit: if (q) q->revealText = value; break;
+    default: return;
+  }
+  if (q) refreshRow(w, w.selected);
+  changed(w);
+}
+
+void onChoiceChanged(Workbench& w, int id) {
+  if (w.loading) return;
+  int chosen = static_cast<int>(SendMessageW(item(w, id), CB_GETCURSEL, 0, 0));
+  if (chosen < 0) return;
+  remember(w, 0);
+  QuizContent& c = w.doc.quiz.content;
+  if (id == kKindCombo) c.kind = chosen;
+  else if (id == kAnswersCombo) c.answersPerQuestion = chosen + 1;
+  else if (id == kRevealCombo) c.revealMode = chosen;
+  refreshTable(w);
+  fillRowEditor(w);
+  changed(w);
+}
+
+void onColour(Workbench& w) {
+  QuizContent& c = w.doc.quiz.content;
+  CHOOSECOLORW dialog{};
+  dialog.lStructSize = sizeof dialog;
+  dialog.hwndOwner = w.window;
+  dialog.rgbResult = RGB(c.red, c.green, c.blue);
+  dialog.lpCustColors = w.customColours;
+  dialog.Flags = CC_RGBINIT | CC_FULLOPEN;
+  if (!ChooseColorW(&dialog)) return;
+  remember(w, 0);
+  c.red = GetRValue(dialog.rgbResult);
+  c.green = GetGValue(dialog.rgbResult);
+  c.blue = GetBValue(dialog.rgbResult);
+  rebuildSwatch(w);
+  changed(w);
+}
+
+void setMedia(Workbench& w, int row, const std::string& file) {
+  if (!questionMedia(&w.doc, row)) return;
+  remember(w, 0);
+  maker::MediaFile* media = questionMedia(&w.doc, row);
+  *media = maker::MediaFile();
+  media->name = w.doc.path.empty() ? file : mediaNameFor(w.doc.path, file);
+  if (row == w.selected) fillRowEditor(w);
+  refreshRow(w, row);
+  changed(w);
+}
+
+void onChooseMedia(Workbench& w) {
+  std::string file = chooseFile(w, false,
+                                filter({{Text::FilterMedia, L"*.jpg;*.jpeg;*.png;*.bmp;*.gif;*.mp3;*.avi"},
+                                        {Text::FilterAll, L"*.*"}}),
+                                nullptr, "");
+  if (!file.empty()) setMedia(w, w.selected, file);
+}
+
+void onUndo(Workbench& w) {
+  if (w.undo.empty()) return;
+  // The quiz goes back; where it is saved stays.
+  w.doc.quiz = std::move(w.undo.back());
+  w.undo.pop_back();
+  w.undoField = 0;
+  w.doc.dirty = true;
+  int row = std::min(w.selected, static_cast<int>(w.doc.quiz.content.questions.size()) - 1);
+  fillForm(w);
+  runCheck(w);
+  selectRow(w, std::max(row, 0));
+  updateCaption(w);
+}
+
+void onRowCommand(Workbench& w, int id) {
+  int count = static_cast<int>(w.doc.quiz.content.questions.size());
+  int row = w.selected;
+  if (id == kAddButton) {
+    if (count >= kMaxQuestions) return;
+    remember(w, 0);
+    row = addQuestion(&w.doc, row < 0 ? count - 1 : row);
+  } else if (id == kRemoveButton) {
+    if (row < 0) return;
+    if (count <= 1) {
+      setStatus(w, text(Text::LastQuestion));
+      return;
+    }
+    remember(w, 0);
+    removeQuestion(&w.doc, row);
+    row = row >= count - 1 ? count - 2 : row;
+  } else {
+    int by = id == kMoveUpButton ? -1 : 1;
+    if (row < 0 || row + by < 0 || row + by >= count) return;
+    remember(w, 0);
+    moveQuestion(&w.doc, row, by);
+    row += by;
+  }
+  refreshTable(w);
+  selectRow(w, row);
+  changed(w);
+}
+
+void onDrop(Workbench& w, HDROP drop) {
+  wchar_t name[MAX_PATH] = {};
+  POINT at{};
+  bool got = DragQueryFileW(drop, 0, name, MAX_PATH) > 0;
+  DragQueryPoint(drop, &at);
+  DragFinish(drop);
+  if (!got) return;
+  std::string path = maker::narrowUtf8(name);
+  std::string lower = path;
+  for (char& ch : lower) ch = static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch);
+  if (lower.size() >= 5 && lower.compare(lower.size() - 5, 5, ".toml") == 0) {
+    openPath(w, path);
+    return;
+  }
+  // A picture or a clip goes to the row it was dropped on.
+  HWND table = item(w, kQuestionTable);
+  MapWindowPoints(w.window, table, &at, 1);
+  LVHITTESTINFO hit{};
+  hit.pt = at;
+  int row = static_cast<int>(SendMessageW(table, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
+  if (row < 0 || !questionMedia(&w.doc, row)) {
+    setStatus(w, text(Text::DroppedNothing));
+    return;
+  }
+  selectRow(w, row);
+  setMedia(w, row, path);
+}
+
+// A double click on a message: its row, or its field of the form.
+void goToMessage(Workbench& w, int index) {
+  if (index < 0 || index >= static_cast<int>(w.messages.size())) return;
+  const MessageEntry& e = w.messages[index];
+  int count = static_cast<int>(w.doc.quiz.content.questions.size());
+  if (e.question >= 1 && e.question <= count) {
+    selectRow(w, e.question - 1);
+    const std::string& f = e.field;
+    auto endsWith = [&f](const char* tail) {
+      std::string t(tail);
+      return f.size() >= t.size() && f.compare(f.size() - t.size(), t.size(), t) == 0;
+    };
+    int target = endsWith(" prompt") ? kPromptEdit
+                 : endsWith(" reveal") ? kRevealTextEdit
+                 : endsWith(" picture") || endsWith(" clip") || endsWith(" solved-picture") ? kMediaEdit
+                 : kAnswerEdit;
+    SetFocus(item(w, target));
+    return;
+  }
+  const std::pair<const char*, int> formFields[] = {
+      {"quiz title", kTitleEdit},   {"quiz author", kAuthorEdit}, {"quiz description", kDescriptionEdit},
+      {"quiz kind", kKindCombo},    {"quiz answers", kAnswersCombo}, {"quiz reveal", kRevealCombo},
+      {"quiz background", kColourButton}, {"quiz codes", kCodesEdit}};
+  for (const auto& [name, id] : formFields)
+    if (e.field.compare(0, std::string(name).size(), name) == 0) {
+      SetFocus(item(w, id));
+      return;
+    }
+}
+
+// ---- the window
+
+void createControls(Workbench& w, HINSTANCE instance) {
+  HFONT font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+  for (const ControlSpec& c : kControls) {
+    const wchar_t* label = c.label == Text::Count ? L"" : text(c.label);
+    HWND control = CreateWindowExW(c.className == std::wstring(L"EDIT") ? WS_EX_CLIENTEDGE : 0, c.className, label,
+                                   c.style, c.x, c.y, c.width, c.height, w.window,
+                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(c.id)), instance, nullptr);
+    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  }
+  for (int id : {kTitleEdit, kAuthorEdit, kDescriptionEdit, kPromptEdit, kAnswerEdit, kSecondAnswerEdit,
+                 kRevealTextEdit, kTryEdit})
+    SendMessageW(item(w, id), EM_LIMITTEXT, static_cast<WPARAM>(kMaxTextLength), 0);
+  for (Text t : {Text::KindText, Text::KindPicture, Text::KindAudio, Text::KindVideo})
+    SendMessageW(item(w, kKindCombo), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text(t)));
+  for (const wchar_t* n : {L"1", L"2"}) SendMessageW(item(w, kAnswersCombo), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(n));
+  for (Text t : {Text::RevealNone, Text::RevealSwap, Text::RevealShowText, Text::RevealShowTextAndSwap,
+                 Text::RevealAllAtEnd})
+    SendMessageW(item(w, kRevealCombo), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text(t)));
+
+  w.icons.reset(ImageList_Create(16, 16, ILC_COLOR32 | ILC_MASK, 3, 0));
+  for (LPCWSTR icon : {IDI_ERROR, IDI_WARNING, IDI_INFORMATION})
+    ImageList_AddIcon(w.icons.get(), LoadIconW(nullptr, icon));
+  auto columns = [&](int id, const ColumnSpec* specs, size_t count) {
+    HWND list = item(w, id);
+    SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
+    SendMessageW(list, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(w.icons.get()));
+    for (size_t i = 0; i < count; ++i) {
+      LVCOLUMNW column{};
+      column.mask = LVCF_TEXT | LVCF_WIDTH;
+      column.cx = specs[i].width;
+      column.pszText = const_cast<wchar_t*>(text(specs[i].title));
+      SendMessageW(list, LVM_INSERTCOLUMNW, i, reinterpret_cast<LPARAM>(&column));
+    }
+  };
+  columns(kQuestionTable, kTableColumns, sizeof kTableColumns / sizeof kTableColumns[0]);
+  columns(kMessageList, kMessageColumns, sizeof kMessageColumns / sizeof kMessageColumns[0]);
+}
+
+bool onCreate(HWND window, const CREATESTRUCTW* create) {
+  auto* w = new Workbench;
+  w->window = window;
+  SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(w));
+  w->measure = maker::makeScreenMeasure();
+  w->titleFont.reset(static_cast<HFONT>(createFontFrom(kTitleFontShape)));
+  w->questionFont.reset(static_cast<HFONT>(createFontFrom(kQuestionFontShape)));
+  createControls(*w, create->hInstance);
+  DragAcceptFiles(window, TRUE);
+  w->doc = newDocument();
+  showDocument(*w);
+  setStatus(*w, text(Text::StatusNew));
+  return true;
+}
+
+void onCommand(Workbench& w, int id, int code) {
+  if (code == EN_SETFOCUS && !fieldOfControl(w, id).empty()) {
+    w.previewField = id;
+    return updatePreview(w);
+  }
+  if (code == EN_CHANGE) {
+    onTextChanged(w, id);
+    if (id == w.previewField) updatePreview(w);
+    return;
+  }
+  if (code == CBN_SELCHANGE) return onChoiceChanged(w, id);
+  if (code != BN_CLICKED && code != 0) return;
+  switch (id) {
+    case kNewButton: return onNew(w);
+    case kFromFolderButton: return onFromFolder(w);
+    case kOpenButton: return onOpen(w);
+    case kSaveButton: save(w); return;
+    case kSaveAsButton: saveAs(w); return;
+    case kCheckButton: return onCheck(w);
+    case kPreviewButton: return onPreview(w);
+    case kBuildButton: return onBuild(w);
+    case kOpenFolderButton: return onOpenFolder(w);
+    case kColourButton: return onColour(w);
+    case kChooseMediaButton: return onChooseMedia(w);
+    case kAddButton: case kRemoveButton: case kMoveUpButton: case kMoveDownButton: return onRowCommand(w, id);
+    case kUndoButton: return onUndo(w);
+    case kTryButton: return onTry(w);
+    case IDOK:  // Enter
+      if (GetFocus() == item(w, kTryEdit)) onTry(w);
+      return;
+  }
+}
+
+LRESULT onNotify(Workbench& w, const NMHDR* header) {
+  if (header->idFrom == kQuestionTable && header->code == LVN_ITEMCHANGED) {
+    const auto* change = reinterpret_cast<const NMLISTVIEW*>(header);
+    if ((change->uNewState & LVIS_SELECTED) && !(change->uOldState & LVIS_SELECTED) && change->iItem != w.selected) {
+      w.selected = change->iItem;
+      fillRowEditor(w);
+    }
+  } else if (header->idFrom == kMessageList && header->code == NM_DBLCLK) {
+    goToMessage(w, reinterpret_cast<const NMITEMACTIVATE*>(header)->iItem);
+  }
+  return 0;
+}
+
+void onClose(Workbench& w) {
+  if (w.taskRunning) {
+    ask(w, text(Text::TaskRunning), MB_OK | MB_ICONINFORMATION);
+    return;
+  }
+  if (mayDiscard(w)) DestroyWindow(w.window);
+}
+
+LRESULT CALLBACK workbenchProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_CREATE) return onCreate(window, reinterpret_cast<CREATESTRUCTW*>(lParam)) ? 0 : -1;
+  Workbench* w = stateOf(window);
+  if (!w) return DefWindowProcW(window, message, wParam, lParam);
+  switch (message) {
+    case WM_COMMAND: onCommand(*w, LOWORD(wParam), HIWORD(wParam)); return 0;
+    case WM_NOTIFY: return onNotify(*w, reinterpret_cast<const NMHDR*>(lParam));
+    case WM_TIMER: if (wParam == kCheckTimer) runCheck(*w); return 0;
+    case WM_DROPFILES: onDrop(*w, reinterpret_cast<HDROP>(wParam)); return 0;
+    case kTaskDone: onTaskDone(*w, std::unique_ptr<TaskResult>(reinterpret_cast<TaskResult*>(lParam))); return 0;
+    case WM_CTLCOLORSTATIC:
+      // The swatch and the preview's label stand on the quiz's colour, as in the player.
+      if (reinterpret_cast<HWND>(lParam) == item(*w, kColourSwatch)) return reinterpret_cast<LRESULT>(w->swatch.get());
+      if (reinterpret_cast<HWND>(lParam) == item(*w, kPreviewSample)) {
+        SetBkMode(reinterpret_cast<HDC>(wParam), TRANSPARENT);
+        return reinterpret_cast<LRESULT>(w->swatch.get());
+      }
+      break;
+    case WM_CLOSE: onClose(*w); return 0;
+    case WM_DESTROY: PostQuitMessage(0); return 0;
+    case WM_NCDESTROY:
+      SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+      if (w->task.joinable()) w->task.join();
+      delete w;
+      break;
+  }
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+}  // namespace
+
+bool registerWorkbenchClass(HINSTANCE instance) {
+  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES};
+  InitCommonControlsEx(&controls);
+  WNDCLASSEXW c{};
+  c.cbSize = sizeof c;
+  c.lpfnWndProc = workbenchProc;
+  c.hInstance = instance;
+  c.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  c.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
+  c.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  c.lpszClassName = kWindowClass;
+  return RegisterClassExW(&c) != 0;
+}
+
+HWND createWorkbenchWindow(HINSTANCE instance, const std::string& path) {
+  DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+  RECT frame{0, 0, kClientWidth, kClientHeight};
+  AdjustWindowRectEx(&frame, style, FALSE, WS_EX_CONTROLPARENT | WS_EX_ACCEPTFILES);
+  HWND window = CreateWindowExW(WS_EX_CONTROLPARENT | WS_EX_ACCEPTFILES, kWindowClass, text(Text::AppTitle), style,
+                                CW_USEDEFAULT, CW_USEDEFAULT, frame.right - frame.left, frame.bottom - frame.top,
+                                nullptr, nullptr, instance, nullptr);
+  if (window && !path.empty()) openInWorkbench(window, path);
+  return window;
+}
+
+bool openInWorkbench(HWND window, const std::string& path) {
+  Workbench* w = stateOf(window);
+  return w && openPath(*w, path);
+}
+
+bool newFromFolderInWorkbench(HWND window, const std::string& folder) {
+  Workbench* w = stateOf(window);
+  return w && newFromFolder(*w, folder);
+}
+
+bool saveWorkbenchAs(HWND window, const std::string& path) {
+  Workbench* w = stateOf(window);
+  return w && saveTo(*w, path);
+}
+
+}  // namespace lumio::workbench
