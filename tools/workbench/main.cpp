@@ -6,7 +6,10 @@
 
 #include <string>
 
+#include <cstdlib>
+
 #include "content/win32_guards.h"
+#include "tools/maker/catalogue.h"
 #include "tools/maker/file_io.h"
 #include "tools/workbench/window.h"
 
@@ -15,6 +18,10 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
   wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
   std::string path = argv && argc >= 2 ? lumio::maker::narrowUtf8(argv[1]) : std::string();
   if (argv) LocalFree(argv);
+  // The builder's messages (the check's list) in the teacher's language, as the console
+  // program chooses it.
+  lumio::maker::setMessageLanguage(
+      lumio::maker::chooseLanguage(std::getenv("LUMIO_LANGUAGE"), GetUserDefaultUILanguage()));
   // The folder chooser is a shell object: COM, one apartment for this thread.
   const lumio::ComScope com;
   if (!lumio::workbench::registerWorkbenchClass(instance)) return 1;
