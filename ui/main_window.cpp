@@ -42,8 +42,9 @@ void onDestroy(HWND window) {
 }
 
 void onClose(HWND window) {
+  // No file but the player's own is deleted here: the clips of a media quiz are its media
+  // part's, deleted at exit, and no other file named like one was written by this run.
   if (Quiz* quiz = windowQuiz(window)) saveProgress(*quiz);  // silent: nothing is asked or reported
-  DeleteFileA("lumio.mp3");
   onDestroy(window);
 }
 

@@ -705,7 +705,7 @@ TEST_F(Windows, RestoredAnswersAreJudgedAtOnce) {
   EXPECT_EQ(brushColour(a.brush), RGB(0, 255, 0));
 }
 
-TEST_F(Windows, CloseSavesDeletesTheClipFileAndEndsThePane) {
+TEST_F(Windows, CloseSavesLeavesOtherFilesAloneAndEndsThePane) {
   TestQuiz& q = makeQuiz(Text);
   q.add("Paris", "France");
   q.add("Rome", "Italie");
@@ -719,7 +719,8 @@ TEST_F(Windows, CloseSavesDeletesTheClipFileAndEndsThePane) {
   HWND pane = w.pane;
   SendMessageA(w.main, WM_CLOSE, 0, 0);
   EXPECT_EQ(readProgressFile(), "\r\n  Rome \r\n");
-  EXPECT_EQ(GetFileAttributesA("lumio.mp3"), INVALID_FILE_ATTRIBUTES);
+  EXPECT_NE(GetFileAttributesA("lumio.mp3"), INVALID_FILE_ATTRIBUTES) << "a file this run never wrote";
+  DeleteFileA("lumio.mp3");
   EXPECT_FALSE(IsWindow(pane));
   EXPECT_EQ(q->paneWindow, nullptr);
   EXPECT_TRUE(IsWindow(w.main)) << "a close does not destroy the main window";
