@@ -128,4 +128,54 @@ bool removeName(const std::string& path) {
   return !unixName.empty() && runUnix("rm -f " + quoted(unixName), folderOf(path)) && !nameExists(path);
 }
 
+namespace {
+
+constexpr char kShareHost[] = "lumio-test-host";
+
+// The prefix's dosdevices folder, from the Unix name of drive C:'s root.
+std::string dosDevices() {
+  char* translated = kernelFunction<UnixNameFn>("wine_get_unix_file_name")(L"C:\\");
+  if (!translated) return std::string();
+  std::string root = translated;
+  HeapFree(GetProcessHeap(), 0, translated);
+  const std::string tail = "/dosdevices/c:/";
+  if (root.size() <= tail.size() || root.compare(root.size() - tail.size(), tail.size(), tail) != 0) return std::string();
+  return root.substr(0, root.size() - tail.size() + std::string("/dosdevices").size());
+}
+
+std::string shareName() { return "share-" + std::to_string(GetCurrentProcessId()); }
+
+}  // namespace
+
+std::string shareFolder(const std::string& folder) {
+  char full[MAX_PATH] = {};
+  if (!GetFullPathNameA(folder.c_str(), MAX_PATH, full, nullptr)) return std::string();
+  if (!underWine()) {
+    if (full[1] != ':') return std::string();
+    return std::string("\\\\localhost\\") + full[0] + "$" + (full + 2);
+  }
+  const std::string devices = dosDevices();
+  std::string folderPath = full;
+  while (folderPath.size() > 3 && folderPath.back() == '\\') folderPath.pop_back();
+  const std::string unixFolder = unixPath(folderPath);
+  if (devices.empty() || unixFolder.empty()) return std::string();
+  const std::string hostFolder = devices + "/unc/" + kShareHost;
+  char temporary[MAX_PATH] = {};
+  GetTempPathA(MAX_PATH, temporary);
+  if (!runUnix("mkdir -p " + quoted(hostFolder) + " && ln -sfn " + quoted(unixFolder) + " " +
+                   quoted(hostFolder + "/" + shareName()),
+               folderOf(std::string(temporary) + "x")))
+    return std::string();
+  return std::string("\\\\") + kShareHost + "\\" + shareName();
+}
+
+void unshareFolder(const std::string& share) {
+  if (share.empty() || !underWine()) return;
+  const std::string devices = dosDevices();
+  char temporary[MAX_PATH] = {};
+  GetTempPathA(MAX_PATH, temporary);
+  if (!devices.empty())
+    runUnix("rm -f " + quoted(devices + "/unc/" + kShareHost + "/" + shareName()), folderOf(std::string(temporary) + "x"));
+}
+
 }  // namespace lumio::testing

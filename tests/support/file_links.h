@@ -18,4 +18,11 @@ bool removeName(const std::string& path);
 // True when a directory entry of that name exists, even a link that leads nowhere.
 bool nameExists(const std::string& path);
 
+// Makes `folder` reachable as a network share, "\\\\host\\share", and gives that path; empty
+// when the platform offers no way. Under Wine a share is a link in the prefix's
+// dosdevices/unc folder; on Windows the drive's administrative share is used.
+std::string shareFolder(const std::string& folder);
+// Undoes shareFolder.
+void unshareFolder(const std::string& share);
+
 }  // namespace lumio::testing
