@@ -54,11 +54,7 @@ std::string perUserFolder() {
   return std::string(folder) + "\\Lumio";
 }
 
-// This copy's file in the per-user folder, keyed by the executable's full path.
-std::string perUserFile() {
-  const std::string folder = perUserFolder();
-  return folder.empty() ? folder : folder + "\\" + perUserProgressNameFor(modulePath());
-}
+std::string perUserFile() { return perUserProgressPath(); }
 
 // A current folder on a network share or a remote drive: each pupil of the class who starts
 // the quiz from there keeps the answers in their own per-user folder.
@@ -173,6 +169,12 @@ SaveResult writeProgress(const std::vector<std::string>& boxTexts) {
   }
   result.outcome = holdsNone ? SaveOutcome::SavedHome : SaveOutcome::SavedPerUser;
   return result;
+}
+
+// This copy's file in the per-user folder, keyed by the executable's full path.
+std::string perUserProgressPath() {
+  const std::string folder = perUserFolder();
+  return folder.empty() ? folder : folder + "\\" + perUserProgressNameFor(modulePath());
 }
 
 // The mapping handle is kept in reader.platform; the file handle is closed at once, the

@@ -27,6 +27,9 @@ struct SaveResult {
 // (perUserProgressNameFor). A file that could not be replaced is left as it was.
 SaveResult writeProgress(const std::vector<std::string>& boxTexts);
 
+// The full path of this copy's file in the per-user folder; empty when there is no such folder.
+std::string perUserProgressPath();
+
 // Opens the progress for the pane's construction: of the current folder's file and this
 // copy's per-user file, the one written last (only the per-user one from a network share).
 // A missing or unreadable file reads as empty.

@@ -24,10 +24,12 @@
 #include "tests/support/message_recorder.h"
 #include "tools/maker/maker.h"
 #include "tools/maker/messages.h"
+#include "tools/maker/pe_layout.h"
 #include "tools/maker/picture_fitting.h"
 #include "tools/maker/quiz_module.h"
 #include "tools/maker/quiz_resources.h"
 #include "tools/maker/quiz_source.h"
+#include "tools/maker/quiz_verify.h"
 #include "tools/maker/text_encoding.h"
 #include "tools/resource_update.h"
 #include "tests/tools/maker_test_folder.h"
@@ -343,6 +345,13 @@ std::string bigAudioQuiz() {
   return s;
 }
 
+std::string repeated(const std::string& piece, int times) {
+  std::string s;
+  for (int i = 0; i < times; ++i) s += piece;
+  return s;
+}
+const std::string kTooDeep = "tables, arrays or dotted keys nested more than 32 deep; a quiz source needs three levels at most";
+
 std::vector<Mistake> mistakes() {
   std::string long260(260, 'a');
   std::string e260;  // 260 e-acute: 520 bytes of UTF-8, 260 in Windows-1252
@@ -404,6 +413,15 @@ std::vector<Mistake> mistakes() {
       {"accent in single quotes", "[quiz]\ntitle = 'Caf\xC3\xA9'\n" + kOneQuestion, none,
        notWritten("q.toml:2:13: error: the character '\xC3\xA9' (U+00E9) is in a 'single-quoted' text; write texts "
                   "with accents between \"double quotes\"")},
+      // ---- nesting far beyond a quiz's, stopped before the parser's recursion overflows
+      {"dotted key 60000 deep", "[quiz]\ntitle = \"T\"\nx" + repeated(".a", 60000) + " = 1\n" + kOneQuestion, none,
+       notWritten("q.toml:3:66: error: " + kTooDeep)},
+      {"table header 60000 deep", "[quiz]\ntitle = \"T\"\n[" + repeated("a.", 60000) + "a]\n" + kOneQuestion, none,
+       notWritten("q.toml:3:65: error: " + kTooDeep)},
+      {"lists 60000 deep", "[quiz]\ntitle = \"T\"\ncodes = " + repeated("[", 60000) + "\n" + kOneQuestion, none,
+       notWritten("q.toml:3:41: error: " + kTooDeep)},
+      {"inline tables 60000 deep", "[quiz]\ntitle = \"T\"\nx = " + repeated("{a = ", 60000) + "\n" + kOneQuestion,
+       none, notWritten("q.toml:3:165: error: " + kTooDeep)},
       // ---- fields
       {"no quiz table", kOneQuestion, none, notWritten("q.toml: error: quiz: the source needs a [quiz] table")},
       {"title missing", "[quiz]\nauthor = \"A\"\n" + kOneQuestion, none,
@@ -584,11 +602,98 @@ TEST(MakerFaults, EachTeacherMistakeGetsItsMessageAndTouchesNoFile) {
   }
 }
 
+// The player a quiz is written into is checked before anything is written: a program that
+// is not a Lumio player, and a player whose headers have no room for the update, are refused
+// with their reason, and the folder is left as it was.
+TEST(MakerFaults, APlayerIsCheckedBeforeAnythingIsWritten) {
+  TempDir dir;
+  dir.write("q.toml", textQuiz("codes = [\"C\"]\n", kOneQuestion));
+  const std::string player = readFile(kPlayer);
+  ASSERT_GT(player.size(), 0x200u);
+  PeLayout layout;
+  std::string problem;
+  std::vector<uint8_t> bytes(player.begin(), player.end());
+  ASSERT_TRUE(readPeLayout(bytes, &layout, &problem)) << problem;
+  // The headers' room cut to the end of the section table: no header can be added.
+  uint32_t peAt = 0;
+  std::memcpy(&peAt, player.data() + 0x3C, 4);
+  std::string tight = player;
+  const uint32_t headers = layout.sectionTableEnd;
+  std::memcpy(&tight[peAt + 24 + 60], &headers, 4);
+  dir.write("tight.exe", tight);
+  fs::copy_file(fs::path(hostPath(LUMIO_TEST_BIN)) / "lumio_fixture_template.dll", dir.file("other.exe"));
+  const struct {
+    const char* player;
+    std::string err;
+  } cases[] = {
+      {"other.exe", "other.exe: error: is not a Lumio player (its version block does not name it): --player names a "
+                    "player executable (lumio.exe)\n"},
+      {"tight.exe", "tight.exe: error: has no room in its headers for the quiz's resources; build on a player made "
+                    "by this project\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.player);
+    std::map<std::string, std::string> before = dir.contents();
+    std::string cwd = fs::current_path().string();
+    fs::current_path(dir.file(""));
+    RunResult r = run({"build", "q.toml", "-o", "quiz.exe", "--player", c.player});
+    fs::current_path(cwd);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_TRUE(dir.contents() == before) << "a file was changed, added or removed";
+  }
+}
+
+// The written quiz is read back: a resource that is not what was meant, a quiz resource
+// nobody wrote, or entry code that is not the player's, and the quiz is refused.
+TEST(MakerFaults, AWrittenQuizIsReadBackBeforeItCounts) {
+  TempDir dir;
+  dir.write("q.toml", textQuiz("codes = [\"C\"]\n", kOneQuestion));
+  ASSERT_EQ(run({"build", dir.file("q.toml"), "-o", dir.file("quiz.exe"), "--player", kPlayer}).status, 0);
+  QuizSource quiz;
+  std::vector<Diagnostic> errors;
+  ASSERT_TRUE(readQuizSource(dir.file("q.toml"), &quiz, &errors));
+  std::vector<ResourceEntry> entries;
+  std::string reason;
+  ASSERT_TRUE(makeQuizResources(quiz, &entries, &reason)) << reason;
+  const std::string playerText = readFile(kPlayer);
+  const std::vector<uint8_t> player(playerText.begin(), playerText.end());
+  std::string problem;
+  EXPECT_TRUE(verifyWrittenQuiz(dir.file("quiz.exe"), player, entries, &problem)) << problem;
+
+  std::vector<ResourceEntry> changed = entries;
+  ASSERT_FALSE(changed[0].bytes.empty());
+  changed[0].bytes[0] ^= 1;
+  EXPECT_FALSE(verifyWrittenQuiz(dir.file("quiz.exe"), player, changed, &problem));
+  EXPECT_EQ(problem, "the written quiz did not come out as a working program (resource " + changed[0].type + " " +
+                         std::to_string(changed[0].id) + " is not what was written); nothing was written");
+  std::vector<ResourceEntry> fewer(entries.begin() + 1, entries.end());
+  EXPECT_FALSE(verifyWrittenQuiz(dir.file("quiz.exe"), player, fewer, &problem));
+  EXPECT_EQ(problem, "the written quiz did not come out as a working program (it holds quiz resources that were "
+                     "not written); nothing was written");
+
+  // Entry code overwritten (what an update without room for its header did).
+  std::string quizText = readFile(dir.file("quiz.exe"));
+  std::vector<uint8_t> quizBytes(quizText.begin(), quizText.end());
+  PeLayout layout;
+  ASSERT_TRUE(readPeLayout(quizBytes, &layout, &problem)) << problem;
+  for (const PeSection& s : layout.sections)
+    if (layout.entryPoint >= s.virtualAddress && layout.entryPoint - s.virtualAddress < s.rawSize)
+      quizText[s.rawStart + (layout.entryPoint - s.virtualAddress)] ^= 0x5A;
+  dir.write("spoilt.exe", quizText);
+  EXPECT_FALSE(verifyWrittenQuiz(dir.file("spoilt.exe"), player, entries, &problem));
+  EXPECT_EQ(problem, "the written quiz did not come out as a working program (the code at its entry point is not "
+                     "the player's); nothing was written");
+}
+
 // What editors on Windows write is no mistake: a UTF-8 signature, CR LF line ends.
 TEST(MakerFaults, SignatureAndWindowsLineEndsAreAccepted) {
   struct Case { const char* name; std::string source; } cases[] = {
       {"UTF-8 signature", "\xEF\xBB\xBF" + textQuiz("codes = [\"C\"]\n", kOneQuestion)},
       {"CR LF", "[quiz]\r\ntitle = \"Caf\xC3\xA9\"\r\ncodes = [\"C\"]\r\n\r\n[[question]]\r\nprompt = \"P\"\r\nanswer = \"Paris\"\r\n"},
+      // Brackets and dots in texts and comments are text, not nesting.
+      {"brackets in texts and comments", "[quiz]\ntitle = \"" + repeated("[{.", 5) + "\" # " + repeated("[{.", 100) +
+                                             "\ncodes = [\"C\"]\n" + kOneQuestion + "# " + repeated("[", 100) + "\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -15,6 +15,7 @@
 #include "tools/maker/picture_fitting.h"
 #include "tools/maker/quiz_check.h"
 #include "tools/maker/quiz_module.h"
+#include "tools/maker/quiz_verify.h"
 #include "tools/maker/quiz_resources.h"
 #include "tools/maker/quiz_source.h"
 #include "tools/maker/source_writer.h"
@@ -240,6 +241,11 @@ int buildQuiz(const std::string& source, const std::string& output, const std::s
     toolError(err, "this lumio-maker carries no player; give one with --player PATH");
     return 1;
   }
+  if (!checkPlayer(s.player, player, &reason)) {
+    if (s.player.empty()) toolError(err, "the player inside this lumio-maker " + reason);
+    else fileError(err, s.player, reason);
+    return 1;
+  }
   if (!endsWithExe(output))
     fileWarning(err, output, "the name does not end in .exe: Windows opens a quiz only by such a name");
 
@@ -265,6 +271,8 @@ int buildQuiz(const std::string& source, const std::string& output, const std::s
              "here; build on a player without a quiz";
   }
   if (ok) ok = updateResources(toAnsiPath(temp), entries, &reason);
+  // The update is the platform's: what it wrote is read back before it replaces anything.
+  if (ok) ok = verifyWrittenQuiz(temp, player, entries, &reason);
   if (ok) ok = replaceFile(temp, output, &reason);
   if (!ok) {
     deleteFile(temp);

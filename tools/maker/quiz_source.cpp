@@ -13,6 +13,7 @@
 #include "content/quiz_layout.h"
 #include "pictures/png_decoder.h"
 #include "tools/maker/messages.h"
+#include "tools/maker/source_nesting.h"
 #include "tools/maker/text_encoding.h"
 #include "tools/maker/toml_message.h"
 
@@ -585,6 +586,13 @@ bool readQuizSourceText(const std::string& path, std::string_view text, QuizSour
   ColumnMap columns;
   Pos bad = asciiSource(text, &ascii, &columns, &problem);
   if (bad.line) return fault(bad, problem);
+  // Bounded before the parser, whose recursion would overflow the stack of a deep source.
+  int deepLine = 0, deepColumn = 0;
+  if (findDeepNesting(ascii, kMaxSourceNesting, &deepLine, &deepColumn))
+    return fault(mapPosition(columns, toml::source_position{static_cast<toml::source_index>(deepLine),
+                                                             static_cast<toml::source_index>(deepColumn)}),
+                 "tables, arrays or dotted keys nested more than " + std::to_string(kMaxSourceNesting) +
+                     " deep; a quiz source needs three levels at most");
   toml::table root;
   try {
     root = toml::parse(ascii, path);
