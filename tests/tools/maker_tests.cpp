@@ -22,6 +22,7 @@
 #include "content/quiz.h"
 #include "content/quiz_record.h"
 #include "tests/support/message_recorder.h"
+#include "tools/maker/file_io.h"
 #include "tools/maker/maker.h"
 #include "tools/maker/messages.h"
 #include "tools/maker/pe_layout.h"
@@ -684,6 +685,24 @@ TEST(MakerFaults, AWrittenQuizIsReadBackBeforeItCounts) {
   EXPECT_FALSE(verifyWrittenQuiz(dir.file("spoilt.exe"), player, entries, &problem));
   EXPECT_EQ(problem, "the written quiz did not come out as a working program (the code at its entry point is not "
                      "the player's); nothing was written");
+}
+
+// A system failure is said in words, with what to do where there is something: never the
+// "success" of a failure that set no code, never a bare number.
+TEST(MakerFaults, SystemFailuresInPlainWords) {
+  const struct {
+    unsigned long code;
+    std::string words;
+  } cases[] = {
+      {ERROR_SUCCESS, "the system gives no reason"},
+      {ERROR_DISK_FULL, "the disk is full; free some space on it or write to another disk"},
+      {ERROR_HANDLE_DISK_FULL, "the disk is full; free some space on it or write to another disk"},
+      {ERROR_NOT_ENOUGH_MEMORY, kOutOfMemoryText},
+      {ERROR_OUTOFMEMORY, kOutOfMemoryText},
+  };
+  for (const auto& c : cases) EXPECT_EQ(systemMessage(c.code), c.words) << c.code;
+  EXPECT_NE(std::string(kOutOfMemoryText).find("fit the pictures"), std::string::npos);
+  EXPECT_EQ(systemMessage(ERROR_FILE_NOT_FOUND).find("error"), std::string::npos) << systemMessage(ERROR_FILE_NOT_FOUND);
 }
 
 // What editors on Windows write is no mistake: a UTF-8 signature, CR LF line ends.
