@@ -258,7 +258,8 @@ TEST(MakerEncoding, Windows1252TableBothWays) {
       {"\xE2\x82\xAC", "\x80"},            // euro sign
       {"\xC5\x93\xC5\x92", "\x9C\x8C"},    // oe, OE ligatures
       {"\xC5\xB8", "\x9F"},                // Y with diaeresis
-      {"\xE2\x80\x99", "\x92"},            // right single quotation mark
+      {"\xE2\x80\x98\xE2\x80\x99", "\x91\x92"},  // single quotation marks, left then right
+      {"\xE2\x80\x9C\xE2\x80\x9D", "\x93\x94"},  // double quotation marks, left then right
       {"\xC3\xA9\xC3\x89\xC3\xBF", "\xE9\xC9\xFF"},
       {"\xC2\xA0\xC2\xAB", "\xA0\xAB"},    // no-break space, guillemet
   };

@@ -3,6 +3,8 @@
 // identifiers, judged through the same calls the pane makes.
 #include <windows.h>
 
+#include <shlobj.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -778,6 +780,26 @@ TEST_F(ProgressFile, AnUnwritableFolderKeepsTheAnswersPerUser) {
   saveProgressAndTell(*quiz_, header_);
   EXPECT_TRUE(messages.empty());
   EXPECT_EQ("  paris \r\nRome\r\nBer\r\n", readFileAt(perUserFile()));
+}
+
+// A process started without APPDATA still has a per-user folder: the shell's.
+TEST_F(ProgressFile, WithoutAppDataTheShellNamesThePerUserFolder) {
+  char shellFolder[MAX_PATH] = {};
+  ASSERT_TRUE(SUCCEEDED(SHGetFolderPathA(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, shellFolder)));
+  const std::string expected = std::string(shellFolder) + "\\Lumio\\" + perUserProgressNameFor(modulePath());
+  ASSERT_TRUE(SetCurrentDirectoryA(kUnwritableFolder));
+  SetEnvironmentVariableA("APPDATA", nullptr);
+  EXPECT_EQ(expected, perUserProgressPath());
+  QuizSetup setup;
+  setup.answers = {{"Paris", ""}};
+  build(setup);
+  quiz_->paneWindow = pane_;
+  SetDlgItemTextA(pane_, 4001, "Paris");
+  const bool existed = GetFileAttributesA(expected.c_str()) != INVALID_FILE_ATTRIBUTES;
+  EXPECT_EQ(SaveOutcome::SavedHome, save());
+  EXPECT_EQ("Paris\r\n", readFileAt(expected));
+  if (!existed) DeleteFileA(expected.c_str());
+  RemoveDirectoryA((std::string(shellFolder) + "\\Lumio").c_str());  // only when nothing else is left there
 }
 
 // Two quizzes of the same name keep apart: a per-user file of another copy (another key), or
