@@ -298,8 +298,11 @@ TEST(MakerEncoding, RefusesWhatHasNoWindows1252Form) {
 // ---- faulty sources -----------------------------------------------------------------------
 
 const char kJpeg[] = "\xFF\xD8\xFF\xE0 not really a picture, but its signature";
-const char kMp3[] = "ID3\x03 a clip";
+// Texts that begin as an MP3 (an ID3 tag of no length) and as an AVI would: no clips.
+const char kMp3[] = "ID3\x03\0\0\0\0\0\0 a text, no clip";
 const char kAvi[] = "RIFF\x10\0\0\0AVI LIST";
+// A real clip of the test media.
+std::string clipFile(const char* name) { return readFile(hostPath(LUMIO_SOURCE_ROOT) + "/tests/media/clips/" + name); }
 
 std::string textQuiz(const std::string& quizExtra, const std::string& questions) {
   return "[quiz]\ntitle = \"T\"\n" + quizExtra + "\n" + questions;
@@ -521,6 +524,15 @@ std::vector<Mistake> mistakes() {
                                                 "answer = \"x\"\nclip = \"fake.avi\"\n", none,
        notWritten("q.toml:6:8: error: question 1 clip: the file 'fake.avi' is not an AVI file; an video quiz plays "
                   "AVI clips")},
+      // A file that only starts as a clip does: its structure is what counts.
+      {"a text named and begun as an MP3", "[quiz]\ntitle = \"T\"\nkind = \"audio\"\n[[question]]\nanswer = \"x\"\n"
+                                           "clip = \"text.mp3\"\n", none,
+       notWritten("q.toml:6:8: error: question 1 clip: the file 'text.mp3' is not a whole MP3 clip: it holds no MPEG "
+                  "audio frame")},
+      {"a text named and begun as an AVI", "[quiz]\ntitle = \"T\"\nkind = \"video\"\n[[question]]\nanswer = \"x\"\n"
+                                           "clip = \"text.avi\"\n", none,
+       notWritten("q.toml:6:8: error: question 1 clip: the file 'text.avi' is not a whole AVI clip: its RIFF form "
+                  "runs past the end of the file")},
       {"picture in a text quiz", textQuiz("", kOneQuestion + "picture = \"p.jpg\"\n"), none,
        notWritten("q.toml:7:11: error: question 1 picture: pictures belong in a picture quiz")},
       // ---- the output
@@ -569,9 +581,11 @@ TEST(MakerFaults, EachTeacherMistakeGetsItsMessageAndTouchesNoFile) {
   for (const Mistake& c : mistakes()) {
     SCOPED_TRACE(c.name);
     TempDir dir;
-    dir.write("c.mp3", std::string(kMp3, sizeof kMp3 - 1));
-    dir.write("v.avi", std::string(kAvi, sizeof kAvi - 1));
-    dir.write("fake.avi", std::string(kMp3, sizeof kMp3 - 1));
+    dir.write("c.mp3", clipFile("tone440.mp3"));
+    dir.write("v.avi", clipFile("bars.avi"));
+    dir.write("fake.avi", clipFile("tone440.mp3"));
+    dir.write("text.mp3", std::string(kMp3, sizeof kMp3 - 1));
+    dir.write("text.avi", std::string(kAvi, sizeof kAvi - 1));
     dir.write("p.jpg", std::string(kJpeg, sizeof kJpeg - 1));
     dir.write("empty.jpg", "");
     dir.write("broken.png", std::string("\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR cut short", 25));

@@ -12,6 +12,7 @@
 #include "content/quiz.h"
 #include "content/quiz_layout.h"
 #include "pictures/png_decoder.h"
+#include "tools/maker/clip_structure.h"
 #include "tools/maker/messages.h"
 #include "tools/maker/source_nesting.h"
 #include "tools/maker/text_encoding.h"
@@ -417,6 +418,14 @@ void SourceReader::readQuestion(const toml::table& q, int number) {
       fail(q.get("clip"), where + " clip",
            "the file '" + media.clip.name + "' is not an " + mediaTypeName(wanted) + " file; an " +
                kindName(c.kind) + " quiz plays " + mediaTypeName(wanted) + " clips");
+    else if (media.clip.present()) {
+      // Only the first bytes decided its type: the rest must be built as such a clip is.
+      const std::string problem = wanted == MediaType::Mp3 ? mp3StructureProblem(media.clip.bytes)
+                                                            : aviStructureProblem(media.clip.bytes);
+      if (!problem.empty())
+        fail(q.get("clip"), where + " clip",
+             "the file '" + media.clip.name + "' is not a whole " + mediaTypeName(wanted) + " clip: " + problem);
+    }
   } else if (c.kind == Text && q.get("clip")) {
     fail(q.get("clip"), where + " clip", "clips belong in an audio or video quiz");
   }
