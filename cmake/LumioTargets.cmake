@@ -99,6 +99,11 @@ function(lumio_test name)
   if(ARG_RESOURCE_LOCK)
     set_tests_properties(${name} PROPERTIES RESOURCE_LOCK "${ARG_RESOURCE_LOCK}")
   endif()
+  if(LUMIO_WIN32)
+    # Wine 8 ends a program that overflowed its stack with exit status 0 (its debugger is
+    # started and the process goes quietly): its own report is what tells the crash.
+    set_tests_properties(${name} PROPERTIES FAIL_REGULAR_EXPRESSION "wine: Unhandled")
+  endif()
 endfunction()
 
 # lumio_fuzzer(name SOURCES ... DEPS ... [SEEDS dir...] [SECONDS n]) — native tree only.
@@ -108,7 +113,7 @@ endfunction()
 #   crashers/<name>/  inputs that once failed; they are run again every time
 # Every target is listed in <build>/fuzz-targets.tsv for the campaign script.
 function(lumio_fuzzer name)
-  cmake_parse_arguments(ARG "" "SECONDS" "SOURCES;DEPS;SEEDS" ${ARGN})
+  cmake_parse_arguments(ARG "" "SECONDS;MAX_LEN" "SOURCES;DEPS;SEEDS" ${ARGN})
   if(LUMIO_WIN32)
     return()
   endif()
@@ -126,7 +131,7 @@ function(lumio_fuzzer name)
   set(_crashers ${CMAKE_CURRENT_SOURCE_DIR}/crashers/${name})
   set(_seeds ${_crashers} ${_kept} ${ARG_SEEDS})
   add_test(NAME ${name}
-    COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=1
+    COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=1 LUMIO_FUZZ_MAX_LEN=${ARG_MAX_LEN}
             ${PROJECT_SOURCE_DIR}/scripts/run-fuzzer $<TARGET_FILE:${name}> ${_corpus} ${ARG_SECONDS} ${_seeds})
   set_tests_properties(${name} PROPERTIES TIMEOUT 600 LABELS fuzz)
   list(JOIN ARG_SEEDS "\t" _seed_columns)

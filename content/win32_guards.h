@@ -145,6 +145,7 @@ class KernelHandle {
   ~KernelHandle() { close(); }
   KernelHandle(const KernelHandle&) = delete;
   KernelHandle& operator=(const KernelHandle&) = delete;
+  KernelHandle(KernelHandle&& other) noexcept : handle_(other.release()) {}
 
   HANDLE get() const { return handle_; }
   bool valid() const { return handle_ && handle_ != Invalid(); }

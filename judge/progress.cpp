@@ -7,6 +7,7 @@
 
 #include <shlobj.h>
 
+#include "content/own_files.h"
 #include "content/win32_guards.h"
 
 namespace lumio {
@@ -39,9 +40,9 @@ std::string progressFileName() { return progressFileNameFor(modulePath()); }
 
 namespace {
 
-// The per-user folder that takes the progress file when the current folder cannot (a CD, a
-// write-protected share or stick): %APPDATA%\Lumio. The variable is read first, as every
-// user's session sets it; the shell's answer covers a process started without it.
+// The per-user folder that takes the progress file when the current folder cannot, or must
+// not (a network share, used by a whole class): %APPDATA%\Lumio. The variable is read first,
+// as every user's session sets it; the shell's answer covers a process started without it.
 std::string perUserFolder() {
   char folder[MAX_PATH] = {};
   DWORD n = GetEnvironmentVariableA("APPDATA", folder, MAX_PATH);
@@ -53,8 +54,22 @@ std::string perUserFolder() {
   return std::string(folder) + "\\Lumio";
 }
 
-// True when the current folder has nothing of that name: only then does a start look in the
-// per-user folder, so only then may a save go there (a file that stays here would shadow it).
+std::string perUserFile() { return perUserProgressPath(); }
+
+// A current folder on a network share or a remote drive: each pupil of the class who starts
+// the quiz from there keeps the answers in their own per-user folder.
+bool currentFolderIsShared() {
+  char folder[MAX_PATH] = {};
+  const DWORD n = GetCurrentDirectoryA(MAX_PATH, folder);
+  if (n == 0 || n >= MAX_PATH) return false;
+  if (isSharePath(folder)) return true;
+  if (!folder[0] || folder[1] != ':') return false;
+  const char root[] = {folder[0], ':', '\\', '\0'};
+  return GetDriveTypeA(root) == DRIVE_REMOTE;
+}
+
+// True when the current folder has nothing of that name: then the per-user folder is the
+// quiz's only home here (a CD, a locked stick), and a save that goes there says nothing.
 bool currentFolderHoldsNone(const std::string& name) {
   if (GetFileAttributesA(name.c_str()) != INVALID_FILE_ATTRIBUTES) return false;
   const DWORD error = GetLastError();
@@ -69,30 +84,52 @@ bool refusesReplacement(const std::string& path) {
   return existing != INVALID_FILE_ATTRIBUTES && (existing & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY));
 }
 
-// Writes `bytes` completely under a temporary name beside `path`, opened without sharing,
-// and only then puts it in place of the old file, so a save that fails midway (disk full)
-// leaves the previous file as it was. The temporary name is the file's own name plus
-// ".tmp": a crash between the write and the replace leaves a file that the next save of
-// the same quiz overwrites and moves, instead of a new stray name each time; ending in
-// ".tmp", it is never another quiz's progress file (those end in "txt").
-// On failure *error is the system's reason.
-bool writeReplacing(const std::string& path, const std::string& bytes, DWORD* error) {
-  const std::string temporary = path + ".tmp";
-  FileHandle file(
-      CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file.valid()) {
-    *error = GetLastError();
-    return false;
+// The temporary file beside `path`, made new: the file's own name plus ".tmp", or, when that
+// name is taken (a leftover of a crash, another copy saving at this moment, or a link someone
+// left), a name of this process. A name already there is never opened, truncated or deleted:
+// under Wine nothing tells a link from a plain file, and a delete through it removes its target.
+FileHandle createTemporary(const std::string& path, OwnFile* made) {
+  const std::string process = std::to_string(GetCurrentProcessId());
+  for (int attempt = 0; attempt < 10; ++attempt) {
+    const std::string name = attempt == 0 ? path + ".tmp" : path + "." + process + "-" + std::to_string(attempt) + ".tmp";
+    FileHandle file = createOwnFile(name, made);
+    if (file.valid()) return file;
+    const DWORD error = GetLastError();
+    if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) return file;
   }
+  return FileHandle(INVALID_HANDLE_VALUE);
+}
+
+// Writes `bytes` completely into a temporary file made new beside `path`, and only then puts
+// it in place of the old file, so a save that fails midway (disk full) leaves the previous
+// file as it was. A temporary file of a failed save is deleted again.
+bool writeReplacing(const std::string& path, const std::string& bytes) {
+  if (refusesReplacement(path)) return false;
+  OwnFile temporary;
+  FileHandle file = createTemporary(path, &temporary);
+  if (!file.valid()) return false;
   bool done = writeAll(file.get(), bytes);
-  if (!done) *error = GetLastError();
-  file.close();  // before the file is moved or deleted by name
-  if (done && !MoveFileExA(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING)) {
-    *error = GetLastError();
-    done = false;
-  }
-  if (!done) DeleteFileA(temporary.c_str());
+  done = file.close() && done;  // before the file is moved or deleted by name
+  if (done && !MoveFileExA(temporary.path.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING)) done = false;
+  if (!done) deleteOwnFile(temporary);
   return done;
+}
+
+bool writePerUser(const std::string& bytes, std::string* where) {
+  const std::string folder = perUserFolder();
+  if (folder.empty()) return false;
+  if (!CreateDirectoryA(folder.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) return false;
+  *where = perUserFile();
+  return writeReplacing(*where, bytes);
+}
+
+// When a file was last written; false when there is none to read.
+bool lastWritten(const std::string& path, ULONGLONG* when) {
+  WIN32_FILE_ATTRIBUTE_DATA data = {};
+  if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return false;
+  if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return false;
+  *when = (static_cast<ULONGLONG>(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime;
+  return true;
 }
 
 // A read-only mapping of the whole file, or null when it cannot be opened, is empty or is too
@@ -107,49 +144,67 @@ HANDLE mapWholeFile(const std::string& name, LARGE_INTEGER* size) {
 
 }  // namespace
 
-// The progress file goes to the current folder. When it cannot be written there and the
-// folder holds no progress file, it goes to the per-user folder under the same name, with
-// the same bytes, so that closing from a read-only place loses nothing; the next start reads
-// it back from there (openProgressReader). A sharing violation means another save of this
-// quiz is writing here at this moment: the folder is writable, nothing moves elsewhere.
-bool writeProgress(const std::vector<std::string>& boxTexts) {
-  const std::string name = progressFileName();
-  if (refusesReplacement(name)) return false;
-  const bool holdsNone = currentFolderHoldsNone(name);
+// The progress file goes to the current folder. When it cannot go there for any reason
+// (read-only, a folder of that name, the disk full, the file held by another program or by a
+// second copy saving at the same moment), it goes to this copy's file in the per-user folder,
+// and the caller says where, unless the current folder holds no progress file at all: the
+// per-user folder is then the quiz's usual home here. From a network share the answers always
+// go to the per-user folder, each pupil's own.
+SaveResult writeProgress(const std::vector<std::string>& boxTexts) {
+  SaveResult result;
   const std::string bytes = progressBytes(boxTexts);
+  if (currentFolderIsShared()) {
+    result.outcome = writePerUser(bytes, &result.perUserFile) ? SaveOutcome::SavedHome : SaveOutcome::Failed;
+    return result;
+  }
+  const std::string name = progressFileName();
+  const bool holdsNone = currentFolderHoldsNone(name);
+  if (writeReplacing(name, bytes)) {
+    result.outcome = SaveOutcome::SavedHome;
+    return result;
+  }
+  if (!writePerUser(bytes, &result.perUserFile)) {
+    result.outcome = SaveOutcome::Failed;
+    return result;
+  }
+  result.outcome = holdsNone ? SaveOutcome::SavedHome : SaveOutcome::SavedPerUser;
+  return result;
+}
 
-  DWORD error = ERROR_SUCCESS;
-  if (writeReplacing(name, bytes, &error)) return true;
-  if (!holdsNone || error == ERROR_SHARING_VIOLATION) return false;
-
+// This copy's file in the per-user folder, keyed by the executable's full path.
+std::string perUserProgressPath() {
   const std::string folder = perUserFolder();
-  if (folder.empty()) return false;
-  if (!CreateDirectoryA(folder.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) return false;
-  const std::string fallback = folder + "\\" + name;
-  if (refusesReplacement(fallback)) return false;
-  return writeReplacing(fallback, bytes, &error);
+  return folder.empty() ? folder : folder + "\\" + perUserProgressNameFor(modulePath());
 }
 
 // The mapping handle is kept in reader.platform; the file handle is closed at once, the
 // mapping holds the file until closeProgressReader. Every failure reads as an empty file.
-// The current folder's file is read; when there is none, the per-user folder's.
+// Of the current folder's file and this copy's per-user file, the one written last is read
+// (the other when it cannot be); from a network share, only the per-user one.
 ProgressReader openProgressReader() {
   ProgressReader reader;
-  std::string name = progressFileName();
-  // A current folder without the file: the save may have gone to the per-user folder.
-  if (currentFolderHoldsNone(name)) {
-    const std::string folder = perUserFolder();
-    if (!folder.empty()) name = folder + "\\" + name;
+  std::vector<std::string> candidates;
+  const std::string here = progressFileName();
+  const std::string perUser = perUserFile();
+  ULONGLONG hereTime = 0, perUserTime = 0;
+  const bool hasHere = !currentFolderIsShared() && lastWritten(here, &hereTime);
+  const bool hasPerUser = !perUser.empty() && lastWritten(perUser, &perUserTime);
+  const bool perUserFirst = hasPerUser && (!hasHere || perUserTime > hereTime);
+  if (perUserFirst) candidates.push_back(perUser);
+  if (hasHere) candidates.push_back(here);
+  if (hasPerUser && !perUserFirst) candidates.push_back(perUser);
+  for (const std::string& name : candidates) {
+    LARGE_INTEGER size = {};
+    MappingHandle mapping(mapWholeFile(name, &size));
+    if (!mapping.valid()) continue;
+    MappedView view(MapViewOfFile(mapping.get(), FILE_MAP_READ, 0, 0, 0));
+    if (!view.get()) continue;
+    // Both handed to the reader, which closeProgressReader releases.
+    reader.bytes = static_cast<const uint8_t*>(view.release());
+    reader.size = static_cast<size_t>(size.QuadPart);
+    reader.platform = mapping.release();
+    break;
   }
-  LARGE_INTEGER size = {};
-  MappingHandle mapping(mapWholeFile(name, &size));
-  if (!mapping.valid()) return reader;
-  MappedView view(MapViewOfFile(mapping.get(), FILE_MAP_READ, 0, 0, 0));
-  if (!view.get()) return reader;
-  // Both handed to the reader, which closeProgressReader releases.
-  reader.bytes = static_cast<const uint8_t*>(view.release());
-  reader.size = static_cast<size_t>(size.QuadPart);
-  reader.platform = mapping.release();
   return reader;
 }
 

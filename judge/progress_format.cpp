@@ -39,6 +39,39 @@ std::string progressFileNameFor(const std::string& executablePath) {
   return progress;
 }
 
+namespace {
+
+// FNV-1a, 32 bits: short, and spread well enough over paths to tell the copies of one user's
+// quizzes apart.
+uint32_t pathHash(const std::string& path) {
+  uint32_t hash = 2166136261u;
+  for (unsigned char c : path) {
+    hash ^= static_cast<uint32_t>(std::tolower(c));
+    hash *= 16777619u;
+  }
+  return hash;
+}
+
+}  // namespace
+
+std::string perUserProgressNameFor(const std::string& executablePath) {
+  const std::string name = progressFileNameFor(executablePath);
+  static const char kDigits[] = "0123456789abcdef";
+  std::string key = "-";
+  const uint32_t hash = pathHash(executablePath);
+  for (int shift = 28; shift >= 0; shift -= 4) key += kDigits[(hash >> shift) & 0xF];
+  // Beside the name, before its ".txt" (every progress name ends in "txt").
+  const size_t stem = name.size() >= 4 && name.compare(name.size() - 4, 4, ".txt") == 0 ? name.size() - 4 : name.size() - 3;
+  return name.substr(0, stem) + key + name.substr(stem);
+}
+
+bool isSharePath(const std::string& folder) {
+  if (folder.size() < 3 || folder[0] != '\\' || folder[1] != '\\') return false;
+  // "\\?\" and "\\.\" lead to local names, except the long form of a share's path.
+  if (folder[2] == '?' || folder[2] == '.') return sameIgnoringAsciiCase(folder.substr(0, 8), "\\\\?\\UNC\\");
+  return true;
+}
+
 std::string progressBytes(const std::vector<std::string>& boxTexts) {
   std::string bytes;
   for (const std::string& text : boxTexts) {

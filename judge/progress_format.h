@@ -14,6 +14,17 @@ namespace lumio {
 // three characters replaced by "txt".
 std::string progressFileNameFor(const std::string& executablePath);
 
+// The name of the quiz copy's file in the per-user folder: the progress file's name with a
+// short hash of the executable's full path beside it ("Capitals-1a2b3c4d.txt"), so that two
+// quizzes of the same name never share answers. The path is compared without regard to ASCII
+// case, as the platform's file names are.
+std::string perUserProgressNameFor(const std::string& executablePath);
+
+// True for a folder reached over the network by its share's name: "\\server\share\..." or
+// "\\?\UNC\server\...". A drive letter says nothing by itself: the platform knows
+// whether its drive is remote.
+bool isSharePath(const std::string& folder);
+
 // The file's bytes for the answer boxes' texts, in creation order: each text as the box
 // shows it, cut at kMaxTextLength characters, then CR LF.
 std::string progressBytes(const std::vector<std::string>& boxTexts);

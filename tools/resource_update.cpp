@@ -19,10 +19,14 @@ std::string lastError(const char* what) {
 }  // namespace
 
 bool updateResources(const std::string& path, const std::vector<ResourceEntry>& entries,
-                     std::string* error) {
+                     std::string* error, unsigned long* systemCode) {
+  auto failed = [&](const std::string& what) {
+    if (systemCode) *systemCode = GetLastError();
+    if (error) *error = lastError(what.c_str());
+  };
   HANDLE update = BeginUpdateResourceA(path.c_str(), FALSE);
   if (!update) {
-    if (error) *error = lastError("BeginUpdateResource");
+    failed("BeginUpdateResource");
     return false;
   }
   for (const ResourceEntry& e : entries) {
@@ -30,13 +34,13 @@ bool updateResources(const std::string& path, const std::vector<ResourceEntry>& 
     if (!UpdateResourceA(update, resourceType(e.type), MAKEINTRESOURCEA(e.id),
                          MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL), data,
                          static_cast<DWORD>(e.bytes.size()))) {
-      if (error) *error = lastError("UpdateResource") + " for " + e.type + " " + std::to_string(e.id);
+      failed("UpdateResource for " + e.type + " " + std::to_string(e.id));
       EndUpdateResourceA(update, TRUE);  // discard: the file stays as it was
       return false;
     }
   }
   if (!EndUpdateResourceA(update, FALSE)) {
-    if (error) *error = lastError("EndUpdateResource");
+    failed("EndUpdateResource");
     return false;
   }
   return true;

@@ -15,8 +15,9 @@ struct ResourceEntry {
 };
 
 // Adds or replaces the resources in the file at `path` (language neutral). On failure
-// returns false with a reason in *error, and the file is left as it was.
+// returns false with the step that failed in *error and the system's code in *systemCode
+// (0 when it set none), and the file is left as it was.
 bool updateResources(const std::string& path, const std::vector<ResourceEntry>& entries,
-                     std::string* error);
+                     std::string* error, unsigned long* systemCode = nullptr);
 
 }  // namespace lumio

@@ -45,7 +45,7 @@ void bringIntoView(HWND box) {
 
 void saveOnRequest(HWND box) {
   HWND pane = GetParent(box);
-  if (PaneState* state = paneState(pane)) saveProgressOnRequest(*state->quiz, GetParent(pane));
+  if (PaneState* state = paneState(pane)) saveProgressAndTell(*state->quiz, GetParent(pane));
 }
 
 void keyAction(HWND box, WPARAM key) {

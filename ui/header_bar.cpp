@@ -134,7 +134,7 @@ void onCommand(HWND header, WPARAM command) {
   if (command == kLinkLabel) {
     linkOpener(makerUrl());
   } else if (command == kSaveButton && state) {
-    saveProgressOnRequest(*state->quiz, GetParent(header));
+    saveProgressAndTell(*state->quiz, GetParent(header));
   }
 }
 

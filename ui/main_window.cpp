@@ -42,8 +42,10 @@ void onDestroy(HWND window) {
 }
 
 void onClose(HWND window) {
-  if (Quiz* quiz = windowQuiz(window)) saveProgress(*quiz);  // silent: nothing is asked or reported
-  DeleteFileA("lumio.mp3");
+  // Nothing is asked; a save that cannot reach its usual place says where the answers went
+  // (or that they could not be kept), and the window closes all the same. No other file is
+  // deleted here: the clips of a media quiz are its media part's, deleted at exit.
+  if (Quiz* quiz = windowQuiz(window)) saveProgressAndTell(*quiz, window);
   onDestroy(window);
 }
 

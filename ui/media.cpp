@@ -4,6 +4,11 @@
 // in the current directory and hands that name to a media player control hosted in the
 // pane's control 9900; without a player the file goes to the shell's "open" instead.
 //
+// Clip files are only ever ours: each is created new (content/own_files.h), never through a
+// file or link already there, and only the files this run wrote are deleted. Where the
+// current directory cannot take a new file of that name (read-only, or the name taken), the
+// clip goes to a folder of this run in the user's temporary folder, removed at exit.
+//
 // Ownership: this file owns the process-wide media state below. `player` and
 // `playerControls` are references of ours, released by stopMedia before the component
 // library stops (a COM object must not outlive CoUninitialize). The host window belongs to
@@ -18,8 +23,11 @@
 
 #include <cstdio>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "content/message.h"
+#include "content/own_files.h"
 #include "content/quiz_layout.h"
 #include "content/win32_guards.h"
 
@@ -37,6 +45,13 @@ constexpr int kMaxPlayerName = 512;
 
 using AttachControlFn = HRESULT(WINAPI*)(IUnknown* control, HWND host, IUnknown** container);
 
+// A clip file written by this run and not deleted yet.
+struct ClipFile {
+  int number;
+  int type;
+  OwnFile file;
+};
+
 struct MediaState {
   Library atlLibrary;
   AttachControlFn attachControl = nullptr;
@@ -46,6 +61,8 @@ struct MediaState {
   ComPtr<IWMPControls> playerControls;
   int playerMissing = 0;
   int currentClip = 0;
+  std::vector<ClipFile> clipFiles;  // every clip file written and not deleted yet
+  std::string privateFolder;        // made at the first clip the current folder can't take
   HICON playIcon = nullptr;
   HICON stopIcon = nullptr;
   HMODULE clipModule = nullptr;  // null: the executable
@@ -61,14 +78,69 @@ bool isMediaKind(const Quiz& quiz) { return quiz.kind == Audio || quiz.kind == V
 int clipTypeOf(const Quiz& quiz) { return quiz.kind == Video ? kClipTypeVideo : kClipTypeAudio; }
 
 // "lumio<n>.mp3" for audio, "lumio<n>.avi" for video; no directory: the current one.
-void clipFileName(int type, int n, char (&name)[32]) {
+std::string clipFileName(int type, int n) {
+  char name[32];
   std::snprintf(name, sizeof name, type == kClipTypeVideo ? "lumio%d.avi" : "lumio%d.mp3", n);
+  return name;
 }
 
+ClipFile* writtenClip(int type, int n) {
+  for (ClipFile& clip : media.clipFiles)
+    if (clip.type == type && clip.number == n) return &clip;
+  return nullptr;
+}
+
+// Deletes the file this run wrote for clip n, if any; one the player still holds (or whose
+// name now leads elsewhere) stays listed, for the next try and the one at exit.
 void deleteClipFile(int type, int n) {
-  char name[32];
-  clipFileName(type, n, name);
-  DeleteFileA(name);  // no such file, or still held by the player: ignored
+  for (size_t i = 0; i < media.clipFiles.size(); ++i) {
+    ClipFile& clip = media.clipFiles[i];
+    if (clip.type != type || clip.number != n) continue;
+    if (deleteOwnFile(clip.file)) media.clipFiles.erase(media.clipFiles.begin() + static_cast<std::ptrdiff_t>(i));
+    return;
+  }
+}
+
+// The folder of this run in the user's temporary folder, made new at the first call (a name
+// already there, a folder of someone else's, is never used); empty when none can be made.
+const std::string& privateClipFolder() {
+  if (!media.privateFolder.empty()) return media.privateFolder;
+  char temporary[MAX_PATH] = {};
+  const DWORD n = GetTempPathA(MAX_PATH, temporary);
+  if (n == 0 || n >= MAX_PATH) return media.privateFolder;
+  for (unsigned attempt = 0; attempt < 100; ++attempt) {
+    char name[64];
+    std::snprintf(name, sizeof name, "lumio-%lu-%u", static_cast<unsigned long>(GetCurrentProcessId()), attempt);
+    const std::string folder = std::string(temporary) + name;
+    if (CreateDirectoryA(folder.c_str(), nullptr)) {
+      media.privateFolder = folder;
+      break;
+    }
+    if (GetLastError() != ERROR_ALREADY_EXISTS) break;
+  }
+  return media.privateFolder;
+}
+
+bool writeAll(HANDLE file, const BYTE* bytes, DWORD size) {
+  DWORD done = 0;
+  while (done < size) {
+    DWORD written = 0;
+    if (!WriteFile(file, bytes + done, size - done, &written, nullptr) || written == 0) return false;
+    done += written;
+  }
+  return true;
+}
+
+// Writes the clip's bytes into a file made new at `path`; a file cut short (disk full) is
+// deleted again, so that no clip is ever handed on in part.
+bool writeClipAt(const std::string& path, const BYTE* bytes, DWORD size, OwnFile* made) {
+  FileHandle file = createOwnFile(path, made);
+  if (!file.valid()) return false;
+  const bool complete = writeAll(file.get(), bytes, size);
+  const bool closed = file.close();  // before a cut clip is deleted by name
+  if (complete && closed) return true;
+  deleteOwnFile(*made);
+  return false;
 }
 
 // A BSTR made from an ANSI text, freed when the object ends.
@@ -155,8 +227,8 @@ void playClip(const Quiz& quiz, HWND pane, int n) {
   media.currentClip = n;
   if (extractClip(questionMediaId(n), type) != 1) return;
 
-  char name[32];
-  clipFileName(type, n, name);
+  const std::string file = writtenClipPath(n, type);
+  const char* name = file.c_str();
   if (media.playerMissing) {
     shellOpen(pane, "open", name, SW_HIDE);
     return;
@@ -248,25 +320,24 @@ int extractClip(int id, int type) {
   const auto* bytes = static_cast<const BYTE*>(LockResource(loaded));
   if (!bytes) return 0;
 
-  char name[32];
-  clipFileName(type, id - kQuestionMediaBase, name);
-  FileHandle file(CreateFileA(name, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file.valid()) return 1;  // not reported: the player gets a name that isn't there
-  DWORD done = 0;
-  bool complete = true;
-  while (done < size) {
-    DWORD written = 0;
-    if (!WriteFile(file.get(), bytes + done, size - done, &written, nullptr) || written == 0) {
-      complete = false;
-      break;
-    }
-    done += written;
+  const int n = id - kQuestionMediaBase;
+  // A file of this clip from an earlier press goes first; one the player still holds is
+  // ours and holds these very bytes, so it is played again as it is.
+  deleteClipFile(type, n);
+  if (writtenClip(type, n)) return 1;
+  const std::string name = clipFileName(type, n);
+  ClipFile clip = {n, type, {}};
+  if (!writeClipAt(name, bytes, size, &clip.file)) {
+    const std::string& folder = privateClipFolder();
+    if (folder.empty() || !writeClipAt(folder + "\\" + name, bytes, size, &clip.file)) return 0;
   }
-  file.close();  // before a cut clip is deleted by name
-  // A clip cut short (disk full) would be handed on as if whole; remove it, so that the player
-  // or the shell is given a name that does not exist, as with a file that couldn't be created.
-  if (!complete) DeleteFileA(name);
+  media.clipFiles.push_back(clip);
   return 1;  // resource memory needs no release: it lives as long as its module
+}
+
+std::string writtenClipPath(int n, int type) {
+  const ClipFile* clip = writtenClip(type, n);
+  return clip ? clip->file.path : std::string();
 }
 
 void stopMedia(const Quiz& quiz, HWND mainWindow) {
@@ -277,7 +348,11 @@ void stopMedia(const Quiz& quiz, HWND mainWindow) {
   media.mediaHost = nullptr;
   // Our references go before the component library stops: none may outlive CoUninitialize.
   releasePlayer();
-  for (int i = 1; i <= kMaxQuestions; ++i) deleteClipFile(clipTypeOf(quiz), i);
+  // Only the files this run wrote; the folder of this run goes once empty.
+  for (const ClipFile& clip : media.clipFiles) deleteOwnFile(clip.file);
+  media.clipFiles.clear();
+  if (!media.privateFolder.empty()) RemoveDirectoryA(media.privateFolder.c_str());
+  media.privateFolder.clear();
   media.com.reset();
   media.atlLibrary.reset();
   media.attachControl = nullptr;

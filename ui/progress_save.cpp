@@ -13,7 +13,8 @@ namespace lumio {
 namespace {
 
 const char kSaveFailedText[] = "Impossible d'enregistrer les r\xE9ponses.";
-const char kSaveFailedCaption[] = "Lumio";
+const char kSaveCaption[] = "Lumio";
+const char kSavedPerUserText[] = "Les r\xE9ponses sont enregistr\xE9" "es dans ";
 
 // Every box's text as the box shows it (up to 259 characters), in creation order.
 std::vector<std::string> boxTexts(const Quiz& quiz) {
@@ -28,15 +29,21 @@ std::vector<std::string> boxTexts(const Quiz& quiz) {
 
 // Without a pane there are no boxes to read: saving would replace the progress with empty
 // lines, so nothing is written and the save reports failure.
-bool saveProgress(const Quiz& quiz) {
-  if (!quiz.paneWindow) return false;
+SaveResult saveProgress(const Quiz& quiz) {
+  if (!quiz.paneWindow) return SaveResult();
   return writeProgress(boxTexts(quiz));
 }
 
-// An explicit save that cannot write says so; the save on close stays silent, since the
-// player is leaving and could do nothing about it.
-void saveProgressOnRequest(const Quiz& quiz, HWND owner) {
-  if (!saveProgress(quiz)) showMessage(owner, kSaveFailedText, kSaveFailedCaption, kMessageOk | kMessageIconError);
+// Every save that does not reach the quiz's usual place says so, on close too: the answers
+// went to the per-user folder (and where), or nowhere.
+void saveProgressAndTell(const Quiz& quiz, HWND owner) {
+  const SaveResult result = saveProgress(quiz);
+  if (result.outcome == SaveOutcome::SavedPerUser) {
+    const std::string text = kSavedPerUserText + result.perUserFile + ".";
+    showMessage(owner, text.c_str(), kSaveCaption, kMessageOk | kMessageIconInfo);
+  } else if (result.outcome == SaveOutcome::Failed) {
+    showMessage(owner, kSaveFailedText, kSaveCaption, kMessageOk | kMessageIconError);
+  }
 }
 
 }  // namespace lumio

@@ -1,20 +1,23 @@
-// Saving the progress from the question pane's answer boxes: the close's silent save and the
-// explicit one ("Sauver", F2) that says when it fails. The file itself is judge/progress.
+// Saving the progress from the question pane's answer boxes, and telling the pupil when the
+// answers did not reach their usual place. The file itself is judge/progress.
 #pragma once
 
 #include <windows.h>
 
 #include "content/quiz.h"
+#include "judge/progress.h"
 
 namespace lumio {
 
 // Writes every answer box's text of quiz.paneWindow to the progress file (writeProgress).
-// Returns false when it could not be written; without a pane nothing is written at all.
-bool saveProgress(const Quiz& quiz);
+// Without a pane nothing is written at all, and the result says Failed.
+SaveResult saveProgress(const Quiz& quiz);
 
-// The explicit save ("Sauver", F2): saveProgress, and when it fails the message
-// "Impossible d'enregistrer les r\xE9ponses." (caption "Lumio", OK, stop icon) owned by
-// `owner`. The save on close calls saveProgress alone and stays silent.
-void saveProgressOnRequest(const Quiz& quiz, HWND owner);
+// Every save of the player (on close, "Sauver", F2): saveProgress, and when the answers did
+// not reach the quiz's usual place, a message owned by `owner` (caption "Lumio", OK): "Les
+// r\xE9ponses sont enregistr\xE9es dans <file>." with an information icon when they went to
+// the per-user folder instead, "Impossible d'enregistrer les r\xE9ponses." with a stop icon
+// when they went nowhere.
+void saveProgressAndTell(const Quiz& quiz, HWND owner);
 
 }  // namespace lumio

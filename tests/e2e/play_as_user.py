@@ -18,6 +18,7 @@ DIR/read-only). Must run inside the Wine session of scripts/test-bench.
 """
 
 import getpass
+import glob
 import json
 import os
 import shutil
@@ -202,14 +203,16 @@ def check_repaint_after_scroll_and_maximise(desktop, main, shot, background):
     c.finish("after two pages down and maximising (see %s)" % os.path.basename(shot))
 
 
-def per_user_progress(name):
-    """Where the player keeps its progress file when its folder cannot take it: %APPDATA%\\Lumio
-    of the prefix (Wine sets APPDATA itself, from the Unix user's name)."""
+def per_user_progress(stem):
+    """This quiz's files where the player keeps its progress when its folder cannot take it:
+    %APPDATA%\\Lumio of the prefix (Wine sets APPDATA itself, from the Unix user's name), named
+    after the quiz with a short key of the executable's full path beside it (stem-1a2b3c4d.txt)."""
     roaming = os.path.join(os.environ["WINEPREFIX"], "drive_c", "users", getpass.getuser(),
                            "AppData", "Roaming")
     if not os.path.isdir(roaming):
         raise Failure(f"no per-user folder {roaming} in the prefix")
-    return os.path.join(roaming, "Lumio", name)
+    pattern = glob.escape(os.path.join(roaming, "Lumio", stem)) + "-" + "[0-9a-f]" * 8 + ".txt"
+    return sorted(glob.glob(pattern))
 
 
 def set_folder_locked(path, locked):
@@ -246,11 +249,11 @@ def play(args, workdir, locked=False):
     score = (" 1 / %d" % count).encode()
     exe = os.path.join(workdir, os.path.basename(args.quiz))
     shutil.copyfile(args.quiz, exe)
-    progress = os.path.join(workdir, os.path.splitext(os.path.basename(exe))[0] + ".txt")
+    stem = os.path.splitext(os.path.basename(exe))[0]
+    progress = os.path.join(workdir, stem + ".txt")
     if locked:
-        progress = per_user_progress(os.path.basename(progress))
-        if os.path.exists(progress):
-            os.remove(progress)
+        for earlier in per_user_progress(stem):
+            os.remove(earlier)
         set_folder_locked(workdir, True)
     want_file = b"".join(t.encode("cp1252") + b"\r\n" for t in typed) + b"\r\n" * (count - 3)
     shutil.rmtree(artefacts, ignore_errors=True)  # only this run's pictures stay
@@ -300,6 +303,11 @@ def play(args, workdir, locked=False):
     finally:
         desktop.stop()
 
+    if locked:
+        kept = per_user_progress(stem)
+        if len(kept) != 1:
+            raise Failure(f"per-user progress files of {stem} after closing: {kept}")
+        progress = kept[0]
     if not os.path.exists(progress):
         raise Failure(f"no progress file {os.path.basename(progress)} after closing; "
                       f"folder holds {sorted(os.listdir(workdir))}")
@@ -370,8 +378,8 @@ def main(argv):
         shutil.rmtree(workdir, ignore_errors=True)
         shutil.rmtree(locked, ignore_errors=True)
         try:
-            kept = per_user_progress(os.path.splitext(os.path.basename(args.quiz))[0] + ".txt")
-            if os.path.exists(kept):  # no later start of the same quiz may find it
+            # No later start of the same quiz may find them.
+            for kept in per_user_progress(os.path.splitext(os.path.basename(args.quiz))[0]):
                 os.remove(kept)
         except Failure:
             pass

@@ -40,6 +40,41 @@ TEST(ProgressName, FromTheExecutablePath) {
   for (const NameCase& c : cases) EXPECT_EQ(c.name, progressFileNameFor(c.path)) << c.path;
 }
 
+// The per-user file: the progress name with the path's hash beside it, the same for the same
+// path in any case, another for another copy of the same name.
+TEST(ProgressName, PerUserNameIsKeyedByTheFullPath) {
+  const std::string capitals = perUserProgressNameFor("C:\\classe\\Capitales.exe");
+  ASSERT_EQ(capitals.size(), std::string("Capitales-12345678.txt").size()) << capitals;
+  EXPECT_EQ(capitals.substr(0, 10), "Capitales-");
+  EXPECT_EQ(capitals.substr(18), ".txt");
+  EXPECT_EQ(capitals.find_first_not_of("0123456789abcdef", 10), 18u) << capitals;
+  EXPECT_EQ(perUserProgressNameFor("c:\\CLASSE\\Capitales.exe"), capitals) << "paths compare without case";
+  const char* others[] = {"D:\\classe\\Capitales.exe", "C:\\classe2\\Capitales.exe", "C:\\Capitales.exe",
+                          "\\\\serveur\\classe\\Capitales.exe"};
+  for (const char* other : others) {
+    const std::string name = perUserProgressNameFor(other);
+    EXPECT_NE(name, capitals) << other;
+    EXPECT_EQ(name.substr(0, 10), "Capitales-") << other;
+  }
+  // Names that the progress rule makes without ".txt" keep the hash before "txt".
+  EXPECT_EQ(perUserProgressNameFor("C:\\d\\Quiz").substr(0, 2), "Q-");
+  EXPECT_EQ(perUserProgressNameFor("C:\\d\\Quiz").substr(10), "txt");
+}
+
+TEST(ProgressName, SharePaths) {
+  const struct {
+    const char* folder;
+    bool share;
+  } cases[] = {
+      {"\\\\serveur\\classe", true},        {"\\\\serveur\\classe\\cm2", true},
+      {"\\\\?\\UNC\\serveur\\classe", true}, {"\\\\?\\unc\\serveur\\classe", true},
+      {"\\\\?\\C:\\classe", false},          {"\\\\.\\C:\\classe", false},
+      {"C:\\classe", false},                  {"Z:\\", false},
+      {"\\classe", false},                    {"", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(isSharePath(c.folder), c.share) << c.folder;
+}
+
 struct LineCase {
   std::string file;
   size_t boxes;  // nextLine calls, one per answer box

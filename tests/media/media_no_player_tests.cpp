@@ -85,12 +85,21 @@ TEST_P(NoPlayerKindTest, MessageOnceThenClipsGoToTheShell) {
   EXPECT_EQ(host.bottom - host.top, 0);
   EXPECT_EQ(recordedMessages().size(), 1u) << "the message comes once";
 
+  // A name taken by a file of someone else's: the clip is written in a folder of this run
+  // and the shell is given its full path; shutdown deletes that file, and no one else's.
+  writeFile("lumio1" + ext, {1});
   windows.click(kPlayButtonBase + 1);
+  const std::string written = writtenClipPath(1, GetParam().kind == Video ? 2 : 1);
+  ASSERT_EQ(recordedOpens().size(), 3u);
+  EXPECT_EQ(recordedOpens()[2].file, written);
+  EXPECT_NE(written, "lumio1" + ext);
+  EXPECT_EQ(fileBytes(written), first);
   writeFile("lumio50" + ext, {1});
   stopMedia(fixture.quiz(), windows.main());
   EXPECT_FALSE(IsWindow(windows.main()));
-  EXPECT_FALSE(fileExists("lumio1" + ext));
-  EXPECT_FALSE(fileExists("lumio50" + ext));
+  EXPECT_FALSE(fileExists(written));
+  EXPECT_EQ(fileBytes("lumio1" + ext), (std::vector<uint8_t>{1}));
+  EXPECT_EQ(fileBytes("lumio50" + ext), (std::vector<uint8_t>{1}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, NoPlayerKindTest,

@@ -7,6 +7,7 @@
 
 #include "content/quiz_layout.h"
 #include "tests/media/media_fixture.h"
+#include "tests/support/file_links.h"
 #include "ui/media.h"
 
 namespace lumio::testing {
@@ -96,13 +97,121 @@ TEST_F(MediaTest, AudioPlayWritesTheClipAndTheNextPlayReplacesIt) {
 
   windows.click(kPlayButtonBase + 1);
   EXPECT_EQ(fileBytes("lumio1.mp3"), first);
-  // Shutdown deletes the 96 names of the kind, whoever wrote them, and no other file.
-  for (const char* name : {"lumio5.mp3", "lumio96.mp3", "lumio97.mp3", "lumio0.mp3", "lumio5.avi"})
+  EXPECT_EQ(writtenClipPath(1, 1), "lumio1.mp3") << "the usual case: the current folder";
+  // Shutdown deletes the clip files this run wrote, and no other file of such a name.
+  for (const char* name : {"lumio5.mp3", "lumio90.mp3", "lumio96.mp3", "lumio0.mp3", "lumio3.avi"})
     writeFile(name, {7});
   stopMedia(fixture.quiz(), windows.main());
   EXPECT_FALSE(IsWindow(windows.main()));
-  for (const char* name : {"lumio1.mp3", "lumio5.mp3", "lumio96.mp3"}) EXPECT_FALSE(fileExists(name)) << name;
-  for (const char* name : {"lumio97.mp3", "lumio0.mp3", "lumio5.avi"}) EXPECT_TRUE(fileExists(name)) << name;
+  EXPECT_FALSE(fileExists("lumio1.mp3"));
+  for (const char* name : {"lumio5.mp3", "lumio90.mp3", "lumio96.mp3", "lumio0.mp3", "lumio3.avi"})
+    EXPECT_EQ(fileBytes(name), (std::vector<uint8_t>{7})) << name;
+}
+
+// The user's temporary folder, as the platform names it, with its final backslash.
+std::string temporaryFolder() {
+  char folder[MAX_PATH] = {};
+  GetTempPathA(MAX_PATH, folder);
+  return folder;
+}
+
+std::string folderOf(const std::string& path) {
+  const size_t slash = path.find_last_of('\\');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+// Whatever already has a clip's name in the current folder is left as it is, and so is what
+// it leads to: the clip goes to a folder of this run under the user's temporary folder, and
+// that file and folder are all that shutdown removes.
+TEST_F(MediaTest, NamesTakenInTheCurrentFolderAreNeverWrittenThroughNorDeleted) {
+  const auto clip = clipBytes("tone660.mp3");
+  ASSERT_FALSE(clip.empty());
+  const std::string victims = "..\\victims-" + std::to_string(GetCurrentProcessId());
+  const std::string victim = victims + "\\victim.txt";
+  const std::string victimTarget = "../victims-" + std::to_string(GetCurrentProcessId()) + "/victim.txt";
+  const std::vector<uint8_t> victimBytes = {'m', 'i', 'n', 'e'};
+  const struct {
+    const char* what;
+    bool (*make)(const std::string& victimPath, const std::string& target);
+  } cases[] = {
+      {"a file of someone else's", [](const std::string&, const std::string&) {
+         writeFile("lumio2.mp3", {7, 7});
+         return true;
+       }},
+      {"a symbolic link out of the folder",
+       [](const std::string&, const std::string& target) { return makeSymbolicLink("lumio2.mp3", target); }},
+      {"a hard link to a file out of the folder",
+       [](const std::string& path, const std::string&) { return makeHardLink("lumio2.mp3", path); }},
+      {"a link that leads nowhere yet",
+       [](const std::string&, const std::string& target) {
+         return makeSymbolicLink("lumio2.mp3", target.substr(0, target.size() - 4) + "-new.txt");
+       }},
+      {"a folder", [](const std::string&, const std::string&) { return CreateDirectoryA("lumio2.mp3", nullptr) != 0; }},
+  };
+  CreateDirectoryA(victims.c_str(), nullptr);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    writeFile(victim, victimBytes);
+    ASSERT_TRUE(c.make(victim, victimTarget));
+    MediaQuizFixture fixture(Audio, 3, {{2, clip}});
+    ASSERT_EQ(fixture.quiz().kind, Audio);
+    startMedia(fixture.quiz());
+    MediaWindows windows(fixture);
+
+    windows.click(kPlayButtonBase + 2);
+    const std::string written = writtenClipPath(2, 1);
+    EXPECT_EQ(folderOf(folderOf(written)) + "\\", temporaryFolder()) << written;
+    EXPECT_EQ(fileBytes(written), clip);
+    EXPECT_EQ(fileBytes(victim), victimBytes);
+    EXPECT_FALSE(fileExists(victims + "\\victim-new.txt"));
+    pumpMessages(200);
+
+    // A second play of the same clip, and a stop, delete only the file of this run.
+    windows.click(kPlayButtonBase + 2);
+    EXPECT_EQ(fileBytes(writtenClipPath(2, 1)), clip);
+    windows.click(kStopButtonBase + 1);
+    EXPECT_TRUE(nameExists("lumio2.mp3"));
+    EXPECT_EQ(fileBytes(victim), victimBytes);
+
+    windows.click(kPlayButtonBase + 2);
+    const std::string again = writtenClipPath(2, 1);
+    ASSERT_FALSE(again.empty());
+    stopMedia(fixture.quiz(), windows.main());
+    EXPECT_FALSE(fileExists(again));
+    EXPECT_FALSE(fileExists(folderOf(again))) << "the folder of this run goes at exit";
+    EXPECT_TRUE(nameExists("lumio2.mp3"));
+    EXPECT_EQ(fileBytes(victim), victimBytes);
+    EXPECT_TRUE(writtenClipPath(2, 1).empty());
+
+    if (!RemoveDirectoryA("lumio2.mp3")) {
+      EXPECT_TRUE(removeName("lumio2.mp3"));
+    }
+  }
+  removeName(victim);
+  RemoveDirectoryA(victims.c_str());
+}
+
+// A folder where no file can be created, whoever the test runs as: Wine maps drive Z: to the
+// Unix root, and the kernel's /proc refuses new files even to root. It stands for a CD or a
+// locked share: the clips play from the folder of this run.
+TEST_F(MediaTest, AReadOnlyFolderPlaysItsClipsFromAFolderOfThisRun) {
+  const auto first = clipBytes("tone440.mp3");
+  MediaQuizFixture fixture(Audio, 2, {{1, first}});
+  ASSERT_EQ(fixture.quiz().kind, Audio);
+  char previous[MAX_PATH] = {};
+  GetCurrentDirectoryA(MAX_PATH, previous);
+  ASSERT_TRUE(SetCurrentDirectoryA("Z:\\proc"));
+  startMedia(fixture.quiz());
+  MediaWindows windows(fixture);
+  windows.click(kPlayButtonBase + 1);
+  const std::string written = writtenClipPath(1, 1);
+  EXPECT_EQ(folderOf(folderOf(written)) + "\\", temporaryFolder()) << written;
+  EXPECT_EQ(fileBytes(written), first);
+  pumpMessages(200);
+  stopMedia(fixture.quiz(), windows.main());
+  SetCurrentDirectoryA(previous);
+  EXPECT_FALSE(fileExists(written));
+  EXPECT_FALSE(fileExists(folderOf(written)));
 }
 
 TEST_F(MediaTest, StopBeforeAnyPlayChangesNothing) {
@@ -203,17 +312,10 @@ TEST_F(MediaTest, ExtractClipWritesTheResourceBytesUnderTheNameOfItsType) {
   EXPECT_EQ(fileBytes("lumio5.avi"), bytes);
   EXPECT_EQ(extractClip(405, 1), 1);
   EXPECT_EQ(fileBytes("lumio5.mp3"), bytes);
-  // A file already there is replaced whole, not overwritten in part.
+  // A clip file of this run, changed since, is written again whole, not overwritten in part.
   writeFile("lumio5.mp3", std::vector<uint8_t>(bytes.size() * 2, 0xEE));
   EXPECT_EQ(extractClip(405, 1), 1);
   EXPECT_EQ(fileBytes("lumio5.mp3"), bytes);
-  // A clip file that can't be created (a folder has its name) is not reported: the result is
-  // still 1, and whatever has the name is left alone.
-  ASSERT_TRUE(DeleteFileA("lumio5.avi"));
-  ASSERT_TRUE(CreateDirectoryA("lumio5.avi", nullptr));
-  EXPECT_EQ(extractClip(405, 2), 1);
-  EXPECT_TRUE(GetFileAttributesA("lumio5.avi") & FILE_ATTRIBUTE_DIRECTORY);
-  RemoveDirectoryA("lumio5.avi");
   EXPECT_EQ(extractClip(406, 1), 0) << "no such resource";
   EXPECT_FALSE(fileExists("lumio6.mp3"));
   EXPECT_EQ(extractClip(405, 3), 0) << "no such clip type";

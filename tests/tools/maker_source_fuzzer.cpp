@@ -1,6 +1,11 @@
 // Fuzz target: any bytes as a quiz source. Reading must never fail in any other way than a
 // located fault; an accepted quiz must pack, and the source that unpack would write for it
 // must read back to the same content. Windows-1252 to UTF-8 and back must give the bytes.
+// Each input runs on a thread with the builder's stack on Windows, 1 MB (Linux gives 8),
+// and the inputs run long (see CMakeLists.txt): a deep source must fail as a located fault
+// there, not overflow the stack.
+#include <pthread.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -31,9 +36,7 @@ bool sameContent(const lumio::QuizContent& a, const lumio::QuizContent& b) {
          a.codes == b.codes;
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+void testOneInput(const uint8_t* data, size_t size) {
   std::string bytes(reinterpret_cast<const char*>(data), size);
   EncodingResult back = utf8ToWindows1252(windows1252ToUtf8(bytes));
   if (!back.ok || back.text != bytes) std::abort();
@@ -43,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<Diagnostic> errors;
   if (!readQuizSourceText("/nonexistent/fuzz.toml", bytes, &quiz, &errors)) {
     if (errors.empty()) std::abort();
-    return 0;
+    return;
   }
   std::vector<lumio::ResourceEntry> entries;
   std::string reason;
@@ -57,5 +60,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<Diagnostic> againErrors;
   if (!readQuizSourceText("/nonexistent/fuzz.toml", written, &again, &againErrors)) std::abort();
   if (!sameContent(quiz.content, again.content)) std::abort();
+}
+
+struct Input {
+  const uint8_t* data;
+  size_t size;
+};
+
+void* runInput(void* input) {
+  const Input* in = static_cast<const Input*>(input);
+  testOneInput(in->data, in->size);
+  return nullptr;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  constexpr size_t kWindowsStack = 1 << 20;
+  pthread_attr_t attributes;
+  pthread_attr_init(&attributes);
+  pthread_attr_setstacksize(&attributes, kWindowsStack);
+  Input input{data, size};
+  pthread_t thread;
+  if (pthread_create(&thread, &attributes, runInput, &input) != 0) std::abort();
+  pthread_join(thread, nullptr);
+  pthread_attr_destroy(&attributes);
   return 0;
 }

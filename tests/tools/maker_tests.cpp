@@ -26,12 +26,15 @@
 #include "pictures/dib_info.h"
 #include "tests/support/message_recorder.h"
 #include "tools/maker/catalogue.h"
+#include "tools/maker/file_io.h"
 #include "tools/maker/maker.h"
 #include "tools/maker/messages.h"
+#include "tools/maker/pe_layout.h"
 #include "tools/maker/picture_fitting.h"
 #include "tools/maker/quiz_module.h"
 #include "tools/maker/quiz_resources.h"
 #include "tools/maker/quiz_source.h"
+#include "tools/maker/quiz_verify.h"
 #include "tools/maker/text_encoding.h"
 #include "tools/maker/text_fit.h"
 #include "tools/resource_update.h"
@@ -260,7 +263,8 @@ TEST(MakerEncoding, Windows1252TableBothWays) {
       {"\xE2\x82\xAC", "\x80"},            // euro sign
       {"\xC5\x93\xC5\x92", "\x9C\x8C"},    // oe, OE ligatures
       {"\xC5\xB8", "\x9F"},                // Y with diaeresis
-      {"\xE2\x80\x99", "\x92"},            // right single quotation mark
+      {"\xE2\x80\x98\xE2\x80\x99", "\x91\x92"},  // single quotation marks, left then right
+      {"\xE2\x80\x9C\xE2\x80\x9D", "\x93\x94"},  // double quotation marks, left then right
       {"\xC3\xA9\xC3\x89\xC3\xBF", "\xE9\xC9\xFF"},
       {"\xC2\xA0\xC2\xAB", "\xA0\xAB"},    // no-break space, guillemet
   };
@@ -299,8 +303,11 @@ TEST(MakerEncoding, RefusesWhatHasNoWindows1252Form) {
 // ---- faulty sources -----------------------------------------------------------------------
 
 const char kJpeg[] = "\xFF\xD8\xFF\xE0 not really a picture, but its signature";
-const char kMp3[] = "ID3\x03 a clip";
+// Texts that begin as an MP3 (an ID3 tag of no length) and as an AVI would: no clips.
+const char kMp3[] = "ID3\x03\0\0\0\0\0\0 a text, no clip";
 const char kAvi[] = "RIFF\x10\0\0\0AVI LIST";
+// A real clip of the test media.
+std::string clipFile(const char* name) { return readFile(hostPath(LUMIO_SOURCE_ROOT) + "/tests/media/clips/" + name); }
 
 std::string textQuiz(const std::string& quizExtra, const std::string& questions) {
   return "[quiz]\ntitle = \"T\"\n" + quizExtra + "\n" + questions;
@@ -347,6 +354,13 @@ std::string bigAudioQuiz() {
          "\"\nclip = \"c.mp3\"\n";
   return s;
 }
+
+std::string repeated(const std::string& piece, int times) {
+  std::string s;
+  for (int i = 0; i < times; ++i) s += piece;
+  return s;
+}
+const std::string kTooDeep = "tables, arrays or dotted keys nested more than 32 deep; a quiz source needs three levels at most";
 
 std::vector<Mistake> mistakes() {
   std::string long260(260, 'a');
@@ -409,6 +423,15 @@ std::vector<Mistake> mistakes() {
       {"accent in single quotes", "[quiz]\ntitle = 'Caf\xC3\xA9'\n" + kOneQuestion, none,
        notWritten("q.toml:2:13: error: the character '\xC3\xA9' (U+00E9) is in a 'single-quoted' text; write texts "
                   "with accents between \"double quotes\"")},
+      // ---- nesting far beyond a quiz's, stopped before the parser's recursion overflows
+      {"dotted key 60000 deep", "[quiz]\ntitle = \"T\"\nx" + repeated(".a", 60000) + " = 1\n" + kOneQuestion, none,
+       notWritten("q.toml:3:66: error: " + kTooDeep)},
+      {"table header 60000 deep", "[quiz]\ntitle = \"T\"\n[" + repeated("a.", 60000) + "a]\n" + kOneQuestion, none,
+       notWritten("q.toml:3:65: error: " + kTooDeep)},
+      {"lists 60000 deep", "[quiz]\ntitle = \"T\"\ncodes = " + repeated("[", 60000) + "\n" + kOneQuestion, none,
+       notWritten("q.toml:3:41: error: " + kTooDeep)},
+      {"inline tables 60000 deep", "[quiz]\ntitle = \"T\"\nx = " + repeated("{a = ", 60000) + "\n" + kOneQuestion,
+       none, notWritten("q.toml:3:165: error: " + kTooDeep)},
       // ---- fields
       {"no quiz table", kOneQuestion, none, notWritten("q.toml: error: quiz: the source needs a [quiz] table")},
       {"title missing", "[quiz]\nauthor = \"A\"\n" + kOneQuestion, none,
@@ -514,6 +537,15 @@ std::vector<Mistake> mistakes() {
                                                 "answer = \"x\"\nclip = \"fake.avi\"\n", none,
        notWritten("q.toml:6:8: error: question 1 clip: the file 'fake.avi' is not an AVI file; a video quiz plays "
                   "AVI clips")},
+      // A file that only starts as a clip does: its structure is what counts.
+      {"a text named and begun as an MP3", "[quiz]\ntitle = \"T\"\nkind = \"audio\"\n[[question]]\nanswer = \"x\"\n"
+                                           "clip = \"text.mp3\"\n", none,
+       notWritten("q.toml:6:8: error: question 1 clip: the file 'text.mp3' is not a whole MP3 clip: it holds no MPEG "
+                  "audio frame")},
+      {"a text named and begun as an AVI", "[quiz]\ntitle = \"T\"\nkind = \"video\"\n[[question]]\nanswer = \"x\"\n"
+                                           "clip = \"text.avi\"\n", none,
+       notWritten("q.toml:6:8: error: question 1 clip: the file 'text.avi' is not a whole AVI clip: its RIFF form "
+                  "runs past the end of the file")},
       {"picture in a text quiz", textQuiz("", kOneQuestion + "picture = \"p.jpg\"\n"), none,
        notWritten("q.toml:7:11: error: question 1 picture: pictures belong in a picture quiz")},
       // ---- the output
@@ -562,9 +594,11 @@ TEST(MakerFaults, EachTeacherMistakeGetsItsMessageAndTouchesNoFile) {
   for (const Mistake& c : mistakes()) {
     SCOPED_TRACE(c.name);
     TempDir dir;
-    dir.write("c.mp3", std::string(kMp3, sizeof kMp3 - 1));
-    dir.write("v.avi", std::string(kAvi, sizeof kAvi - 1));
-    dir.write("fake.avi", std::string(kMp3, sizeof kMp3 - 1));
+    dir.write("c.mp3", clipFile("tone440.mp3"));
+    dir.write("v.avi", clipFile("bars.avi"));
+    dir.write("fake.avi", clipFile("tone440.mp3"));
+    dir.write("text.mp3", std::string(kMp3, sizeof kMp3 - 1));
+    dir.write("text.avi", std::string(kAvi, sizeof kAvi - 1));
     dir.write("p.jpg", std::string(kJpeg, sizeof kJpeg - 1));
     dir.write("empty.jpg", "");
     dir.write("broken.png", std::string("\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR cut short", 25));
@@ -603,11 +637,116 @@ TEST(MakerFaults, EachTeacherMistakeGetsItsMessageAndTouchesNoFile) {
   }
 }
 
+// The player a quiz is written into is checked before anything is written: a program that
+// is not a Lumio player, and a player whose headers have no room for the update, are refused
+// with their reason, and the folder is left as it was.
+TEST(MakerFaults, APlayerIsCheckedBeforeAnythingIsWritten) {
+  TempDir dir;
+  dir.write("q.toml", textQuiz("codes = [\"C\"]\n", kOneQuestion));
+  const std::string player = readFile(kPlayer);
+  ASSERT_GT(player.size(), 0x200u);
+  PeLayout layout;
+  std::string problem;
+  std::vector<uint8_t> bytes(player.begin(), player.end());
+  ASSERT_TRUE(readPeLayout(bytes, &layout, &problem)) << problem;
+  // The headers' room cut to the end of the section table: no header can be added.
+  uint32_t peAt = 0;
+  std::memcpy(&peAt, player.data() + 0x3C, 4);
+  std::string tight = player;
+  const uint32_t headers = layout.sectionTableEnd;
+  std::memcpy(&tight[peAt + 24 + 60], &headers, 4);
+  dir.write("tight.exe", tight);
+  fs::copy_file(fs::path(hostPath(LUMIO_TEST_BIN)) / "lumio_fixture_template.dll", dir.file("other.exe"));
+  const struct {
+    const char* player;
+    std::string err;
+  } cases[] = {
+      {"other.exe", "other.exe: error: is not a Lumio player (its version block does not name it): --player names a "
+                    "player executable (lumio.exe)\n"},
+      {"tight.exe", "tight.exe: error: has no room in its headers for the quiz's resources; build on a player made "
+                    "by this project\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.player);
+    std::map<std::string, std::string> before = dir.contents();
+    std::string cwd = fs::current_path().string();
+    fs::current_path(dir.file(""));
+    RunResult r = run({"build", "q.toml", "-o", "quiz.exe", "--player", c.player});
+    fs::current_path(cwd);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_TRUE(dir.contents() == before) << "a file was changed, added or removed";
+  }
+}
+
+// The written quiz is read back: a resource that is not what was meant, a quiz resource
+// nobody wrote, or entry code that is not the player's, and the quiz is refused.
+TEST(MakerFaults, AWrittenQuizIsReadBackBeforeItCounts) {
+  TempDir dir;
+  dir.write("q.toml", textQuiz("codes = [\"C\"]\n", kOneQuestion));
+  ASSERT_EQ(run({"build", dir.file("q.toml"), "-o", dir.file("quiz.exe"), "--player", kPlayer}).status, 0);
+  QuizSource quiz;
+  std::vector<Diagnostic> errors;
+  ASSERT_TRUE(readQuizSource(dir.file("q.toml"), &quiz, &errors));
+  std::vector<ResourceEntry> entries;
+  std::string reason;
+  ASSERT_TRUE(makeQuizResources(quiz, &entries, &reason)) << reason;
+  const std::string playerText = readFile(kPlayer);
+  const std::vector<uint8_t> player(playerText.begin(), playerText.end());
+  std::string problem;
+  EXPECT_TRUE(verifyWrittenQuiz(dir.file("quiz.exe"), player, entries, &problem)) << problem;
+
+  std::vector<ResourceEntry> changed = entries;
+  ASSERT_FALSE(changed[0].bytes.empty());
+  changed[0].bytes[0] ^= 1;
+  EXPECT_FALSE(verifyWrittenQuiz(dir.file("quiz.exe"), player, changed, &problem));
+  EXPECT_EQ(problem, "the written quiz did not come out as a working program (resource " + changed[0].type + " " +
+                         std::to_string(changed[0].id) + " is not what was written); nothing was written");
+  std::vector<ResourceEntry> fewer(entries.begin() + 1, entries.end());
+  EXPECT_FALSE(verifyWrittenQuiz(dir.file("quiz.exe"), player, fewer, &problem));
+  EXPECT_EQ(problem, "the written quiz did not come out as a working program (it holds quiz resources that were "
+                     "not written); nothing was written");
+
+  // Entry code overwritten (what an update without room for its header did).
+  std::string quizText = readFile(dir.file("quiz.exe"));
+  std::vector<uint8_t> quizBytes(quizText.begin(), quizText.end());
+  PeLayout layout;
+  ASSERT_TRUE(readPeLayout(quizBytes, &layout, &problem)) << problem;
+  for (const PeSection& s : layout.sections)
+    if (layout.entryPoint >= s.virtualAddress && layout.entryPoint - s.virtualAddress < s.rawSize)
+      quizText[s.rawStart + (layout.entryPoint - s.virtualAddress)] ^= 0x5A;
+  dir.write("spoilt.exe", quizText);
+  EXPECT_FALSE(verifyWrittenQuiz(dir.file("spoilt.exe"), player, entries, &problem));
+  EXPECT_EQ(problem, "the written quiz did not come out as a working program (the code at its entry point is not "
+                     "the player's); nothing was written");
+}
+
+// A system failure is said in words, with what to do where there is something: never the
+// "success" of a failure that set no code, never a bare number.
+TEST(MakerFaults, SystemFailuresInPlainWords) {
+  const struct {
+    unsigned long code;
+    std::string words;
+  } cases[] = {
+      {ERROR_SUCCESS, "the system gives no reason"},
+      {ERROR_DISK_FULL, "the disk is full; free some space on it or write to another disk"},
+      {ERROR_HANDLE_DISK_FULL, "the disk is full; free some space on it or write to another disk"},
+      {ERROR_NOT_ENOUGH_MEMORY, kOutOfMemoryText},
+      {ERROR_OUTOFMEMORY, kOutOfMemoryText},
+  };
+  for (const auto& c : cases) EXPECT_EQ(systemMessage(c.code), c.words) << c.code;
+  EXPECT_NE(std::string(kOutOfMemoryText).find("fit the pictures"), std::string::npos);
+  EXPECT_EQ(systemMessage(ERROR_FILE_NOT_FOUND).find("error"), std::string::npos) << systemMessage(ERROR_FILE_NOT_FOUND);
+}
+
 // What editors on Windows write is no mistake: a UTF-8 signature, CR LF line ends.
 TEST(MakerFaults, SignatureAndWindowsLineEndsAreAccepted) {
   struct Case { const char* name; std::string source; } cases[] = {
       {"UTF-8 signature", "\xEF\xBB\xBF" + textQuiz("codes = [\"C\"]\n", kOneQuestion)},
       {"CR LF", "[quiz]\r\ntitle = \"Caf\xC3\xA9\"\r\ncodes = [\"C\"]\r\n\r\n[[question]]\r\nprompt = \"P\"\r\nanswer = \"Paris\"\r\n"},
+      // Brackets and dots in texts and comments are text, not nesting.
+      {"brackets in texts and comments", "[quiz]\ntitle = \"" + repeated("[{.", 5) + "\" # " + repeated("[{.", 100) +
+                                             "\ncodes = [\"C\"]\n" + kOneQuestion + "# " + repeated("[", 100) + "\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -3,11 +3,14 @@
 // identifiers, judged through the same calls the pane makes.
 #include <windows.h>
 
+#include <shlobj.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -19,6 +22,7 @@
 #include "content/quiz_record.h"
 #include "judge/progress.h"
 #include "judge/verdict.h"
+#include "tests/support/file_links.h"
 #include "tests/support/fixture_module.h"
 #include "tests/support/message_recorder.h"
 #include "ui/box_judge.h"
@@ -68,6 +72,12 @@ std::vector<uint8_t> tinyBmp() {
 
 using Recorded = lumio::testing::RecordedMessage;
 using lumio::testing::recordMessage;
+using lumio::testing::makeHardLink;
+using lumio::testing::makeSymbolicLink;
+using lumio::testing::nameExists;
+using lumio::testing::removeName;
+using lumio::testing::shareFolder;
+using lumio::testing::unshareFolder;
 std::vector<Recorded>& messages = lumio::testing::recordedMessages();
 
 struct QuizSetup {
@@ -486,14 +496,28 @@ class ProgressFile : public JudgeWindows {
     RemoveDirectoryA(kTemporaryName);
     SetCurrentDirectoryA(previous_.c_str());
     RemoveDirectoryA(directory_.c_str());
-    DeleteFileA(perUserFile().c_str());
-    DeleteFileA((perUserFile() + ".tmp").c_str());
+    // Whatever a test left in the per-user folder, so that the next one starts without it.
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((appData_ + "\\Lumio\\*").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+      do {
+        DeleteFileA((appData_ + "\\Lumio\\" + found.cFileName).c_str());
+      } while (FindNextFileA(search, &found));
+      FindClose(search);
+    }
     RemoveDirectoryA((appData_ + "\\Lumio").c_str());
     RemoveDirectoryA(appData_.c_str());
     SetEnvironmentVariableA("APPDATA", previousAppData_.empty() ? nullptr : previousAppData_.c_str());
   }
 
-  std::string perUserFile() const { return appData_ + "\\Lumio\\" + kName; }
+  // This copy's file in the per-user folder: keyed by the test program's full path.
+  std::string perUserFile() const { return appData_ + "\\Lumio\\" + perUserProgressNameFor(modulePath()); }
+  static std::string modulePath() {
+    char path[MAX_PATH] = {};
+    GetModuleFileNameA(nullptr, path, MAX_PATH);
+    return path;
+  }
+  SaveOutcome save() { return saveProgress(*quiz_).outcome; }
   static std::string readFileAt(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -564,14 +588,14 @@ TEST_F(ProgressFile, SavedByteForByte) {
   setup.answers = {{"Paris", "France"}, {"Rome", "Italie"}, {"\xC9" "dith", "Piaf"}};
   build(setup);
   quiz_->paneWindow = pane_;
-  ASSERT_TRUE(saveProgress(*quiz_));
+  ASSERT_EQ(SaveOutcome::SavedHome, save());
   EXPECT_EQ("\r\n\r\n\r\n\r\n\r\n\r\n", readFile()) << "six empty lines, twelve bytes";
 
   SetDlgItemTextA(pane_, 4001, "  Paris ");
   SetDlgItemTextA(pane_, 4004, "itALie");
   SetDlgItemTextA(pane_, 4005, "\xC9" "dith");
   SetDlgItemTextA(pane_, 4006, std::string(300, 'z').c_str());
-  ASSERT_TRUE(saveProgress(*quiz_));
+  ASSERT_EQ(SaveOutcome::SavedHome, save());
   EXPECT_EQ("  Paris \r\n\r\n\r\nitALie\r\n\xC9" "dith\r\n" + std::string(259, 'z') + "\r\n", readFile());
   EXPECT_TRUE(strayFiles().empty());
 }
@@ -593,7 +617,7 @@ TEST_F(ProgressFile, RestoredAndJudgedAsSaved) {
 
   // The extra line is lost at the next save; the boxes come back byte for byte.
   quiz_->paneWindow = pane_;
-  ASSERT_TRUE(saveProgress(*quiz_));
+  ASSERT_EQ(SaveOutcome::SavedHome, save());
   EXPECT_EQ("  Paris \r\nRom\r\n\r\n", readFile());
 }
 
@@ -628,47 +652,106 @@ TEST_F(ProgressFile, MissingOrEmptyFileReadsAsEmpty) {
   closeProgressReader(reader);
 }
 
-TEST_F(ProgressFile, AFailedSaveLeavesThePreviousFileAlone) {
+// Any save that cannot replace the progress file here keeps the answers in this copy's
+// per-user file and leaves the file here as it was; the pupil is told where they went.
+TEST_F(ProgressFile, AFileThatCannotBeReplacedKeepsTheAnswersPerUserAndSaysWhere) {
   QuizSetup setup;
-  setup.answers = {{"Paris", ""}};
+  setup.answers = {{"Paris", ""}, {"Rome", ""}};
   build(setup);
   SetDlgItemTextA(pane_, 4001, "new answer");
 
   writeFile("old\r\n");
   quiz_->paneWindow = nullptr;  // no pane: nothing to read, nothing written
-  EXPECT_FALSE(saveProgress(*quiz_));
+  EXPECT_EQ(SaveOutcome::Failed, save());
   EXPECT_EQ("old\r\n", readFile());
-
   quiz_->paneWindow = pane_;
-  ASSERT_TRUE(SetFileAttributesA(kName, FILE_ATTRIBUTE_READONLY));
-  EXPECT_FALSE(saveProgress(*quiz_));
-  EXPECT_EQ("old\r\n", readFile());
-  EXPECT_TRUE(strayFiles().empty());
-  SetFileAttributesA(kName, FILE_ATTRIBUTE_NORMAL);
-  DeleteFileA(kName);
 
-  ASSERT_TRUE(CreateDirectoryA(kName, nullptr));  // the name is taken by a directory
-  EXPECT_FALSE(saveProgress(*quiz_));
+  HANDLE held = INVALID_HANDLE_VALUE;
+  const struct {
+    const char* what;
+    std::function<void()> make, undo;
+  } cases[] = {
+      {"a read-only file", [] { SetFileAttributesA(kName, FILE_ATTRIBUTE_READONLY); },
+       [] { SetFileAttributesA(kName, FILE_ATTRIBUTE_NORMAL); }},
+      {"a file another program holds without sharing",
+       [&] { held = CreateFileA(kName, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr); },
+       [&] { CloseHandle(held); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    writeFile("old\r\n");
+    DeleteFileA(perUserFile().c_str());
+    c.make();
+    messages.clear();
+    saveProgressAndTell(*quiz_, header_);
+    c.undo();
+    EXPECT_EQ("old\r\n", readFile());
+    EXPECT_EQ("new answer\r\n\r\n", readFileAt(perUserFile()));
+    EXPECT_TRUE(strayFiles().empty()) << "a failed save's temporary file is deleted";
+    ASSERT_EQ(1u, messages.size());
+    EXPECT_EQ("Les r\xE9ponses sont enregistr\xE9" "es dans " + perUserFile() + ".", messages[0].text);
+    EXPECT_EQ("Lumio", messages[0].caption);
+    EXPECT_EQ(static_cast<unsigned>(MB_OK | MB_ICONINFORMATION), messages[0].flags);
+    EXPECT_EQ(static_cast<WindowHandle>(header_), messages[0].owner);
+  }
+
+  // The name taken by a directory: the same, and the directory stays.
+  DeleteFileA(kName);
+  ASSERT_TRUE(CreateDirectoryA(kName, nullptr));
+  EXPECT_EQ(SaveOutcome::SavedPerUser, save());
   EXPECT_TRUE(strayFiles().empty());
   EXPECT_EQ(FILE_ATTRIBUTE_DIRECTORY, GetFileAttributesA(kName) & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-TEST_F(ProgressFile, ALeftoverOfACrashedSaveIsTakenByTheNextSave) {
-  // A crash between writing the temporary file and the replace leaves it behind, with
-  // whatever it held.
-  std::ofstream(kTemporaryName, std::ios::binary) << "half-written\r\nli";
+// The temporary file is made new every time: a leftover of its name, whatever it is, is
+// never written through, truncated or deleted, and neither is what it leads to.
+TEST_F(ProgressFile, ATemporaryNameAlreadyTakenIsNeverOpened) {
+  const std::string victims = previous_ + "\\victims-" + std::to_string(GetCurrentProcessId());
+  const std::string victim = victims + "\\victim2.txt";
+  const std::string target = "../victims-" + std::to_string(GetCurrentProcessId()) + "/victim2.txt";
+  CreateDirectoryA(victims.c_str(), nullptr);
+  const struct {
+    const char* what;
+    std::function<bool()> make;
+  } cases[] = {
+      {"a leftover of a crashed save",
+       [] {
+         std::ofstream(kTemporaryName, std::ios::binary) << "half-written\r\nli";
+         return true;
+       }},
+      {"a symbolic link out of the folder", [&] { return makeSymbolicLink(kTemporaryName, target); }},
+      {"a hard link to a file out of the folder", [&] { return makeHardLink(kTemporaryName, victim); }},
+      {"a link that leads nowhere yet",
+       [&] { return makeSymbolicLink(kTemporaryName, target.substr(0, target.size() - 4) + "-new.txt"); }},
+      {"a folder", [] { return CreateDirectoryA(kTemporaryName, nullptr) != 0; }},
+  };
   QuizSetup setup;
   setup.answers = {{"Paris", ""}, {"Rome", ""}};
   build(setup);
   quiz_->paneWindow = pane_;
   SetDlgItemTextA(pane_, 4002, "Rome");
-  ASSERT_TRUE(saveProgress(*quiz_));
-  EXPECT_EQ("\r\nRome\r\n", readFile());
-  EXPECT_EQ((std::vector<std::string>{}), strayFiles());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::ofstream(victim, std::ios::binary | std::ios::trunc) << "mine";
+    ASSERT_TRUE(c.make());
+    const std::vector<std::string> before = strayFiles();
+    EXPECT_EQ(SaveOutcome::SavedHome, save());
+    EXPECT_EQ("\r\nRome\r\n", readFile());
+    EXPECT_EQ(before, strayFiles()) << "the leftover stays, and nothing more is left";
+    EXPECT_TRUE(nameExists(kTemporaryName));
+    EXPECT_EQ("mine", readFileAt(victim));
+    EXPECT_FALSE(nameExists(victims + "\\victim2-new.txt"));
+    if (!RemoveDirectoryA(kTemporaryName)) {
+      EXPECT_TRUE(removeName(kTemporaryName));
+    }
+  }
+  removeName(victim);
+  RemoveDirectoryA(victims.c_str());
 }
 
 // Closing from a folder that cannot be written keeps the answers in the per-user folder,
-// and the next start finds them there: answer, close, reopen, answers back.
+// and the next start finds them there: answer, close, reopen, answers back. A folder that
+// holds no progress file makes the per-user folder the quiz's usual place: nothing is said.
 TEST_F(ProgressFile, AnUnwritableFolderKeepsTheAnswersPerUser) {
   ASSERT_TRUE(SetCurrentDirectoryA(kUnwritableFolder));
   ASSERT_FALSE(canCreateFileIn(".")) << kUnwritableFolder << " takes new files here";
@@ -678,7 +761,7 @@ TEST_F(ProgressFile, AnUnwritableFolderKeepsTheAnswersPerUser) {
   quiz_->paneWindow = pane_;
   answerQuestion(1, "  paris ");
   answerQuestion(3, "Ber");
-  ASSERT_TRUE(saveProgress(*quiz_));  // the close's save
+  ASSERT_EQ(SaveOutcome::SavedHome, save());  // the close's save
   EXPECT_EQ("  paris \r\n\r\nBer\r\n", readFileAt(perUserFile()));
   EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA((perUserFile() + ".tmp").c_str()));
 
@@ -692,52 +775,134 @@ TEST_F(ProgressFile, AnUnwritableFolderKeepsTheAnswersPerUser) {
   EXPECT_EQ("Quasiment", verdict(4003));
   EXPECT_EQ(" 1 / 3", textOf(header_, kScoreLabel));
 
-  // The explicit save there succeeds too, silently.
   quiz_->paneWindow = pane_;
   SetDlgItemTextA(pane_, 4002, "Rome");
-  saveProgressOnRequest(*quiz_, header_);
+  saveProgressAndTell(*quiz_, header_);
   EXPECT_TRUE(messages.empty());
   EXPECT_EQ("  paris \r\nRome\r\nBer\r\n", readFileAt(perUserFile()));
 }
 
-TEST_F(ProgressFile, AWritableFolderKeepsItsOwnFile) {
+// A process started without APPDATA still has a per-user folder: the shell's.
+TEST_F(ProgressFile, WithoutAppDataTheShellNamesThePerUserFolder) {
+  char shellFolder[MAX_PATH] = {};
+  ASSERT_TRUE(SUCCEEDED(SHGetFolderPathA(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, shellFolder)));
+  const std::string expected = std::string(shellFolder) + "\\Lumio\\" + perUserProgressNameFor(modulePath());
+  ASSERT_TRUE(SetCurrentDirectoryA(kUnwritableFolder));
+  SetEnvironmentVariableA("APPDATA", nullptr);
+  EXPECT_EQ(expected, perUserProgressPath());
+  QuizSetup setup;
+  setup.answers = {{"Paris", ""}};
+  build(setup);
+  quiz_->paneWindow = pane_;
+  SetDlgItemTextA(pane_, 4001, "Paris");
+  const bool existed = GetFileAttributesA(expected.c_str()) != INVALID_FILE_ATTRIBUTES;
+  EXPECT_EQ(SaveOutcome::SavedHome, save());
+  EXPECT_EQ("Paris\r\n", readFileAt(expected));
+  if (!existed) DeleteFileA(expected.c_str());
+  RemoveDirectoryA((std::string(shellFolder) + "\\Lumio").c_str());  // only when nothing else is left there
+}
+
+// Two quizzes of the same name keep apart: a per-user file of another copy (another key), or
+// of the bare name, is never read for this one.
+TEST_F(ProgressFile, ThePerUserFileBelongsToThisCopyOnly) {
+  ASSERT_TRUE(SetCurrentDirectoryA(kUnwritableFolder));
+  ASSERT_TRUE(CreateDirectoryA((appData_ + "\\Lumio").c_str(), nullptr));
+  const std::string other = appData_ + "\\Lumio\\" + perUserProgressNameFor("C:\\autre\\" + std::string(kName));
+  const std::string bare = appData_ + "\\Lumio\\" + kName;
+  ASSERT_NE(other, perUserFile());
+  std::ofstream(other, std::ios::binary) << "Rome\r\n";
+  std::ofstream(bare, std::ios::binary) << "Rome\r\n";
+  QuizSetup setup;
+  setup.answers = {{"Paris", ""}};
+  build(setup);
+  restore();
+  EXPECT_EQ((std::vector<std::string>{""}), boxTexts());
+  std::ofstream(perUserFile(), std::ios::binary) << "Paris\r\n";
+  restore();
+  EXPECT_EQ((std::vector<std::string>{"Paris"}), boxTexts());
+  DeleteFileA(other.c_str());
+  DeleteFileA(bare.c_str());
+}
+
+// Of the file here and the per-user one, the start reads the one written last: the answers
+// that a failed save put in the per-user folder come back, and once a save here works again,
+// its file is the newer one.
+TEST_F(ProgressFile, TheStartReadsTheNewerOfTheTwoFiles) {
   QuizSetup setup;
   setup.answers = {{"Paris", ""}, {"Rome", ""}};
   build(setup);
   quiz_->paneWindow = pane_;
   SetDlgItemTextA(pane_, 4001, "Paris");
-  ASSERT_TRUE(saveProgress(*quiz_));
+  ASSERT_EQ(SaveOutcome::SavedHome, save());
   EXPECT_EQ("Paris\r\n\r\n", readFile());
   EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA((appData_ + "\\Lumio").c_str()))
       << "nothing goes to the per-user folder";
 
-  // A file here is read, not the per-user one; with none here, the per-user one is.
+  auto setWritten = [](const std::string& path, int minutesAgo) {
+    HANDLE file = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, file) << path;
+    SYSTEMTIME now;
+    GetSystemTime(&now);
+    FILETIME time;
+    SystemTimeToFileTime(&now, &time);
+    ULARGE_INTEGER t = {{time.dwLowDateTime, time.dwHighDateTime}};
+    t.QuadPart -= static_cast<ULONGLONG>(minutesAgo) * 60 * 10000000;
+    time = {t.LowPart, t.HighPart};
+    EXPECT_TRUE(SetFileTime(file, nullptr, nullptr, &time));
+    CloseHandle(file);
+  };
   ASSERT_TRUE(CreateDirectoryA((appData_ + "\\Lumio").c_str(), nullptr));
   std::ofstream(perUserFile(), std::ios::binary) << "Lyon\r\nRome\r\n";
+  setWritten(kName, 10);
+  setWritten(perUserFile(), 5);
+  restore();
+  EXPECT_EQ((std::vector<std::string>{"Lyon", "Rome"}), boxTexts());
+  setWritten(perUserFile(), 20);
   restore();
   EXPECT_EQ((std::vector<std::string>{"Paris", ""}), boxTexts());
   DeleteFileA(kName);
   restore();
   EXPECT_EQ((std::vector<std::string>{"Lyon", "Rome"}), boxTexts());
 
-  // A read-only file here is refused, and the answers do not go where no start would look.
+  // A read-only file here: the save goes per-user, and the start reads it back from there.
   writeFile("old\r\n");
+  setWritten(kName, 10);
   ASSERT_TRUE(SetFileAttributesA(kName, FILE_ATTRIBUTE_READONLY));
   SetDlgItemTextA(pane_, 4001, "new");
-  EXPECT_FALSE(saveProgress(*quiz_));
+  EXPECT_EQ(SaveOutcome::SavedPerUser, save());
   EXPECT_EQ("old\r\n", readFile());
-  EXPECT_EQ("Lyon\r\nRome\r\n", readFileAt(perUserFile()));
-
-  // The same for a file here that cannot be replaced for another reason (its temporary
-  // name taken by a folder).
-  ASSERT_TRUE(SetFileAttributesA(kName, FILE_ATTRIBUTE_NORMAL));
-  ASSERT_TRUE(CreateDirectoryA(kTemporaryName, nullptr));
-  EXPECT_FALSE(saveProgress(*quiz_));
-  EXPECT_EQ("old\r\n", readFile());
-  EXPECT_EQ("Lyon\r\nRome\r\n", readFileAt(perUserFile()));
+  EXPECT_EQ("new\r\nRome\r\n", readFileAt(perUserFile()));
+  restore();
+  EXPECT_EQ((std::vector<std::string>{"new", "Rome"}), boxTexts());
+  SetFileAttributesA(kName, FILE_ATTRIBUTE_NORMAL);
 }
 
-TEST_F(ProgressFile, AnExplicitSaveThatFailsInBothPlacesSaysSo) {
+// A quiz started from a network share: each pupil's answers go to their own per-user file
+// and come from there; the share's folder gets nothing, and a file lying there is not read.
+TEST_F(ProgressFile, AQuizOnANetworkShareKeepsEachPupilsAnswersPerUser) {
+  const std::string share = shareFolder(directory_);
+  ASSERT_FALSE(share.empty()) << "no share could be made of " << directory_;
+  ASSERT_TRUE(SetCurrentDirectoryA(share.c_str())) << share;
+  writeFile("Lyon\r\n");  // another pupil's, from an earlier version
+  QuizSetup setup;
+  setup.answers = {{"Paris", ""}, {"Rome", ""}};
+  build(setup);
+  restore();
+  EXPECT_EQ((std::vector<std::string>{"", ""}), boxTexts());
+  quiz_->paneWindow = pane_;
+  SetDlgItemTextA(pane_, 4002, "Rome");
+  saveProgressAndTell(*quiz_, header_);
+  EXPECT_TRUE(messages.empty());
+  EXPECT_EQ("Lyon\r\n", readFile());
+  EXPECT_EQ("\r\nRome\r\n", readFileAt(perUserFile()));
+  SetDlgItemTextA(pane_, 4002, "");
+  restore();
+  EXPECT_EQ((std::vector<std::string>{"", "Rome"}), boxTexts());
+  SetCurrentDirectoryA(directory_.c_str());
+  unshareFolder(share);
+}
+
+TEST_F(ProgressFile, ASaveThatFailsInBothPlacesSaysSo) {
   ASSERT_TRUE(SetCurrentDirectoryA(kUnwritableFolder));
   SetEnvironmentVariableA("APPDATA", kUnwritableFolder);
   QuizSetup setup;
@@ -745,28 +910,22 @@ TEST_F(ProgressFile, AnExplicitSaveThatFailsInBothPlacesSaysSo) {
   build(setup);
   quiz_->paneWindow = pane_;
   SetDlgItemTextA(pane_, 4001, "Paris");
-  saveProgressOnRequest(*quiz_, header_);
-  ASSERT_EQ(1u, messages.size());
-  EXPECT_EQ("Impossible d'enregistrer les r\xE9ponses.", messages[0].text);
-}
-
-TEST_F(ProgressFile, AnExplicitSaveThatFailsSaysSo) {
-  QuizSetup setup;
-  setup.answers = {{"Paris", ""}};
-  build(setup);
-  quiz_->paneWindow = pane_;
-  saveProgressOnRequest(*quiz_, header_);
-  EXPECT_TRUE(messages.empty());
-  EXPECT_EQ("\r\n", readFile());
-
-  DeleteFileA(kName);
-  ASSERT_TRUE(CreateDirectoryA(kName, nullptr));
-  saveProgressOnRequest(*quiz_, header_);
+  saveProgressAndTell(*quiz_, header_);
   ASSERT_EQ(1u, messages.size());
   EXPECT_EQ("Impossible d'enregistrer les r\xE9ponses.", messages[0].text);
   EXPECT_EQ("Lumio", messages[0].caption);
   EXPECT_EQ(static_cast<unsigned>(MB_OK | MB_ICONERROR), messages[0].flags);
   EXPECT_EQ(static_cast<WindowHandle>(header_), messages[0].owner);
+}
+
+TEST_F(ProgressFile, ASaveThatWorksSaysNothing) {
+  QuizSetup setup;
+  setup.answers = {{"Paris", ""}};
+  build(setup);
+  quiz_->paneWindow = pane_;
+  saveProgressAndTell(*quiz_, header_);
+  EXPECT_TRUE(messages.empty());
+  EXPECT_EQ("\r\n", readFile());
 }
 
 }  // namespace

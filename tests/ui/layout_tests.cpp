@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <string>
 
 #include "content/quiz_layout.h"
+#include "judge/progress.h"
 #include "lumio_version.h"
 #include "pictures/picture_loader.h"
 #include "tests/support/fixture_module.h"
@@ -705,7 +708,56 @@ TEST_F(Windows, RestoredAnswersAreJudgedAtOnce) {
   EXPECT_EQ(brushColour(a.brush), RGB(0, 255, 0));
 }
 
-TEST_F(Windows, CloseSavesDeletesTheClipFileAndEndsThePane) {
+// Every way of saving says when the answers could not be kept (the progress file's name
+// taken by a folder here, a per-user folder where nothing can be made): F2 and "Sauver" as
+// much as the close, and the close still closes.
+TEST_F(Windows, EverySaveThatFailsSaysSoAndTheCloseStillCloses) {
+  TestQuiz& q = makeQuiz(Text);
+  q.add("Paris", "France");
+  open();
+  typeInto(GetDlgItem(w.pane, 4001), "Paris");
+  // Put back on every way out of the test: a folder left in the progress file's place would
+  // fail every later save of this program.
+  struct Unwritable {
+    char appData[MAX_PATH] = {};
+    bool hadAppData = false;
+    Unwritable() {
+      const DWORD length = GetEnvironmentVariableA("APPDATA", appData, MAX_PATH);
+      hadAppData = length > 0 && length < MAX_PATH;
+      removeProgressFile();
+      CreateDirectoryA(progressFileName().c_str(), nullptr);
+      SetEnvironmentVariableA("APPDATA", "Z:\\proc");  // no file can be made there, even by root
+    }
+    ~Unwritable() {
+      SetEnvironmentVariableA("APPDATA", hadAppData ? appData : nullptr);
+      RemoveDirectoryA(progressFileName().c_str());
+    }
+  } unwritable;
+  ASSERT_TRUE(GetFileAttributesA(progressFileName().c_str()) & FILE_ATTRIBUTE_DIRECTORY);
+  HWND pane = w.pane;
+  const struct {
+    const char* what;
+    std::function<void()> save;
+  } ways[] = {
+      {"F2", [&] { SendMessageA(GetDlgItem(pane, 4001), WM_KEYUP, VK_F2, 0xC0000001); }},
+      {"Sauver", [&] { SendMessageA(w.header, WM_COMMAND, MAKEWPARAM(27, BN_CLICKED),
+                                    reinterpret_cast<LPARAM>(GetDlgItem(w.header, 27))); }},
+      {"the close", [&] { SendMessageA(w.main, WM_CLOSE, 0, 0); }},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.what);
+    recordedMessages().clear();
+    way.save();
+    ASSERT_EQ(recordedMessages().size(), 1u);
+    EXPECT_EQ(recordedMessages()[0].text, "Impossible d'enregistrer les r\xE9ponses.");
+    EXPECT_EQ(recordedMessages()[0].flags, static_cast<unsigned>(MB_OK | MB_ICONERROR));
+  }
+  EXPECT_FALSE(IsWindow(pane));
+  MSG msg;
+  EXPECT_TRUE(PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+}
+
+TEST_F(Windows, CloseSavesLeavesOtherFilesAloneAndEndsThePane) {
   TestQuiz& q = makeQuiz(Text);
   q.add("Paris", "France");
   q.add("Rome", "Italie");
@@ -719,7 +771,8 @@ TEST_F(Windows, CloseSavesDeletesTheClipFileAndEndsThePane) {
   HWND pane = w.pane;
   SendMessageA(w.main, WM_CLOSE, 0, 0);
   EXPECT_EQ(readProgressFile(), "\r\n  Rome \r\n");
-  EXPECT_EQ(GetFileAttributesA("lumio.mp3"), INVALID_FILE_ATTRIBUTES);
+  EXPECT_NE(GetFileAttributesA("lumio.mp3"), INVALID_FILE_ATTRIBUTES) << "a file this run never wrote";
+  DeleteFileA("lumio.mp3");
   EXPECT_FALSE(IsWindow(pane));
   EXPECT_EQ(q->paneWindow, nullptr);
   EXPECT_TRUE(IsWindow(w.main)) << "a close does not destroy the main window";

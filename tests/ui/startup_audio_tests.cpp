@@ -41,12 +41,12 @@ void CALLBACK playThenClose(HWND, UINT, UINT_PTR timer, DWORD) {
   PostMessageA(main, WM_CLOSE, 0, 0);
 }
 
-TEST(AudioPlayer, ShutdownDeletesTheClipFilesAndTheMainWindow) {
+TEST(AudioPlayer, ShutdownDeletesItsClipFilesAndTheMainWindow) {
   removeProgressFile();
   recordMessages();
   DeleteFileA("lumio1.mp3");
   ASSERT_FALSE(fileExists("lumio1.mp3"));
-  // A clip name this run never writes, left behind by an earlier one: every name goes.
+  // A clip name this run never writes, left by someone else: it stays as it is.
   std::ofstream("lumio2.mp3", std::ios::binary) << "old";
   ASSERT_TRUE(fileExists("lumio2.mp3"));
   SetTimer(nullptr, 0, 300, playThenClose);
@@ -57,7 +57,8 @@ TEST(AudioPlayer, ShutdownDeletesTheClipFilesAndTheMainWindow) {
   EXPECT_TRUE(recordedMessages().empty()) << "Wine provides a player: no message";
   EXPECT_TRUE(seen.clipWritten) << "the play button wrote clip 1";
   EXPECT_FALSE(fileExists("lumio1.mp3")) << "clip file left after closing: lumio1.mp3";
-  EXPECT_FALSE(fileExists("lumio2.mp3")) << "clip file left after closing: lumio2.mp3";
+  EXPECT_TRUE(fileExists("lumio2.mp3")) << "a file this run did not write was deleted: lumio2.mp3";
+  DeleteFileA("lumio2.mp3");
   EXPECT_FALSE(IsWindow(seen.main)) << "an audio quiz's shutdown ends the main window";
   EXPECT_EQ(currentQuiz(), nullptr);
   removeProgressFile();

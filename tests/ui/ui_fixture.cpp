@@ -164,7 +164,12 @@ std::string readProgressFile() {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-void removeProgressFile() { DeleteFileA(progressFileName().c_str()); }
+// Both places: a save that went to the per-user folder would come back at the next start.
+void removeProgressFile() {
+  DeleteFileA(progressFileName().c_str());
+  const std::string perUser = perUserProgressPath();
+  if (!perUser.empty()) DeleteFileA(perUser.c_str());
+}
 
 void writeProgressFile(const std::string& bytes) {
   std::ofstream out(progressFileName(), std::ios::binary | std::ios::trunc);

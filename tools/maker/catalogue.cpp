@@ -281,6 +281,8 @@ const std::vector<CatalogueEntry> kEntries = {
      "le fichier '{1}' n'est pas un fichier {2} ; un quiz de sons joue des clips {2}"},
     {M::SrcClipWrongVideo, "the file '{1}' is not an {2} file; a video quiz plays {2} clips",
      "le fichier '{1}' n'est pas un fichier {2} ; un quiz de vidéos joue des clips {2}"},
+    {M::SrcClipNotWhole, "the file '{1}' is not a whole {2} clip: {3}",
+     "le fichier '{1}' n'est pas un clip {2} entier : {3}"},
     {M::SrcNeedsQuiz, "the source needs a [quiz] table", "la source doit avoir une table [quiz]"},
     {M::SrcQuestionsAreTables, "questions are tables written [[question]]",
      "les questions sont des tables écrites [[question]]"},

@@ -50,7 +50,7 @@ enum class MessageId {
   SrcPromptVideo, SrcWriteAnswer, SrcWriteAnswers, SrcAnswersTwo, SrcTextQuizNoReveal,
   SrcRevealNeedsMode, SrcNotPicture, SrcPictureTooLarge, KeptPicturesTooLarge, SrcDamagedPng, SrcPictureMissing, SrcSolvedNeverShown,
   SrcClipsBelong, SrcPicturesBelong, SrcSolvedBelong, SrcClipMissingAudio, SrcClipMissingVideo,
-  SrcClipWrongAudio, SrcClipWrongVideo, SrcNeedsQuiz, SrcQuestionsAreTables, SrcQuestionCount,
+  SrcClipWrongAudio, SrcClipWrongVideo, SrcClipNotWhole, SrcNeedsQuiz, SrcQuestionsAreTables, SrcQuestionCount,
   SrcCodeCount, SrcNotUtf8, SrcOutsideQuotes, SrcSingleQuoted, SrcBackslash, SrcCannotReadSource,
   SrcUtf16, SrcEmptyFile, EncNotUtf8, EncNoWindows1252,
   // TOML syntax faults.

@@ -6,6 +6,7 @@
 
 #include "content/win32_guards.h"
 #include "tools/maker/catalogue.h"
+#include "tools/maker/messages.h"
 #include "tools/maker/quiz_source.h"
 
 namespace lumio::maker {
@@ -36,6 +37,16 @@ std::string toAnsiPath(const std::string& utf8) {
 }
 
 std::string systemMessage(unsigned long code) {
+  // Plain words, and what to do, where the system's own would leave a teacher stuck; never
+  // "success" for a failure that set no code.
+  switch (code) {
+    case ERROR_SUCCESS: return "the system gives no reason";
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL: return "the disk is full; free some space on it or write to another disk";
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY: return kOutOfMemoryText;
+    default: break;
+  }
   wchar_t* text = nullptr;
   DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
                                FORMAT_MESSAGE_IGNORE_INSERTS,
@@ -161,9 +172,12 @@ bool writeWholeFile(const std::string& path, const std::vector<uint8_t>& bytes, 
     return false;
   }
   DWORD written = 0;
-  bool ok = bytes.empty() || (WriteFile(f.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
-                              written == bytes.size());
+  bool ok = bytes.empty() || WriteFile(f.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
   if (!ok && error) *error = lastErrorText();
+  if (ok && !bytes.empty() && written != bytes.size()) {  // a short write: the disk took no more
+    ok = false;
+    if (error) *error = systemMessage(ERROR_DISK_FULL);
+  }
   if (!f.close() && ok) {  // a write is complete only once its file is closed
     ok = false;
     if (error) *error = lastErrorText();

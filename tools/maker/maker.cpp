@@ -5,6 +5,7 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <memory>
+#include <new>
 #include <set>
 #include <utility>
 
@@ -17,6 +18,7 @@
 #include "tools/maker/picture_fitting.h"
 #include "tools/maker/quiz_check.h"
 #include "tools/maker/quiz_module.h"
+#include "tools/maker/quiz_verify.h"
 #include "tools/maker/quiz_resources.h"
 #include "tools/maker/quiz_source.h"
 #include "tools/maker/source_writer.h"
@@ -262,6 +264,11 @@ int buildQuiz(const std::string& source, const std::string& output, const std::s
     toolError(err, say(MessageId::NoPlayerCarried));
     return 1;
   }
+  if (!checkPlayer(s.player, player, &reason)) {
+    if (s.player.empty()) toolError(err, "the player inside this lumio-maker " + reason);
+    else fileError(err, s.player, reason);
+    return 1;
+  }
   if (!endsWithExe(output))
     fileWarning(err, output, say(MessageId::OutputNotExe));
 
@@ -277,14 +284,23 @@ int buildQuiz(const std::string& source, const std::string& output, const std::s
   // of its pictures or clips may survive into the new quiz.
   std::vector<ResourceEntry> stale;
   if (!s.player.empty()) stale = staleResources(s.player, entries);
-  bool ok = stale.empty() || updateResources(toAnsiPath(temp), stale, &reason);
+  // The platform's own step names and numbers mean nothing to a teacher: its reason in words.
+  unsigned long updateError = 0;
+  auto update = [&](const std::vector<ResourceEntry>& list) {
+    if (updateResources(toAnsiPath(temp), list, &reason, &updateError)) return true;
+    reason = "cannot write the quiz into the copy of the player: " + systemMessage(updateError);
+    return false;
+  };
+  bool ok = stale.empty() || update(stale);
   // Wine's resource update does not carry out removals (Windows' does): check that none of
   // the old quiz's resources is left rather than write a quiz with another quiz's media.
   if (ok && !stale.empty() && !staleResources(temp, entries).empty()) {
     ok = false;
     reason = say(MessageId::StalePlayer, s.player);
   }
-  if (ok) ok = updateResources(toAnsiPath(temp), entries, &reason);
+  if (ok) ok = update(entries);
+  // The update is the platform's: what it wrote is read back before it replaces anything.
+  if (ok) ok = verifyWrittenQuiz(temp, player, entries, &reason);
   if (ok) ok = replaceFile(temp, output, &reason);
   if (!ok) {
     deleteFile(temp);
@@ -657,6 +673,9 @@ int runMaker(const std::vector<std::string>& given, std::ostream& out, std::ostr
       return 2;
     }
     return versionCommand(out);
+  } catch (const std::bad_alloc&) {
+    toolError(err, kOutOfMemoryText);
+    return 1;
   } catch (const std::exception& e) {
     toolError(err, e.what());
     return 1;

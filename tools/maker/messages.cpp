@@ -6,6 +6,11 @@
 
 namespace lumio::maker {
 
+const char kOutOfMemoryText[] =
+    "there is not enough memory to build this quiz; fit the pictures (leave out --keep-originals) or build it "
+    "with fewer pictures at a time";
+
+
 namespace {
 
 std::string severityName(Severity s) {

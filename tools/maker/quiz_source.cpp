@@ -13,7 +13,9 @@
 #include "content/quiz_layout.h"
 #include "pictures/png_decoder.h"
 #include "tools/maker/catalogue.h"
+#include "tools/maker/clip_structure.h"
 #include "tools/maker/messages.h"
+#include "tools/maker/source_nesting.h"
 #include "tools/maker/text_encoding.h"
 #include "tools/maker/toml_message.h"
 
@@ -410,6 +412,13 @@ void SourceReader::readQuestion(const toml::table& q, int number) {
       fail(q.get("clip"), where + " clip",
            say(c.kind == Audio ? MessageId::SrcClipWrongAudio : MessageId::SrcClipWrongVideo, media.clip.name,
                mediaTypeName(wanted)));
+    else if (media.clip.present()) {
+      // Only the first bytes decided its type: the rest must be built as such a clip is.
+      const std::string problem = wanted == MediaType::Mp3 ? mp3StructureProblem(media.clip.bytes)
+                                                            : aviStructureProblem(media.clip.bytes);
+      if (!problem.empty())
+        fail(q.get("clip"), where + " clip", say(MessageId::SrcClipNotWhole, media.clip.name, mediaTypeName(wanted), problem));
+    }
   } else if (c.kind == Text && q.get("clip")) {
     fail(q.get("clip"), where + " clip", say(MessageId::SrcClipsBelong));
   }
@@ -576,6 +585,13 @@ bool readQuizSourceText(const std::string& path, std::string_view text, QuizSour
   ColumnMap columns;
   Pos bad = asciiSource(text, &ascii, &columns, &problem);
   if (bad.line) return fault(bad, problem);
+  // Bounded before the parser, whose recursion would overflow the stack of a deep source.
+  int deepLine = 0, deepColumn = 0;
+  if (findDeepNesting(ascii, kMaxSourceNesting, &deepLine, &deepColumn))
+    return fault(mapPosition(columns, toml::source_position{static_cast<toml::source_index>(deepLine),
+                                                             static_cast<toml::source_index>(deepColumn)}),
+                 "tables, arrays or dotted keys nested more than " + std::to_string(kMaxSourceNesting) +
+                     " deep; a quiz source needs three levels at most");
   toml::table root;
   try {
     root = toml::parse(ascii, path);

@@ -1,0 +1,2 @@
+// Fixture of the layer check: the header included from one layer below.
+#pragma once
