@@ -731,11 +731,11 @@ TEST(MakerFaults, SystemFailuresInPlainWords) {
       {ERROR_SUCCESS, "the system gives no reason"},
       {ERROR_DISK_FULL, "the disk is full; free some space on it or write to another disk"},
       {ERROR_HANDLE_DISK_FULL, "the disk is full; free some space on it or write to another disk"},
-      {ERROR_NOT_ENOUGH_MEMORY, kOutOfMemoryText},
-      {ERROR_OUTOFMEMORY, kOutOfMemoryText},
+      {ERROR_NOT_ENOUGH_MEMORY, say(MessageId::OutOfMemory)},
+      {ERROR_OUTOFMEMORY, say(MessageId::OutOfMemory)},
   };
   for (const auto& c : cases) EXPECT_EQ(systemMessage(c.code), c.words) << c.code;
-  EXPECT_NE(std::string(kOutOfMemoryText).find("fit the pictures"), std::string::npos);
+  EXPECT_NE(say(MessageId::OutOfMemory).find("fit the pictures"), std::string::npos);
   EXPECT_EQ(systemMessage(ERROR_FILE_NOT_FOUND).find("error"), std::string::npos) << systemMessage(ERROR_FILE_NOT_FOUND);
 }
 

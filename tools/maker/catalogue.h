@@ -73,7 +73,15 @@ enum class MessageId {
   SumPictures, SumClips,
   // The comments of a source written back by unpack.
   UnpackedHeader, UnpackedNoCaptions, UnpackedTextQuizReveal, UnpackedNoPrompt, UnpackedNeverSwapped,
-  Count  // not a message: how many there are
+  // Clips, players and written quizzes, and the system's failures in plain words.
+  FileSystemNoReason, FileDiskFull, OutOfMemory, ClipId3Damaged, ClipId3NoSound, ClipNoMpegFrame,
+  ClipMpegFramesBreakOff, ClipNoRiffAvi, ClipRiffPastEnd, ClipChunkPastEnd, ClipNoHeaderList,
+  ClipNoMovieList, PeNotWindows, PeNot32Bit, PeSectionTablePastHeaders, PeSectionPastEnd,
+  PeSectionOverHeaders, PeSectionsOverlap, PeEntryOutsideCode, SrcNestedTooDeep, PlayerUnusable,
+  PlayerNotLumio, PlayerNoRoom, PlayerCarried, WrittenNotWorking, WrittenUnreadable,
+  WrittenPlayerFault, WrittenEntryChanged, WrittenResourcesUnreadable, WrittenResourceDiffers,
+  WrittenExtraResources, CannotUpdatePlayerCopy,
+  Count  // not a message: how many there are,
 };
 
 struct CatalogueEntry {

@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+#include "tools/maker/catalogue.h"
+
 namespace lumio::maker {
 
 namespace {
@@ -44,10 +46,10 @@ std::string mp3StructureProblem(const std::vector<uint8_t>& b) {
   if (b.size() >= 10 && std::memcmp(b.data(), "ID3", 3) == 0) {
     // The tag's size: four 7-bit bytes; a footer of 10 more bytes when its flag is set.
     for (int i = 6; i < 10; ++i)
-      if (b[i] & 0x80) return "its ID3 tag is damaged";
+      if (b[i] & 0x80) return say(MessageId::ClipId3Damaged);
     at = 10 + (static_cast<size_t>(b[6]) << 21 | static_cast<size_t>(b[7]) << 14 | static_cast<size_t>(b[8]) << 7 | b[9]);
     if (b[5] & 0x10) at += 10;
-    if (at >= b.size()) return "it holds an ID3 tag and no sound";
+    if (at >= b.size()) return say(MessageId::ClipId3NoSound);
   }
   // A clip is a run of frames, each header where the one before ends; a short clip may end
   // in a cut frame or an ID3v1 tag (128 bytes from "TAG").
@@ -58,10 +60,10 @@ std::string mp3StructureProblem(const std::vector<uint8_t>& b) {
     if (length == 0) {
       const bool tagAtEnd = b.size() - at == 128 && std::memcmp(b.data() + at, "TAG", 3) == 0;
       if (frames > 0 && tagAtEnd) return std::string();
-      return frames == 0 ? "it holds no MPEG audio frame" : "its MPEG audio frames break off";
+      return say(frames == 0 ? MessageId::ClipNoMpegFrame : MessageId::ClipMpegFramesBreakOff);
     }
     // A frame cut by the end of the file closes a clip only after whole ones.
-    if (at + length > b.size()) return frames > 0 ? std::string() : "it holds no MPEG audio frame";
+    if (at + length > b.size()) return frames > 0 ? std::string() : say(MessageId::ClipNoMpegFrame);
     ++frames;
     at += length;
   }
@@ -69,21 +71,21 @@ std::string mp3StructureProblem(const std::vector<uint8_t>& b) {
 }
 
 std::string aviStructureProblem(const std::vector<uint8_t>& b) {
-  if (b.size() < 12 || !fourcc(b, 0, "RIFF") || !fourcc(b, 8, "AVI ")) return "it is no RIFF AVI form";
+  if (b.size() < 12 || !fourcc(b, 0, "RIFF") || !fourcc(b, 8, "AVI ")) return say(MessageId::ClipNoRiffAvi);
   const uint64_t end = 8 + static_cast<uint64_t>(little32(b, 4));
-  if (end > b.size()) return "its RIFF form runs past the end of the file";
+  if (end > b.size()) return say(MessageId::ClipRiffPastEnd);
   bool header = false, movie = false;
   for (uint64_t at = 12; at + 8 <= end;) {
     const uint64_t size = little32(b, at + 4);
-    if (at + 8 + size > end) return "a chunk of its RIFF form runs past the form's end";
+    if (at + 8 + size > end) return say(MessageId::ClipChunkPastEnd);
     if (fourcc(b, at, "LIST") && size >= 4) {
       if (at == 12 && fourcc(b, at + 8, "hdrl")) header = size >= 12 && fourcc(b, at + 12, "avih");
       if (fourcc(b, at + 8, "movi")) movie = true;
     }
     at += 8 + size + (size & 1);
   }
-  if (!header) return "it does not begin with its header list (LIST hdrl with avih)";
-  if (!movie) return "it has no movie list (LIST movi)";
+  if (!header) return say(MessageId::ClipNoHeaderList);
+  if (!movie) return say(MessageId::ClipNoMovieList);
   return std::string();
 }
 

@@ -40,11 +40,11 @@ std::string systemMessage(unsigned long code) {
   // Plain words, and what to do, where the system's own would leave a teacher stuck; never
   // "success" for a failure that set no code.
   switch (code) {
-    case ERROR_SUCCESS: return "the system gives no reason";
+    case ERROR_SUCCESS: return say(MessageId::FileSystemNoReason);
     case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL: return "the disk is full; free some space on it or write to another disk";
+    case ERROR_HANDLE_DISK_FULL: return say(MessageId::FileDiskFull);
     case ERROR_NOT_ENOUGH_MEMORY:
-    case ERROR_OUTOFMEMORY: return kOutOfMemoryText;
+    case ERROR_OUTOFMEMORY: return say(MessageId::OutOfMemory);
     default: break;
   }
   wchar_t* text = nullptr;

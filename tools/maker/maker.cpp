@@ -265,7 +265,7 @@ int buildQuiz(const std::string& source, const std::string& output, const std::s
     return 1;
   }
   if (!checkPlayer(s.player, player, &reason)) {
-    if (s.player.empty()) toolError(err, "the player inside this lumio-maker " + reason);
+    if (s.player.empty()) toolError(err, say(MessageId::PlayerCarried, reason));
     else fileError(err, s.player, reason);
     return 1;
   }
@@ -288,7 +288,7 @@ int buildQuiz(const std::string& source, const std::string& output, const std::s
   unsigned long updateError = 0;
   auto update = [&](const std::vector<ResourceEntry>& list) {
     if (updateResources(toAnsiPath(temp), list, &reason, &updateError)) return true;
-    reason = "cannot write the quiz into the copy of the player: " + systemMessage(updateError);
+    reason = say(MessageId::CannotUpdatePlayerCopy, systemMessage(updateError));
     return false;
   };
   bool ok = stale.empty() || update(stale);
@@ -674,7 +674,7 @@ int runMaker(const std::vector<std::string>& given, std::ostream& out, std::ostr
     }
     return versionCommand(out);
   } catch (const std::bad_alloc&) {
-    toolError(err, kOutOfMemoryText);
+    toolError(err, say(MessageId::OutOfMemory));
     return 1;
   } catch (const std::exception& e) {
     toolError(err, e.what());

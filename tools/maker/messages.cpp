@@ -6,9 +6,6 @@
 
 namespace lumio::maker {
 
-const char kOutOfMemoryText[] =
-    "there is not enough memory to build this quiz; fit the pictures (leave out --keep-originals) or build it "
-    "with fewer pictures at a time";
 
 
 namespace {

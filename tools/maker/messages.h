@@ -18,8 +18,6 @@ enum class Severity { Error, Warning, Note };
 // "q.toml:6:10: error: question 1 answer: contains '|'". The line and column are left out
 // when unknown (0), the field when empty; a Diagnostic marked as a note prints as "note"
 // whatever the severity asked for (a note rides along in a list of warnings).
-// What the builder says when memory runs out, with what to do about it.
-extern const char kOutOfMemoryText[];
 
 std::string formatDiagnostic(const Diagnostic& d, Severity severity = Severity::Error);
 void printDiagnostics(std::ostream& out, const std::vector<Diagnostic>& list, Severity severity);

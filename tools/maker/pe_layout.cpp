@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "tools/maker/catalogue.h"
+
 namespace lumio::maker {
 
 namespace {
@@ -34,18 +36,18 @@ bool readPeLayout(const std::vector<uint8_t>& file, PeLayout* layout, std::strin
   uint32_t peAt = 0, signature = 0;
   if (file.size() < 2 || file[0] != 'M' || file[1] != 'Z' || !read32(file, 0x3C, &peAt) ||
       !read32(file, peAt, &signature) || signature != 0x00004550)
-    return fail(problem, "it is not a Windows program");
+    return fail(problem, say(MessageId::PeNotWindows));
   uint32_t count = 0, optionalSize = 0, magic = 0;
   const uint64_t header = static_cast<uint64_t>(peAt) + 4;
   const uint64_t optional = header + 20;
   if (!read16(file, header + 2, &count) || !read16(file, header + 16, &optionalSize) ||
       !read16(file, optional, &magic) || magic != 0x10B || optionalSize < 64 ||
       !read32(file, optional + 16, &layout->entryPoint) || !read32(file, optional + 60, &layout->headersSize))
-    return fail(problem, "it is not a 32-bit Windows program");
+    return fail(problem, say(MessageId::PeNot32Bit));
   const uint64_t table = optional + optionalSize;
   const uint64_t tableEnd = table + static_cast<uint64_t>(count) * kSectionHeaderSize;
   if (tableEnd > layout->headersSize || layout->headersSize > file.size())
-    return fail(problem, "its section table runs past the room of its headers");
+    return fail(problem, say(MessageId::PeSectionTablePastHeaders));
   layout->sectionTableEnd = static_cast<uint32_t>(tableEnd);
   for (uint32_t i = 0; i < count; ++i) {
     const uint64_t at = table + static_cast<uint64_t>(i) * kSectionHeaderSize;
@@ -55,9 +57,9 @@ bool readPeLayout(const std::vector<uint8_t>& file, PeLayout* layout, std::strin
     read32(file, at + 16, &s.rawSize);
     read32(file, at + 20, &s.rawStart);
     if (s.rawSize && static_cast<uint64_t>(s.rawStart) + s.rawSize > file.size())
-      return fail(problem, "section " + std::to_string(i + 1) + " runs past the end of the file");
+      return fail(problem, say(MessageId::PeSectionPastEnd, i + 1));
     if (s.rawSize && s.rawStart < layout->headersSize)
-      return fail(problem, "section " + std::to_string(i + 1) + " lies over the headers");
+      return fail(problem, say(MessageId::PeSectionOverHeaders, i + 1));
     layout->sections.push_back(s);
   }
   std::vector<PeSection> inFile;
@@ -66,8 +68,8 @@ bool readPeLayout(const std::vector<uint8_t>& file, PeLayout* layout, std::strin
   std::sort(inFile.begin(), inFile.end(), [](const PeSection& a, const PeSection& b) { return a.rawStart < b.rawStart; });
   for (size_t i = 1; i < inFile.size(); ++i)
     if (static_cast<uint64_t>(inFile[i - 1].rawStart) + inFile[i - 1].rawSize > inFile[i].rawStart)
-      return fail(problem, "two of its sections overlap in the file");
-  if (entryCode(file, *layout, 1).empty()) return fail(problem, "its entry point lies outside its code");
+      return fail(problem, say(MessageId::PeSectionsOverlap));
+  if (entryCode(file, *layout, 1).empty()) return fail(problem, say(MessageId::PeEntryOutsideCode));
   return true;
 }
 

@@ -590,8 +590,7 @@ bool readQuizSourceText(const std::string& path, std::string_view text, QuizSour
   if (findDeepNesting(ascii, kMaxSourceNesting, &deepLine, &deepColumn))
     return fault(mapPosition(columns, toml::source_position{static_cast<toml::source_index>(deepLine),
                                                              static_cast<toml::source_index>(deepColumn)}),
-                 "tables, arrays or dotted keys nested more than " + std::to_string(kMaxSourceNesting) +
-                     " deep; a quiz source needs three levels at most");
+                 say(MessageId::SrcNestedTooDeep, kMaxSourceNesting));
   toml::table root;
   try {
     root = toml::parse(ascii, path);

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "tools/maker/catalogue.h"
 #include "tools/maker/file_io.h"
 #include "tools/maker/pe_layout.h"
 #include "tools/maker/quiz_module.h"
@@ -35,16 +36,15 @@ bool checkPlayer(const std::string& path, const std::vector<uint8_t>& player, st
   PeLayout layout;
   std::string why;
   if (!readPeLayout(player, &layout, &why)) {
-    *problem = "cannot be the player: " + why;
+    *problem = say(MessageId::PlayerUnusable, why);
     return false;
   }
   if (!path.empty() && !namesLumio(path)) {
-    *problem = "is not a Lumio player (its version block does not name it): --player names a player "
-               "executable (lumio.exe)";
+    *problem = say(MessageId::PlayerNotLumio);
     return false;
   }
   if (sectionHeaderRoom(layout) < kSectionHeaderSize) {
-    *problem = "has no room in its headers for the quiz's resources; build on a player made by this project";
+    *problem = say(MessageId::PlayerNoRoom);
     return false;
   }
   return true;
@@ -53,19 +53,19 @@ bool checkPlayer(const std::string& path, const std::vector<uint8_t>& player, st
 bool verifyWrittenQuiz(const std::string& path, const std::vector<uint8_t>& player,
                        const std::vector<ResourceEntry>& entries, std::string* problem) {
   auto fault = [&](const std::string& what) {
-    *problem = "the written quiz did not come out as a working program (" + what + "); nothing was written";
+    *problem = say(MessageId::WrittenNotWorking, what);
     return false;
   };
   std::vector<uint8_t> written;
   std::string why;
-  if (!readWholeFile(path, &written, &why)) return fault("it cannot be read back: " + why);
+  if (!readWholeFile(path, &written, &why)) return fault(say(MessageId::WrittenUnreadable, why));
   PeLayout before, after;
-  if (!readPeLayout(player, &before, &why)) return fault("the player: " + why);
+  if (!readPeLayout(player, &before, &why)) return fault(say(MessageId::WrittenPlayerFault, why));
   if (!readPeLayout(written, &after, &why)) return fault(why);
   if (entryCode(written, after, kEntryBytes) != entryCode(player, before, kEntryBytes))
-    return fault("the code at its entry point is not the player's");
+    return fault(say(MessageId::WrittenEntryChanged));
   std::vector<ModuleResource> found;
-  if (!listQuizResources(path, &found, &why)) return fault("its resources cannot be read: " + why);
+  if (!listQuizResources(path, &found, &why)) return fault(say(MessageId::WrittenResourcesUnreadable, why));
   size_t meant = 0;
   for (const ResourceEntry& e : entries) {
     if (e.bytes.empty()) continue;
@@ -73,9 +73,9 @@ bool verifyWrittenQuiz(const std::string& path, const std::vector<uint8_t>& play
     bool same = false;
     for (const ModuleResource& r : found)
       if (r.type == e.type && r.id == e.id) same = r.bytes == e.bytes;
-    if (!same) return fault("resource " + e.type + " " + std::to_string(e.id) + " is not what was written");
+    if (!same) return fault(say(MessageId::WrittenResourceDiffers, e.type, e.id));
   }
-  if (found.size() != meant) return fault("it holds quiz resources that were not written");
+  if (found.size() != meant) return fault(say(MessageId::WrittenExtraResources));
   return true;
 }
 
