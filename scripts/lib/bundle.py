@@ -2,9 +2,10 @@
 """Puts the download for Windows teachers together: one zip that holds everything needed to
 make and play quizzes on a Windows PC, with nothing else installed.
 
-    bundle.py --source-dir DIR --build-dir BUILD/win32 --version X.Y.Z --out FILE.zip
+    bundle.py --source-dir DIR --build-dir BUILD/win32 --version X.Y.Z --out-dir FOLDER
 
-Inside, under one folder lumio-X.Y.Z-win32/:
+writes FOLDER/lumio-X.Y.Z-win32.zip (the name is made here only). Inside, under one folder
+lumio-X.Y.Z-win32/:
 
     lumio-maker.exe              the builder, the player inside it
     LISEZMOI.txt                 the teachers' guide, in French (docs/lisezmoi.md)
@@ -131,15 +132,18 @@ def main(argv):
     parser.add_argument("--source-dir", required=True)
     parser.add_argument("--build-dir", required=True, help="the cross build tree")
     parser.add_argument("--version", required=True)
-    parser.add_argument("--out", required=True, help="the zip to write")
+    parser.add_argument("--out-dir", required=True, help="the folder the zip is written into")
     args = parser.parse_args(argv[1:])
     try:
         items = entries(args.source_dir, args.build_dir)
     except MissingInput as e:
         print(f"bundle: {e}; nothing written", file=sys.stderr)
         return 1
-    write_zip(args.out, f"lumio-{args.version}-win32", items)
-    print(f"bundle: wrote {args.out} ({len(items)} files)")
+    top = f"lumio-{args.version}-win32"
+    os.makedirs(args.out_dir, exist_ok=True)
+    out = os.path.join(args.out_dir, top + ".zip")
+    write_zip(out, top, items)
+    print(f"bundle: wrote {out} ({len(items)} files)")
     return 0
 
 

@@ -87,7 +87,7 @@ def unpack(args, work, check):
     zip_path = os.path.join(dist, f"lumio-{args.version}-win32.zip")
     made = subprocess.run([sys.executable, args.bundler, "--source-dir", args.source_dir,
                            "--build-dir", args.build_dir, "--version", args.version,
-                           "--out", zip_path], capture_output=True, text=True)
+                           "--out-dir", dist], capture_output=True, text=True)
     if not check.true(f"the bundler failed: {made.stderr.strip()}", made.returncode == 0):
         return None
     check.true(f"the bundler left more than the zip in its folder: {os.listdir(dist)}",
@@ -110,6 +110,12 @@ def unpack(args, work, check):
     extra = sorted(set(got) - set(want))
     check.true(f"missing from the bundle: {missing}", not missing)
     check.true(f"unexpected in the bundle: {extra}", not extra)
+    # Sample sources stay byte for byte as the repository has them: they are sources to copy.
+    for name in want:
+        if name.startswith("samples/") and name.endswith(".toml") and name in got:
+            with open(os.path.join(folder, name), "rb") as f, \
+                    open(os.path.join(args.source_dir, name), "rb") as g:
+                check.true(f"{name} differs from the repository's", f.read() == g.read())
     for name in TEXT_FILES:
         path = os.path.join(folder, name)
         if os.path.exists(path):

@@ -1043,6 +1043,11 @@ TEST(MakerCheck, WarnsOfAnswersTheJudgeTreatsSurprisingly) {
       {"lower-case accent", "[[question]]\nprompt = \"P\"\nanswer = \"\xC3\x89" "cole normale\"\n"
                             "[[question]]\nprompt = \"P\"\nanswer = \"Molli\xC3\xA8re\"\n",
        "q.toml:9: note: question 2 answer: 'Molli\xC3\xA8re' has the lower-case accented letter '\xC3\xA8'"},
+      // The first letter of the lower-case accented range, and the last.
+      {"lower-case a grave", "[[question]]\nprompt = \"P\"\nanswer = \"Voil\xC3\xA0\"\n",
+       "q.toml:6: note: question 1 answer: 'Voil\xC3\xA0' has the lower-case accented letter '\xC3\xA0'"},
+      {"lower-case y diaeresis", "[[question]]\nprompt = \"P\"\nanswer = \"Ha\xC3\xBF" "e\"\n",
+       "q.toml:6: note: question 1 answer: 'Ha\xC3\xBF" "e' has the lower-case accented letter '\xC3\xBF'"},
       {"three characters", "[[question]]\nprompt = \"P\"\nanswer = \"Nil\"\n",
        "q.toml:6: note: question 1 answer: 'Nil' has 3 characters or fewer"},
       {"accented capital", "[[question]]\nprompt = \"P\"\nanswer = \"Cha\xC3\xAEne\"\n"

@@ -1,4 +1,4 @@
-// PE32 (Microsoft's PE/COFF specification): the DOS header's e_lfanew at 0x3C, the "PE\0\0"
+// PE32 (Microsoft's PE/COFF format): the DOS header's e_lfanew at 0x3C, the "PE\0\0"
 // signature, the 20-byte file header, the optional header (magic 0x10B) and the section
 // table of 40-byte entries. Every offset is checked against the file's size before it is read.
 #include "tools/maker/pe_layout.h"
