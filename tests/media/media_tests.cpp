@@ -255,7 +255,7 @@ TEST_F(MediaTest, VideoHostStandsInTheBandAboveThePlayingRowAndScrollsWithIt) {
   recordedMessages().clear();
   startMedia(fixture.quiz());
   MediaWindows windows(fixture);
-  EXPECT_TRUE(recordedMessages().empty());
+  EXPECT_TRUE(recordedMessages().empty()) << recordedMessages().front().text;
   HWND host = GetDlgItem(windows.pane(), kMediaHost);
   ASSERT_NE(host, nullptr);
   auto expectHost = [&](int left, int top, int width, int height, const char* when) {
