@@ -179,6 +179,9 @@ def run(args):
 def main():
     parser = ls.run_arguments(__doc__, "--workbench", "--probe", "--sample", "--reference", "--artefacts")
     args = parser.parse_args()
+    # A French teacher's workbench: its texts follow the user's language, which this variable
+    # chooses whatever the language of the test session's Windows.
+    os.environ["LUMIO_LANGUAGE"] = "fr"
     os.makedirs(args.artefacts, exist_ok=True)
     try:
         run(args)

@@ -30,9 +30,11 @@ using maker::testing::readBytes;
 using maker::testing::TempDir;
 
 // The window, destroyed at the end of the test.
+// The workbench as a French teacher sees it (its texts follow the user's language).
 class Window {
  public:
-  Window() {
+  explicit Window(maker::Language language = maker::Language::French) {
+    maker::setMessageLanguage(language);
     HINSTANCE instance = GetModuleHandleW(nullptr);
     registerWorkbenchClass(instance);
     window_ = createWorkbenchWindow(instance, "");
@@ -106,11 +108,11 @@ TEST(Workbench, SaysWhatASourceWrittenByHandLosesAndKeepsAWrittenOneWhole) {
   dir.write("plain.toml", kSmallQuiz);
   ASSERT_TRUE(openInWorkbench(w.get(), dir.file("plain.toml")));
   // Its own layout: told before anything is lost.
-  EXPECT_TRUE(contains(w.text(kStatusLabel), text(Text::HandWritten))) << maker::narrowUtf8(w.text(kStatusLabel));
+  EXPECT_TRUE(contains(w.text(kStatusLabel), text(Text::WbHandWritten))) << maker::narrowUtf8(w.text(kStatusLabel));
   ASSERT_TRUE(saveWorkbenchAs(w.get(), dir.file("saved.toml")));
   Window again;
   ASSERT_TRUE(openInWorkbench(again.get(), dir.file("saved.toml")));
-  EXPECT_FALSE(contains(again.text(kStatusLabel), text(Text::HandWritten)));
+  EXPECT_FALSE(contains(again.text(kStatusLabel), text(Text::WbHandWritten)));
   EXPECT_EQ(again.text(kPromptEdit), L"Capitale de la France ?");
 }
 
@@ -135,7 +137,7 @@ TEST(Workbench, AMissingPictureOpensWithItsFaultAndStaysNamedWhenSaved) {
   std::filesystem::remove(dir.file("cercle.jpg"));
   Window w;
   ASSERT_TRUE(openInWorkbench(w.get(), dir.file("formes.toml")));
-  EXPECT_TRUE(contains(w.text(kStatusLabel), text(Text::OpenedWithErrors)));
+  EXPECT_TRUE(contains(w.text(kStatusLabel), text(Text::WbOpenedWithErrors)));
   EXPECT_EQ(w.text(kMediaEdit), L"cercle.jpg");
   ASSERT_TRUE(saveWorkbenchAs(w.get(), dir.file("copie.toml")));
   EXPECT_NE(readBytes(dir.file("copie.toml")).find("picture = \"cercle.jpg\""), std::string::npos);
@@ -184,12 +186,12 @@ TEST(Workbench, TheFocusedTextShowsInThePlayersLabelWithWhatIsCut) {
   maker::VisibleText v = measure->visible(maker::utf8ToWindows1252(longPrompt).text, kPromptBox);
   ASSERT_FALSE(v.whole) << "the fixture's prompt must be wider than the player's label";
   EXPECT_EQ(w.text(kPreviewNote),
-            fill(v.cutBothEnds ? Text::PreviewCutBothEnds : Text::PreviewCut,
+            fill(v.cutBothEnds ? Text::WbPreviewCutBothEnds : Text::WbPreviewCut,
                  {maker::widen(maker::windows1252ToUtf8(v.shown))}));
   // Typing follows at once: a short prompt shows whole.
   SetWindowTextW(prompt, L"Court ?");
   EXPECT_EQ(w.text(kPreviewSample), L"Court ?");
-  EXPECT_EQ(w.text(kPreviewNote), text(Text::PreviewWhole));
+  EXPECT_EQ(w.text(kPreviewNote), text(Text::WbPreviewWhole));
 }
 
 TEST(Workbench, AFolderOfPicturesBecomesAPictureQuizThatBuilds) {
@@ -341,7 +343,7 @@ TEST(Workbench, ADoubleClickOnAMessageGoesToItsRow) {
     cell.pszText = where;
     cell.cchTextMax = 64;
     SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&cell));
-    if (std::wstring(where) == fill(Text::WhereQuestion, {L"3"})) found = i;
+    if (std::wstring(where) == fill(Text::WbWhereQuestion, {L"3"})) found = i;
   }
   ASSERT_GE(found, 0) << "no message about question 3";
   EXPECT_EQ(w.text(kMediaEdit), L"cercle.jpg") << "the first row is shown first";
@@ -355,15 +357,21 @@ TEST(Workbench, ADoubleClickOnAMessageGoesToItsRow) {
   EXPECT_EQ(w.text(kMediaEdit), L"triangle.jpg");
 }
 
-TEST(Workbench, EveryTextIsInTheTableAndAccentsAreWindows1252) {
-  for (int i = 0; i < static_cast<int>(Text::Count); ++i)
-    EXPECT_NE(std::wstring(text(static_cast<Text>(i))), L"?") << "text " << i;
-  Window w;
-  // What the button shows, in the player's code page.
-  std::wstring shown = w.text(kCheckButton);
-  char bytes[64] = {};
-  WideCharToMultiByte(1252, 0, shown.c_str(), -1, bytes, sizeof bytes, nullptr, nullptr);
-  EXPECT_STREQ(bytes, "V\xE9rifier");
+// The workbench's texts come from the builder's catalogue in the user's language; the
+// French ones reach the window as the player's code page writes them.
+TEST(Workbench, TextsFollowTheLanguageAndAccentsAreWindows1252) {
+  auto bytesOf = [](const std::wstring& shown) {
+    char bytes[64] = {};
+    WideCharToMultiByte(1252, 0, shown.c_str(), -1, bytes, sizeof bytes, nullptr, nullptr);
+    return std::string(bytes);
+  };
+  {
+    Window english(maker::Language::English);
+    EXPECT_EQ(bytesOf(english.text(kCheckButton)), "Check");
+  }
+  Window french;
+  EXPECT_EQ(bytesOf(french.text(kCheckButton)), "V\xE9rifier");
+  EXPECT_EQ(bytesOf(fill(Text::WbStatusBuilt, {L"q.exe"})), "Quiz construit : q.exe");
 }
 
 }  // namespace

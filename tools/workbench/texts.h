@@ -1,42 +1,22 @@
-// Every text the workbench shows of its own, in French: one table, kept apart from the
-// builder's messages (which it shows as the builder words them). UTF-16, for the W calls;
-// the accented letters are written as \u escapes so that the bytes do not depend on how this
-// file is read.
+// The workbench's own texts (buttons, fields, columns, questions, status lines) come from the
+// builder's catalogue, in English and French like every message a teacher sees; these two
+// calls give them in UTF-16 for the W calls, in the language of the builder's messages.
 #pragma once
 
 #include <initializer_list>
 #include <string>
 
+#include "tools/maker/catalogue.h"
+
 namespace lumio::workbench {
 
-enum class Text {
-  AppTitle, NewQuiz,
-  FromFolder, ChooseFolder, StatusFromFolder, LeftOut, NoMediaInFolder,
-  New, Open, Save, SaveAs, Check, Preview, Build, OpenFolder,
-  Title, Author, Description, Kind, Answers, Reveal, Colour, Codes,
-  KindText, KindPicture, KindAudio, KindVideo,
-  RevealNone, RevealSwap, RevealShowText, RevealShowTextAndSwap, RevealAllAtEnd,
-  ColumnNumber, ColumnPrompt, ColumnAnswers, ColumnRevealText, ColumnMedia, ColumnCheck,
-  Prompt, Answer, SecondAnswer, RevealText, Media, ChooseMedia,
-  Add, Remove, MoveUp, MoveDown, Undo,
-  TryLabel, Try, TryOneBox, TryTwoBoxes, TryNoQuestion, TryBadCharacter,
-  ColumnSeverity, ColumnWhere, ColumnMessage,
-  Error, Warning, Note, RowOk, WhereQuestion, WhereQuiz, WhereFile, AtLine,
-  StatusNew, StatusOpened, StatusSaved, StatusChecked, StatusReady, StatusBuilding, StatusBuilt,
-  StatusBuildFailed, StatusPreviewing, StatusPreviewClosed, StatusPreviewFailed,
-  ErrorsOne, ErrorsMany, WarningsOne, WarningsMany,
-  HandWritten, OpenedWithErrors, CannotOpen,
-  AskSaveChanges, AskOverwriteHandWritten, AskOverwriteWithErrors, SaveFailed, AskSaveBefore,
-  AskReplaceQuiz, AskReplaceOtherQuiz, AskReplaceOther, TaskRunning, BadCharacter, LastQuestion,
-  FilterQuiz, FilterMedia, FilterAll, DroppedNothing, FixErrorsFirst,
-  PreviewLabel, PreviewWhole, PreviewCut, PreviewCutBothEnds, PreviewNothing, PreviewNone,
-  Count  // not a text: the size of the table
-};
+// A workbench text is a catalogue entry (its ids begin with Wb); Text::Count stands for none.
+using Text = maker::MessageId;
 
-// The text; never null.
+// The text; never null. It lives as long as the program.
 const wchar_t* text(Text id);
 
-// The text with each "%s" replaced, in order, by the next argument.
+// The text with each placeholder {1}, {2}, … replaced by the argument of that rank.
 std::wstring fill(Text id, std::initializer_list<std::wstring> args);
 
 }  // namespace lumio::workbench

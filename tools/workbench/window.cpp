@@ -73,8 +73,9 @@ bool isAbsolute(const std::string& p) {
   return (!p.empty() && (p[0] == '/' || p[0] == '\\')) || (p.size() > 2 && p[1] == ':');
 }
 
-std::wstring counted(size_t n, Text one, Text many) {
-  return fill(n > 1 ? many : one, {std::to_wstring(n)});
+// "1 erreur", "2 erreurs": the builder's rule of which form a count takes in each language.
+std::wstring countOf(size_t n, Text one, Text many) {
+  return fromUtf8(maker::counted(n, one, many));
 }
 
 // ---- the controls, described by tables
@@ -94,31 +95,31 @@ constexpr DWORD kCombo = WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_D
 
 // Row 1: the commands; then the form; the table; the row editor; trying; the messages.
 const ControlSpec kControls[] = {
-    {L"BUTTON", kNewButton, Text::New, kButton, 8, 8, 90, 26},
-    {L"BUTTON", kFromFolderButton, Text::FromFolder, kButton, 104, 8, 130, 26},
-    {L"BUTTON", kOpenButton, Text::Open, kButton, 240, 8, 90, 26},
-    {L"BUTTON", kSaveButton, Text::Save, kButton, 336, 8, 95, 26},
-    {L"BUTTON", kSaveAsButton, Text::SaveAs, kButton, 437, 8, 125, 26},
-    {L"BUTTON", kCheckButton, Text::Check, kButton, 580, 8, 90, 26},
-    {L"BUTTON", kPreviewButton, Text::Preview, kButton, 676, 8, 90, 26},
-    {L"BUTTON", kBuildButton, Text::Build, kButton, 772, 8, 90, 26},
-    {L"BUTTON", kOpenFolderButton, Text::OpenFolder, kButton | WS_DISABLED, 868, 8, 124, 26},
+    {L"BUTTON", kNewButton, Text::WbNew, kButton, 8, 8, 90, 26},
+    {L"BUTTON", kFromFolderButton, Text::WbFromFolder, kButton, 104, 8, 130, 26},
+    {L"BUTTON", kOpenButton, Text::WbOpen, kButton, 240, 8, 90, 26},
+    {L"BUTTON", kSaveButton, Text::WbSave, kButton, 336, 8, 95, 26},
+    {L"BUTTON", kSaveAsButton, Text::WbSaveAs, kButton, 437, 8, 125, 26},
+    {L"BUTTON", kCheckButton, Text::WbCheck, kButton, 580, 8, 90, 26},
+    {L"BUTTON", kPreviewButton, Text::WbPreview, kButton, 676, 8, 90, 26},
+    {L"BUTTON", kBuildButton, Text::WbBuild, kButton, 772, 8, 90, 26},
+    {L"BUTTON", kOpenFolderButton, Text::WbOpenFolder, kButton | WS_DISABLED, 868, 8, 124, 26},
 
-    {L"STATIC", kFirstLabel + 0, Text::Title, kLabel, 8, 47, 80, 18},
+    {L"STATIC", kFirstLabel + 0, Text::WbTitle, kLabel, 8, 47, 80, 18},
     {L"EDIT", kTitleEdit, Text::Count, kEdit, 92, 44, 380, 22},
-    {L"STATIC", kFirstLabel + 1, Text::Author, kLabel, 484, 47, 56, 18},
+    {L"STATIC", kFirstLabel + 1, Text::WbAuthor, kLabel, 484, 47, 56, 18},
     {L"EDIT", kAuthorEdit, Text::Count, kEdit, 544, 44, 250, 22},
-    {L"STATIC", kFirstLabel + 2, Text::Description, kLabel, 8, 75, 80, 18},
+    {L"STATIC", kFirstLabel + 2, Text::WbDescription, kLabel, 8, 75, 80, 18},
     {L"EDIT", kDescriptionEdit, Text::Count, kEdit, 92, 72, 702, 22},
-    {L"STATIC", kFirstLabel + 3, Text::Kind, kLabel, 8, 104, 80, 18},
+    {L"STATIC", kFirstLabel + 3, Text::WbKind, kLabel, 8, 104, 80, 18},
     {L"COMBOBOX", kKindCombo, Text::Count, kCombo, 92, 100, 100, 200},
-    {L"STATIC", kFirstLabel + 4, Text::Answers, kLabel, 204, 104, 62, 18},
+    {L"STATIC", kFirstLabel + 4, Text::WbAnswers, kLabel, 204, 104, 62, 18},
     {L"COMBOBOX", kAnswersCombo, Text::Count, kCombo, 268, 100, 44, 200},
-    {L"STATIC", kFirstLabel + 5, Text::Reveal, kLabel, 324, 104, 70, 18},
+    {L"STATIC", kFirstLabel + 5, Text::WbReveal, kLabel, 324, 104, 70, 18},
     {L"COMBOBOX", kRevealCombo, Text::Count, kCombo, 396, 100, 220, 200},
-    {L"BUTTON", kColourButton, Text::Colour, kButton, 628, 99, 100, 26},
+    {L"BUTTON", kColourButton, Text::WbColour, kButton, 628, 99, 100, 26},
     {L"STATIC", kColourSwatch, Text::Count, WS_CHILD | WS_VISIBLE | SS_SUNKEN, 734, 100, 60, 24},
-    {L"STATIC", kFirstLabel + 6, Text::Codes, kLabel, 806, 44, 186, 18},
+    {L"STATIC", kFirstLabel + 6, Text::WbCodes, kLabel, 806, 44, 186, 18},
     {L"EDIT", kCodesEdit, Text::Count, kEdit | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_VSCROLL,
      806, 62, 186, 64},
 
@@ -127,29 +128,29 @@ const ControlSpec kControls[] = {
          LVS_SHAREIMAGELISTS,
      8, 134, 984, 250},
 
-    {L"STATIC", kFirstLabel + 7, Text::Prompt, kLabel, 8, 395, 80, 18},
+    {L"STATIC", kFirstLabel + 7, Text::WbPrompt, kLabel, 8, 395, 80, 18},
     {L"EDIT", kPromptEdit, Text::Count, kEdit, 92, 392, 400, 22},
-    {L"STATIC", kFirstLabel + 8, Text::Answer, kLabel, 504, 395, 70, 18},
+    {L"STATIC", kFirstLabel + 8, Text::WbAnswer, kLabel, 504, 395, 70, 18},
     {L"EDIT", kAnswerEdit, Text::Count, kEdit, 576, 392, 170, 22},
-    {L"STATIC", kFirstLabel + 9, Text::SecondAnswer, kLabel, 756, 395, 70, 18},
+    {L"STATIC", kFirstLabel + 9, Text::WbSecondAnswer, kLabel, 756, 395, 70, 18},
     {L"EDIT", kSecondAnswerEdit, Text::Count, kEdit, 828, 392, 164, 22},
-    {L"STATIC", kFirstLabel + 10, Text::RevealText, kLabel, 8, 423, 80, 18},
+    {L"STATIC", kFirstLabel + 10, Text::WbRevealText, kLabel, 8, 423, 80, 18},
     {L"EDIT", kRevealTextEdit, Text::Count, kEdit, 92, 420, 400, 22},
-    {L"STATIC", kFirstLabel + 11, Text::Media, kLabel, 504, 423, 70, 18},
+    {L"STATIC", kFirstLabel + 11, Text::WbMedia, kLabel, 504, 423, 70, 18},
     {L"EDIT", kMediaEdit, Text::Count, kEdit, 576, 420, 310, 22},
-    {L"BUTTON", kChooseMediaButton, Text::ChooseMedia, kButton, 892, 418, 100, 26},
-    {L"BUTTON", kAddButton, Text::Add, kButton, 8, 452, 100, 26},
-    {L"BUTTON", kRemoveButton, Text::Remove, kButton, 114, 452, 100, 26},
-    {L"BUTTON", kMoveUpButton, Text::MoveUp, kButton, 220, 452, 100, 26},
-    {L"BUTTON", kMoveDownButton, Text::MoveDown, kButton, 326, 452, 100, 26},
-    {L"BUTTON", kUndoButton, Text::Undo, kButton | WS_DISABLED, 432, 452, 66, 26},
-    {L"STATIC", kFirstLabel + 12, Text::TryLabel, kLabel, 504, 457, 70, 18},
+    {L"BUTTON", kChooseMediaButton, Text::WbChooseMedia, kButton, 892, 418, 100, 26},
+    {L"BUTTON", kAddButton, Text::WbAdd, kButton, 8, 452, 100, 26},
+    {L"BUTTON", kRemoveButton, Text::WbRemove, kButton, 114, 452, 100, 26},
+    {L"BUTTON", kMoveUpButton, Text::WbMoveUp, kButton, 220, 452, 100, 26},
+    {L"BUTTON", kMoveDownButton, Text::WbMoveDown, kButton, 326, 452, 100, 26},
+    {L"BUTTON", kUndoButton, Text::WbUndo, kButton | WS_DISABLED, 432, 452, 66, 26},
+    {L"STATIC", kFirstLabel + 12, Text::WbTryLabel, kLabel, 504, 457, 70, 18},
     {L"EDIT", kTryEdit, Text::Count, kEdit, 576, 454, 170, 22},
-    {L"BUTTON", kTryButton, Text::Try, kButton, 752, 452, 80, 26},
+    {L"BUTTON", kTryButton, Text::WbTry, kButton, 752, 452, 80, 26},
     {L"STATIC", kVerdictLabel, Text::Count, kLabel | SS_SUNKEN | SS_CENTERIMAGE, 838, 454, 154, 22},
 
-    {L"STATIC", kFirstLabel + 13, Text::PreviewLabel, kLabel, 8, 490, 80, 18},
-    {L"STATIC", kPreviewNote, Text::PreviewNone, kLabel, 660, 488, 250, 66},
+    {L"STATIC", kFirstLabel + 13, Text::WbPreviewLabel, kLabel, 8, 490, 80, 18},
+    {L"STATIC", kPreviewNote, Text::WbPreviewNone, kLabel, 660, 488, 250, 66},
     {L"STATIC", kThumbnail, Text::Count, WS_CHILD | WS_VISIBLE | SS_BITMAP | SS_CENTERIMAGE, 916, 486,
      kThumbnailWidth, kThumbnailHeight},
 
@@ -165,11 +166,11 @@ struct ColumnSpec {
   Text title;
   int width;
 };
-const ColumnSpec kTableColumns[] = {{Text::ColumnNumber, 48},     {Text::ColumnPrompt, 250},
-                                    {Text::ColumnAnswers, 190},   {Text::ColumnRevealText, 170},
-                                    {Text::ColumnMedia, 120},     {Text::ColumnCheck, 180}};
-const ColumnSpec kMessageColumns[] = {{Text::ColumnSeverity, 110}, {Text::ColumnWhere, 110},
-                                      {Text::ColumnMessage, 740}};
+const ColumnSpec kTableColumns[] = {{Text::WbColumnNumber, 48},     {Text::WbColumnPrompt, 250},
+                                    {Text::WbColumnAnswers, 190},   {Text::WbColumnRevealText, 170},
+                                    {Text::WbColumnMedia, 120},     {Text::WbColumnCheck, 180}};
+const ColumnSpec kMessageColumns[] = {{Text::WbColumnSeverity, 110}, {Text::WbColumnWhere, 110},
+                                      {Text::WbColumnMessage, 740}};
 
 // The images of the check: by severity, in the image list's order.
 enum CheckImage { kImageError = 0, kImageWarning = 1, kImageNote = 2, kImageNone = -1 };
@@ -220,7 +221,7 @@ HWND item(const Workbench& w, int id) { return GetDlgItem(w.window, id); }
 void setText(const Workbench& w, int id, const std::wstring& text) { SetWindowTextW(item(w, id), text.c_str()); }
 void setStatus(const Workbench& w, const std::wstring& text) { setText(w, kStatusLabel, text); }
 int ask(const Workbench& w, const std::wstring& question, UINT buttons) {
-  return MessageBoxW(w.window, question.c_str(), text(Text::AppTitle), buttons);
+  return MessageBoxW(w.window, question.c_str(), text(Text::WbAppTitle), buttons);
 }
 
 // ---- filling the controls from the document
@@ -266,7 +267,7 @@ void refreshRow(Workbench& w, int row) {
   setCell(table, row, 3, c.kind != lumio::Text && carriesRevealTexts(c.revealMode) ? fromCp1252(q.revealText) : L"");
   const maker::MediaFile* media = questionMedia(w.doc, row);
   setCell(table, row, 4, media ? fromUtf8(media->name) : L"");
-  setCell(table, row, 5, found.empty() ? text(Text::RowOk) : fromUtf8(found[0].field + ": " + found[0].message));
+  setCell(table, row, 5, found.empty() ? text(Text::WbRowOk) : fromUtf8(found[0].field + ": " + found[0].message));
 }
 
 void refreshTable(Workbench& w) {
@@ -289,14 +290,14 @@ void refreshTable(Workbench& w) {
 
 std::wstring whereOf(const Diagnostic& d) {
   int question = questionOfField(d.field);
-  if (question) return fill(Text::WhereQuestion, {std::to_wstring(question)});
-  if (d.field.compare(0, 4, "quiz") == 0) return text(Text::WhereQuiz);
-  return text(Text::WhereFile);
+  if (question) return fill(Text::WbWhereQuestion, {std::to_wstring(question)});
+  if (d.field.compare(0, 4, "quiz") == 0) return text(Text::WbWhereQuiz);
+  return text(Text::WbWhereFile);
 }
 
 MessageEntry entryOf(const Diagnostic& d, CheckImage severity, bool withLine) {
   std::wstring message = fromUtf8(d.field.empty() ? d.message : d.field + ": " + d.message);
-  if (withLine && d.line > 0) message = fill(Text::AtLine, {std::to_wstring(d.line)}) + L" : " + message;
+  if (withLine && d.line > 0) message = fill(Text::WbAtLine, {std::to_wstring(d.line)}) + L" : " + message;
   return {d.note ? kImageNote : severity, questionOfField(d.field), d.field, whereOf(d), message};
 }
 
@@ -305,7 +306,7 @@ void showMessages(Workbench& w, std::vector<MessageEntry> entries) {
   for (MessageEntry& e : entries) w.messages.push_back(std::move(e));
   HWND list = item(w, kMessageList);
   SendMessageW(list, LVM_DELETEALLITEMS, 0, 0);
-  const Text severityText[] = {Text::Error, Text::Warning, Text::Note};
+  const Text severityText[] = {Text::WbError, Text::WbWarning, Text::WbNote};
   for (size_t i = 0; i < w.messages.size(); ++i) {
     const MessageEntry& e = w.messages[i];
     LVITEMW row{};
@@ -336,8 +337,8 @@ void runCheck(Workbench& w) {
 void scheduleCheck(Workbench& w) { SetTimer(w.window, kCheckTimer, kCheckDelayMs, nullptr); }
 
 void updateCaption(const Workbench& w) {
-  std::wstring name = w.doc.path.empty() ? std::wstring(text(Text::NewQuiz)) : fromUtf8(fileNameOf(w.doc.path));
-  std::wstring caption = (w.doc.dirty ? L"*" : L"") + name + L" \u2014 " + text(Text::AppTitle);
+  std::wstring name = w.doc.path.empty() ? std::wstring(text(Text::WbNewQuiz)) : fromUtf8(fileNameOf(w.doc.path));
+  std::wstring caption = (w.doc.dirty ? L"*" : L"") + name + L" \u2014 " + text(Text::WbAppTitle);
   SetWindowTextW(w.window, caption.c_str());
 }
 
@@ -385,7 +386,7 @@ void updatePreview(Workbench& w) {
                                 : w.doc.quiz.content.kind == lumio::Text ? kPromptEdit : kRevealTextEdit;
   std::string field = fieldOfControl(w, followed);
   if (field.empty() || !w.measure) {
-    setText(w, kPreviewNote, text(Text::PreviewNone));
+    setText(w, kPreviewNote, text(Text::WbPreviewNone));
     return;
   }
   const QuizContent& c = w.doc.quiz.content;
@@ -404,13 +405,13 @@ void updatePreview(Workbench& w) {
                                                      : GetStockObject(DEFAULT_GUI_FONT);
     SendMessageW(sample, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
     maker::VisibleText v = w.measure->visible(*shown.text, box);
-    setText(w, kPreviewNote, v.whole ? std::wstring(text(Text::PreviewWhole))
-                             : v.shown.empty() ? std::wstring(text(Text::PreviewNothing))
-                             : fill(v.cutBothEnds ? Text::PreviewCutBothEnds : Text::PreviewCut, {fromCp1252(v.shown)}));
+    setText(w, kPreviewNote, v.whole ? std::wstring(text(Text::WbPreviewWhole))
+                             : v.shown.empty() ? std::wstring(text(Text::WbPreviewNothing))
+                             : fill(v.cutBothEnds ? Text::WbPreviewCutBothEnds : Text::WbPreviewCut, {fromCp1252(v.shown)}));
     return;
   }
   // A text this kind of quiz never shows (a prompt outside a text quiz).
-  setText(w, kPreviewNote, text(Text::PreviewNone));
+  setText(w, kPreviewNote, text(Text::WbPreviewNone));
 }
 
 // The selected question's picture, read from beside the source and fitted by the player's
@@ -524,7 +525,7 @@ void rebaseMedia(Document* doc, const std::string& newPath) {
 
 bool saveTo(Workbench& w, const std::string& path) {
   if (w.doc.dropsOnSave && !w.doc.path.empty() && maker::sameFile(path, w.doc.path) &&
-      ask(w, fill(w.doc.openedWithErrors ? Text::AskOverwriteWithErrors : Text::AskOverwriteHandWritten,
+      ask(w, fill(w.doc.openedWithErrors ? Text::WbAskOverwriteWithErrors : Text::WbAskOverwriteHandWritten,
                   {fromUtf8(fileNameOf(path))}),
           MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES)
     return false;
@@ -534,7 +535,7 @@ bool saveTo(Workbench& w, const std::string& path) {
   std::string body = documentText(saved);
   std::string reason;
   if (!maker::writeFileReplacing(path, std::vector<uint8_t>(body.begin(), body.end()), &reason)) {
-    ask(w, fill(Text::SaveFailed, {fromUtf8(path), fromUtf8(reason)}), MB_OK | MB_ICONERROR);
+    ask(w, fill(Text::WbSaveFailed, {fromUtf8(path), fromUtf8(reason)}), MB_OK | MB_ICONERROR);
     return false;
   }
   saved.dirty = false;
@@ -545,7 +546,7 @@ bool saveTo(Workbench& w, const std::string& path) {
   w.notices.clear();
   updateCaption(w);
   runCheck(w);
-  setStatus(w, fill(Text::StatusSaved, {fromUtf8(path)}));
+  setStatus(w, fill(Text::WbStatusSaved, {fromUtf8(path)}));
   return true;
 }
 
@@ -581,7 +582,7 @@ std::string chooseFile(const Workbench& w, bool saving, const std::wstring& filt
 
 bool saveAs(Workbench& w) {
   std::string suggested = w.doc.path.empty() ? std::string("quiz.toml") : w.doc.path;
-  std::string path = chooseFile(w, true, filter({{Text::FilterQuiz, L"*.toml"}, {Text::FilterAll, L"*.*"}}),
+  std::string path = chooseFile(w, true, filter({{Text::WbFilterQuiz, L"*.toml"}, {Text::WbFilterAll, L"*.*"}}),
                                 L"toml", suggested);
   return !path.empty() && saveTo(w, path);
 }
@@ -591,8 +592,8 @@ bool save(Workbench& w) { return w.doc.path.empty() || w.doc.neverSaved ? saveAs
 // Unsaved changes are saved, dropped or kept (false: the teacher cancelled).
 bool mayDiscard(Workbench& w) {
   if (!w.doc.dirty) return true;
-  std::wstring name = w.doc.path.empty() ? std::wstring(text(Text::NewQuiz)) : fromUtf8(fileNameOf(w.doc.path));
-  int answer = ask(w, fill(Text::AskSaveChanges, {name}), MB_YESNOCANCEL | MB_ICONQUESTION);
+  std::wstring name = w.doc.path.empty() ? std::wstring(text(Text::WbNewQuiz)) : fromUtf8(fileNameOf(w.doc.path));
+  int answer = ask(w, fill(Text::WbAskSaveChanges, {name}), MB_YESNOCANCEL | MB_ICONQUESTION);
   if (answer == IDYES) return save(w);
   return answer == IDNO;
 }
@@ -606,25 +607,25 @@ bool openPath(Workbench& w, const std::string& given) {
   for (const Diagnostic& d : opened.errors) entries.push_back(entryOf(d, kImageError, true));
   if (!opened.opened) {
     showMessages(w, std::move(entries));
-    setStatus(w, fill(Text::CannotOpen, {fromUtf8(fileNameOf(path))}));
+    setStatus(w, fill(Text::WbCannotOpen, {fromUtf8(fileNameOf(path))}));
     return false;
   }
   w.doc = std::move(doc);
   w.lastBuilt.clear();
   w.notices.clear();
-  if (w.doc.openedWithErrors) w.notices.push_back({kImageNote, 0, "", text(Text::WhereFile), text(Text::OpenedWithErrors)});
-  else if (w.doc.dropsOnSave) w.notices.push_back({kImageNote, 0, "", text(Text::WhereFile), text(Text::HandWritten)});
+  if (w.doc.openedWithErrors) w.notices.push_back({kImageNote, 0, "", text(Text::WbWhereFile), text(Text::WbOpenedWithErrors)});
+  else if (w.doc.dropsOnSave) w.notices.push_back({kImageNote, 0, "", text(Text::WbWhereFile), text(Text::WbHandWritten)});
   showDocument(w);
   // The faults as the file has them, with their lines, until the first change.
   if (w.doc.openedWithErrors) showMessages(w, std::move(entries));
-  setStatus(w, fill(Text::StatusOpened, {fromUtf8(fileNameOf(path))}) + L" " +
-                   (w.doc.openedWithErrors ? text(Text::OpenedWithErrors)
-                                           : w.doc.dropsOnSave ? text(Text::HandWritten) : L""));
+  setStatus(w, fill(Text::WbStatusOpened, {fromUtf8(fileNameOf(path))}) + L" " +
+                   (w.doc.openedWithErrors ? text(Text::WbOpenedWithErrors)
+                                           : w.doc.dropsOnSave ? text(Text::WbHandWritten) : L""));
   return true;
 }
 
 void onOpen(Workbench& w) {
-  std::string path = chooseFile(w, false, filter({{Text::FilterQuiz, L"*.toml"}, {Text::FilterAll, L"*.*"}}),
+  std::string path = chooseFile(w, false, filter({{Text::WbFilterQuiz, L"*.toml"}, {Text::WbFilterAll, L"*.*"}}),
                                 L"toml", "");
   if (!path.empty()) openPath(w, path);
 }
@@ -635,7 +636,7 @@ void onNew(Workbench& w) {
   w.notices.clear();
   w.lastBuilt.clear();
   showDocument(w);
-  setStatus(w, text(Text::StatusNew));
+  setStatus(w, text(Text::WbStatusNew));
 }
 
 // The picture and clip files of a folder, by name (UTF-8).
@@ -656,22 +657,22 @@ bool newFromFolder(Workbench& w, const std::string& folder) {
   size_t left = 0;
   Document doc = documentFromFiles(folder, filesOf(folder), &left);
   if (!questionMedia(doc, 0) || questionMedia(doc, 0)->name.empty()) {
-    setStatus(w, fill(Text::NoMediaInFolder, {fromUtf8(folder)}));
+    setStatus(w, fill(Text::WbNoMediaInFolder, {fromUtf8(folder)}));
     return false;
   }
   w.doc = std::move(doc);
   w.notices.clear();
   w.lastBuilt.clear();
   showDocument(w);
-  setStatus(w, fill(Text::StatusFromFolder, {fromUtf8(fileNameOf(folder))}) +
-                   (left ? fill(Text::LeftOut, {std::to_wstring(left)}) : std::wstring()));
+  setStatus(w, fill(Text::WbStatusFromFolder, {fromUtf8(fileNameOf(folder))}) +
+                   (left ? fill(Text::WbLeftOut, {std::to_wstring(left)}) : std::wstring()));
   return true;
 }
 
 void onFromFolder(Workbench& w) {
   BROWSEINFOW browse{};
   browse.hwndOwner = w.window;
-  browse.lpszTitle = text(Text::ChooseFolder);
+  browse.lpszTitle = text(Text::WbChooseFolder);
   browse.ulFlags = BIF_RETURNONLYFSDIRS;
   LPITEMIDLIST chosen = SHBrowseForFolderW(&browse);
   if (!chosen) return;
@@ -686,11 +687,11 @@ void onFromFolder(Workbench& w) {
 // The document saved and free of errors, or false with the reason shown.
 bool readyToRun(Workbench& w) {
   if ((w.doc.path.empty() || w.doc.dirty) &&
-      (ask(w, text(Text::AskSaveBefore), MB_YESNO | MB_ICONQUESTION) != IDYES || !save(w)))
+      (ask(w, text(Text::WbAskSaveBefore), MB_YESNO | MB_ICONQUESTION) != IDYES || !save(w)))
     return false;
   runCheck(w);
   if (!w.check.errors.empty()) {
-    setStatus(w, text(Text::FixErrorsFirst));
+    setStatus(w, text(Text::WbFixErrorsFirst));
     return false;
   }
   return true;
@@ -700,10 +701,10 @@ void onCheck(Workbench& w) {
   runCheck(w);
   size_t warnings = 0;
   for (const Diagnostic& d : w.check.warnings) warnings += d.note ? 0 : 1;
-  std::wstring warned = counted(warnings, Text::WarningsOne, Text::WarningsMany);
+  std::wstring warned = countOf(warnings, Text::WbWarningsOne, Text::WbWarningsMany);
   setStatus(w, w.check.errors.empty()
-                   ? fill(Text::StatusReady, {warned})
-                   : fill(Text::StatusChecked, {counted(w.check.errors.size(), Text::ErrorsOne, Text::ErrorsMany), warned}));
+                   ? fill(Text::WbStatusReady, {warned})
+                   : fill(Text::WbStatusChecked, {countOf(w.check.errors.size(), Text::WbErrorsOne, Text::WbErrorsMany), warned}));
 }
 
 // Runs `job` on a thread of its own; its result comes back to the window as kTaskDone.
@@ -729,7 +730,7 @@ void startTask(Workbench& w, Job job) {
 void onPreview(Workbench& w) {
   if (w.taskRunning || !readyToRun(w)) return;
   std::string source = w.doc.path;
-  setStatus(w, text(Text::StatusPreviewing));
+  setStatus(w, text(Text::WbStatusPreviewing));
   startTask(w, [source]() {
     TaskResult r;
     maker::Settings settings;
@@ -756,13 +757,13 @@ void onBuild(Workbench& w) {
     bool otherQuiz = quiz && maker::readQuizModule(output, &existing, &unread) &&
                      existing.content.title != w.doc.quiz.content.title;
     std::wstring name = fromUtf8(fileNameOf(output));
-    std::wstring question = otherQuiz ? fill(Text::AskReplaceOtherQuiz, {name, fromCp1252(existing.content.title)})
-                                      : fill(quiz ? Text::AskReplaceQuiz : Text::AskReplaceOther, {name});
+    std::wstring question = otherQuiz ? fill(Text::WbAskReplaceOtherQuiz, {name, fromCp1252(existing.content.title)})
+                                      : fill(quiz ? Text::WbAskReplaceQuiz : Text::WbAskReplaceOther, {name});
     if (ask(w, question, MB_YESNO | (quiz && !otherQuiz ? MB_ICONQUESTION : MB_ICONWARNING | MB_DEFBUTTON2)) != IDYES)
       return;
     settings.force = !quiz;
   }
-  setStatus(w, fill(Text::StatusBuilding, {fromUtf8(fileNameOf(output))}));
+  setStatus(w, fill(Text::WbStatusBuilding, {fromUtf8(fileNameOf(output))}));
   startTask(w, [source, output, settings]() {
     TaskResult r;
     r.isBuild = true;
@@ -782,17 +783,17 @@ void onTaskDone(Workbench& w, std::unique_ptr<TaskResult> result) {
   if (result->isBuild && result->status == 0) w.lastBuilt = result->output;
   updateFieldStates(w);
   if (result->status == 0) {
-    setStatus(w, result->isBuild ? fill(Text::StatusBuilt, {fromUtf8(result->output)})
-                                 : std::wstring(text(Text::StatusPreviewClosed)));
+    setStatus(w, result->isBuild ? fill(Text::WbStatusBuilt, {fromUtf8(result->output)})
+                                 : std::wstring(text(Text::WbStatusPreviewClosed)));
     return;
   }
   // The builder's own lines say why; each becomes a line of the list.
   std::vector<MessageEntry> entries;
   std::istringstream lines(result->err);
   for (std::string line; std::getline(lines, line);)
-    if (!line.empty()) entries.push_back({kImageError, 0, "", text(Text::WhereFile), fromUtf8(line)});
+    if (!line.empty()) entries.push_back({kImageError, 0, "", text(Text::WbWhereFile), fromUtf8(line)});
   showMessages(w, std::move(entries));
-  setStatus(w, text(result->isBuild ? Text::StatusBuildFailed : Text::StatusPreviewFailed));
+  setStatus(w, text(result->isBuild ? Text::WbStatusBuildFailed : Text::WbStatusPreviewFailed));
 }
 
 void onOpenFolder(const Workbench& w) {
@@ -805,19 +806,19 @@ void onOpenFolder(const Workbench& w) {
 void onTry(Workbench& w) {
   const QuizContent& c = w.doc.quiz.content;
   if (w.selected < 0 || w.selected >= static_cast<int>(c.questions.size())) {
-    setText(w, kVerdictLabel, text(Text::TryNoQuestion));
+    setText(w, kVerdictLabel, text(Text::WbTryNoQuestion));
     return;
   }
   std::string typed;
   if (!toCp1252(windowText(item(w, kTryEdit)), &typed)) {
-    setText(w, kVerdictLabel, text(Text::TryBadCharacter));
+    setText(w, kVerdictLabel, text(Text::WbTryBadCharacter));
     return;
   }
   const QuestionContent& q = c.questions[w.selected];
   std::wstring first = fromCp1252(maker::verdictForTyped(q, 1, typed));
   setText(w, kVerdictLabel, c.answersPerQuestion == 2
-                                ? fill(Text::TryTwoBoxes, {first, fromCp1252(maker::verdictForTyped(q, 2, typed))})
-                                : fill(Text::TryOneBox, {first}));
+                                ? fill(Text::WbTryTwoBoxes, {first, fromCp1252(maker::verdictForTyped(q, 2, typed))})
+                                : fill(Text::WbTryOneBox, {first}));
 }
 
 // A text field of the form or the row editor changed: the document follows it.
@@ -841,7 +842,7 @@ void onTextChanged(Workbench& w, int id) {
   }
   std::string value;
   if (!toCp1252(wide, &value)) {
-    setStatus(w, text(Text::BadCharacter));
+    setStatus(w, text(Text::WbBadCharacter));
     return;
   }
   QuestionContent* q = w.selected >= 0 && w.selected < static_cast<int>(c.questions.size())
@@ -905,8 +906,8 @@ void setMedia(Workbench& w, int row, const std::string& file) {
 
 void onChooseMedia(Workbench& w) {
   std::string file = chooseFile(w, false,
-                                filter({{Text::FilterMedia, L"*.jpg;*.jpeg;*.png;*.bmp;*.gif;*.mp3;*.avi"},
-                                        {Text::FilterAll, L"*.*"}}),
+                                filter({{Text::WbFilterMedia, L"*.jpg;*.jpeg;*.png;*.bmp;*.gif;*.mp3;*.avi"},
+                                        {Text::WbFilterAll, L"*.*"}}),
                                 nullptr, "");
   if (!file.empty()) setMedia(w, w.selected, file);
 }
@@ -935,7 +936,7 @@ void onRowCommand(Workbench& w, int id) {
   } else if (id == kRemoveButton) {
     if (row < 0) return;
     if (count <= 1) {
-      setStatus(w, text(Text::LastQuestion));
+      setStatus(w, text(Text::WbLastQuestion));
       return;
     }
     remember(w, 0);
@@ -974,7 +975,7 @@ void onDrop(Workbench& w, HDROP drop) {
   hit.pt = at;
   int row = static_cast<int>(SendMessageW(table, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
   if (row < 0 || !questionMedia(&w.doc, row)) {
-    setStatus(w, text(Text::DroppedNothing));
+    setStatus(w, text(Text::WbDroppedNothing));
     return;
   }
   selectRow(w, row);
@@ -1025,11 +1026,11 @@ void createControls(Workbench& w, HINSTANCE instance) {
   for (int id : {kTitleEdit, kAuthorEdit, kDescriptionEdit, kPromptEdit, kAnswerEdit, kSecondAnswerEdit,
                  kRevealTextEdit, kTryEdit})
     SendMessageW(item(w, id), EM_LIMITTEXT, static_cast<WPARAM>(kMaxTextLength), 0);
-  for (Text t : {Text::KindText, Text::KindPicture, Text::KindAudio, Text::KindVideo})
+  for (Text t : {Text::WbKindText, Text::WbKindPicture, Text::WbKindAudio, Text::WbKindVideo})
     SendMessageW(item(w, kKindCombo), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text(t)));
   for (const wchar_t* n : {L"1", L"2"}) SendMessageW(item(w, kAnswersCombo), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(n));
-  for (Text t : {Text::RevealNone, Text::RevealSwap, Text::RevealShowText, Text::RevealShowTextAndSwap,
-                 Text::RevealAllAtEnd})
+  for (Text t : {Text::WbRevealNone, Text::WbRevealSwap, Text::WbRevealShowText, Text::WbRevealShowTextAndSwap,
+                 Text::WbRevealAllAtEnd})
     SendMessageW(item(w, kRevealCombo), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text(t)));
 
   w.icons.reset(ImageList_Create(16, 16, ILC_COLOR32 | ILC_MASK, 3, 0));
@@ -1062,7 +1063,7 @@ bool onCreate(HWND window, const CREATESTRUCTW* create) {
   DragAcceptFiles(window, TRUE);
   w->doc = newDocument();
   showDocument(*w);
-  setStatus(*w, text(Text::StatusNew));
+  setStatus(*w, text(Text::WbStatusNew));
   return true;
 }
 
@@ -1114,7 +1115,7 @@ LRESULT onNotify(Workbench& w, const NMHDR* header) {
 
 void onClose(Workbench& w) {
   if (w.taskRunning) {
-    ask(w, text(Text::TaskRunning), MB_OK | MB_ICONINFORMATION);
+    ask(w, text(Text::WbTaskRunning), MB_OK | MB_ICONINFORMATION);
     return;
   }
   if (mayDiscard(w)) DestroyWindow(w.window);
@@ -1169,7 +1170,7 @@ HWND createWorkbenchWindow(HINSTANCE instance, const std::string& path) {
   DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
   RECT frame{0, 0, kClientWidth, kClientHeight};
   AdjustWindowRectEx(&frame, style, FALSE, WS_EX_CONTROLPARENT | WS_EX_ACCEPTFILES);
-  HWND window = CreateWindowExW(WS_EX_CONTROLPARENT | WS_EX_ACCEPTFILES, kWindowClass, text(Text::AppTitle), style,
+  HWND window = CreateWindowExW(WS_EX_CONTROLPARENT | WS_EX_ACCEPTFILES, kWindowClass, text(Text::WbAppTitle), style,
                                 CW_USEDEFAULT, CW_USEDEFAULT, frame.right - frame.left, frame.bottom - frame.top,
                                 nullptr, nullptr, instance, nullptr);
   if (window && !path.empty()) openInWorkbench(window, path);
