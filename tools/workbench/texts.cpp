@@ -1,20 +1,13 @@
 #include "tools/workbench/texts.h"
 
-#include <windows.h>
-
 #include <array>
 #include <vector>
+
+#include "tools/maker/file_io.h"
 
 namespace lumio::workbench {
 
 namespace {
-
-std::wstring wide(const char* utf8) {
-  const int n = MultiByteToWideChar(CP_UTF8, 0, utf8, -1, nullptr, 0);
-  std::wstring w(n > 0 ? static_cast<size_t>(n) - 1 : 0, L'\0');
-  if (n > 1) MultiByteToWideChar(CP_UTF8, 0, utf8, -1, &w[0], n);
-  return w;
-}
 
 // Every catalogue text in both languages, made once (a function's static is made once,
 // whichever thread asks first) and kept for the program's life, so that text() can hand
@@ -25,7 +18,7 @@ struct WideTexts {
     for (maker::Language language : {maker::Language::English, maker::Language::French}) {
       std::vector<std::wstring>& texts = byLanguage[static_cast<size_t>(language)];
       for (int i = 0; i < static_cast<int>(Text::Count); ++i)
-        texts.push_back(wide(maker::text(static_cast<Text>(i), language).c_str()));
+        texts.push_back(maker::widen(maker::text(static_cast<Text>(i), language)));
     }
   }
 };
