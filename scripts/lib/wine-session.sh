@@ -99,6 +99,10 @@ wine_session_start() {
     # keep ctest waiting for its end long after the test has exited.
     wine wineboot >"$dir/wineboot.log" 2>&1 || true
   fi
+  # No crash dialog: a program that crashes in a test ends at once, its backtrace in its
+  # output, instead of waiting for a click until the test's time runs out.
+  wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f \
+    </dev/null >>"$dir/wineboot.log" 2>&1 || true
   # Debian's Wine does not find its own fonts (Tahoma, the face behind the default GUI
   # font) in /usr/share/wine/fonts and falls back to a wider face, which crops the labels
   # sized for Windows' fonts. Wine reads the prefix's Fonts folder, so put them there.

@@ -129,6 +129,7 @@ def fresh_prefix(work):
     with open(os.path.join(work, "wineboot.log"), "wb") as log:
         subprocess.run(["wine", "wineboot", "-i"], stdin=subprocess.DEVNULL, stdout=log,
                        stderr=log, timeout=180)
+    ls.crash_dialog_off()
     return prefix
 
 
@@ -181,10 +182,10 @@ def open_quiz(exe, title, probe, artefacts, check):
                          "lumio-bundle-%d" % os.getpid())
     try:
         desktop.start()
-        main = desktop.main_window(timeout=90)
+        # A fresh prefix can take seconds to start its services: the window may show
+        # before its caption is set.
+        main = desktop.main_window(timeout=90, caption=title)
         desktop.screenshot(os.path.join(artefacts, os.path.basename(exe) + ".png"), main)
-        check.true(f"{exe}: main window captioned {ls.text_bytes(main)!r}, want {title!r}",
-                   ls.text_bytes(main) == title)
         desktop.post(main["hwnd"], ls.WM_CLOSE)
         check.true(f"{exe} did not end within 30 s after WM_CLOSE", desktop.wait_exit(30))
     except ls.SessionError as e:

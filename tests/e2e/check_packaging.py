@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Packaging of the player: what a user gets when they copy lumio.exe somewhere.
 
-    check_packaging.py --player lumio.exe --probe lumio-probe.exe --objdump OBJDUMP --artefacts DIR
+    check_packaging.py --player lumio.exe --probe lumio-probe.exe --artefacts DIR
 
-1. `file` calls it a 32-bit Windows GUI program for Intel 80386.
+1. Its headers make it a 32-bit Windows GUI program for the i386: a PE32 executable image
+   (not a DLL) for machine 0x14C, subsystem 2.
 2. It imports Windows system DLLs only (no MinGW runtime DLL has to travel with it).
 3. Started under Wine without a quiz, it shows the loader's message "Reponses non trouv\\xE9es"
    (Windows-1252 bytes) captioned "Lumio" before any window; after OK the main window opens
@@ -12,14 +13,13 @@ Needs the Wine session of scripts/test-bench for step 3.
 """
 
 import os
-import re
 import shutil
-import subprocess
 import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import lumio_session as ls  # noqa: E402
+import pe_file  # noqa: E402
 
 # DLLs every Windows since XP carries in its system folder.
 SYSTEM_DLLS = {
@@ -31,21 +31,28 @@ NO_QUIZ_TEXT = b"Reponses non trouv\xe9es"
 FALLBACK_TITLE = b"Nom du lumio"
 
 
-def check_file_type(player, failures):
-    out = subprocess.run(["file", "-b", player], capture_output=True, text=True).stdout.strip()
-    if not out.startswith("PE32 executable (GUI) Intel 80386"):
-        failures.append(f"file says {out!r}, want 'PE32 executable (GUI) Intel 80386...'")
-
-
-def check_imports(player, objdump, failures):
-    result = subprocess.run([objdump, "-p", player], capture_output=True, text=True)
-    if result.returncode != 0:
-        failures.append(f"{objdump} -p failed: {result.stderr.strip()}")
+def check_headers(player, failures):
+    """The file type and the imports, from the executable's own headers."""
+    try:
+        pe = pe_file.read_pe(player)
+    except (OSError, pe_file.PeError) as e:
+        failures.append(f"{player} is not a readable Windows executable: {e}")
         return
-    dlls = re.findall(r"DLL Name:\s*(\S+)", result.stdout)
-    if not dlls:
-        failures.append("objdump lists no imported DLL at all")
-    foreign = sorted(d for d in dlls if d.lower() not in SYSTEM_DLLS)
+    want = {
+        "machine": (pe.machine, pe_file.IMAGE_FILE_MACHINE_I386),
+        "optional header magic (PE32)": (pe.magic, pe_file.PE32_MAGIC),
+        "subsystem (Windows GUI)": (pe.subsystem, pe_file.IMAGE_SUBSYSTEM_WINDOWS_GUI),
+    }
+    for what, (got, expected) in want.items():
+        if got != expected:
+            failures.append(f"{what} is {got:#x}, want {expected:#x}")
+    if not pe.characteristics & pe_file.IMAGE_FILE_EXECUTABLE_IMAGE:
+        failures.append(f"characteristics {pe.characteristics:#x} do not mark an executable image")
+    if pe.characteristics & pe_file.IMAGE_FILE_DLL:
+        failures.append(f"characteristics {pe.characteristics:#x} mark a DLL")
+    if not pe.imports:
+        failures.append("the import table names no DLL at all")
+    foreign = sorted(d for d in pe.imports if d.lower() not in SYSTEM_DLLS)
     if foreign:
         failures.append("imports DLLs that are not Windows system DLLs: " + ", ".join(foreign))
 
@@ -88,12 +95,10 @@ def check_no_quiz_run(player, probe, artefacts, failures):
 
 def main(argv):
     parser = ls.run_arguments(__doc__, "--player", "--probe", "--artefacts")
-    parser.add_argument("--objdump", default="i686-w64-mingw32-objdump")
     args = parser.parse_args(argv[1:])
     os.makedirs(args.artefacts, exist_ok=True)
     failures = []
-    check_file_type(args.player, failures)
-    check_imports(args.player, args.objdump, failures)
+    check_headers(args.player, failures)
     check_no_quiz_run(args.player, args.probe, args.artefacts, failures)
     if failures:
         print("FAILED\n  " + "\n  ".join(failures), file=sys.stderr)

@@ -19,6 +19,7 @@ then closes the window (--close) or waits until the user has closed it.
 import argparse
 import json
 import os
+import re
 import signal
 import subprocess
 import sys
@@ -195,11 +196,25 @@ class Desktop:
             return str(e)
         return ", ".join(shown) or "none"
 
-    def main_window(self, class_name="WindowsApp", timeout=60):
+    def main_window(self, class_name="WindowsApp", timeout=60, caption=None):
+        """The program's visible top-level window; with `caption` (bytes), once its text
+        is that: a window may show before its caption is set, so one look is not enough.
+        A window that never gets the caption fails with the caption it has."""
+        seen = []
+
         def find(ws):
-            return next((w for w in ws if w["parent"] == "0x0" and w["class"] == class_name
-                         and w["visible"]), None)
-        return self.wait_for(f"visible {class_name} window", find, timeout)
+            w = next((w for w in ws if w["parent"] == "0x0" and w["class"] == class_name
+                      and w["visible"]), None)
+            if w is not None:
+                seen[:] = [text_bytes(w)]
+            return w if w is not None and (caption is None or text_bytes(w) == caption) else None
+        what = f"visible {class_name} window" + (f" captioned {caption!r}" if caption else "")
+        try:
+            return self.wait_for(what, find, timeout)
+        except SessionError as e:
+            if seen:
+                raise SessionError(f"{e} (its caption stayed {seen[0]!r})")
+            raise
 
     # ---- acting on the display
 
@@ -220,6 +235,34 @@ class Desktop:
                 return int(x), int(y)
         raise SessionError("cannot read the desktop window's position: " + geometry)
 
+    def origin_of(self, window):
+        """Where Windows screen coordinates inside the top-level `window` fall on the X
+        screen: from the window's own X window, whose real geometry tells where it is drawn.
+        A Wine version may draw a window that reaches past the screen's edges (a maximised
+        one, with its frame outside) clipped and moved to the edge: its Windows position
+        then says less than its X window. Without such an X window, the desktop's origin."""
+        ox, oy = self.desktop_origin()
+        caption = text_bytes(window).decode("cp1252")
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name",
+                                "^%s$" % re.escape(caption)],
+                               capture_output=True, text=True, timeout=30).stdout.split()
+        left, top, right, bottom = window["screen"]
+        for x_window in found:
+            info = subprocess.run(["xwininfo", "-id", x_window], capture_output=True,
+                                  text=True, timeout=30).stdout
+            fields = dict(line.strip().split(":", 1) for line in info.splitlines()
+                          if ":" in line and line.startswith("  "))
+            try:
+                x, y = int(fields["Absolute upper-left X"]), int(fields["Absolute upper-left Y"])
+                width, height = int(fields["Width"]), int(fields["Height"])
+            except (KeyError, ValueError):
+                continue
+            # The X window of this window: no larger than it, and wholly inside it once
+            # placed at the desktop's origin (the desktop's own X window is larger).
+            if width <= right - left and height <= bottom - top:
+                return x - left, y - top
+        return ox, oy
+
     def click(self, x, y, count=1):
         ox, oy = self.desktop_origin()
         xdotool("mousemove", str(ox + x), str(oy + y))
@@ -231,12 +274,21 @@ class Desktop:
         os.makedirs(os.path.dirname(os.path.abspath(path)), exist_ok=True)
         command = ["import", "-window", "root"]
         if window:
-            ox, oy = self.desktop_origin()
+            ox, oy = self.origin_of(window)
             left, top, right, bottom = window["screen"]
             left, top = max(left, 0), max(top, 0)
             command += ["-crop", "%dx%d+%d+%d" % (right - left, bottom - top, ox + left, oy + top),
                         "+repage"]
         subprocess.run(command + [path], check=True, timeout=60)
+
+
+def crash_dialog_off():
+    """Wine's crash dialog off in the current prefix: a program that crashes in a test then
+    ends at once with its backtrace in its output, instead of waiting for a click."""
+    code, _, err = run_wine(["reg", "add", r"HKCU\Software\Wine\WineDbg", "/v", "ShowCrashDialog",
+                             "/t", "REG_DWORD", "/d", "0", "/f"])
+    if code != 0:
+        raise SessionError("could not turn Wine's crash dialog off: " + err.decode(errors="replace"))
 
 
 def run_wine(args, timeout=60):

@@ -187,7 +187,8 @@ def check_repaint_after_scroll_and_maximise(desktop, main, shot, background):
     labels = [w for w in windows if w["parent"] == pane_window["hwnd"]
               and w["id"] == QUESTION_TEXT_LABEL and w["visible"] and inside(w["screen"], view)]
     desktop.screenshot(shot)
-    origin = desktop.desktop_origin()
+    main = next(w for w in windows if w["hwnd"] == main["hwnd"])  # its place once maximised
+    origin = desktop.origin_of(main)
     # A painted label shows its own background all over; where it was left unpainted the
     # pane's colour shows through.
     unpainted = []
@@ -272,7 +273,7 @@ def play(args, workdir, locked=False):
         save_listing(windows, os.path.join(artefacts, "run1-windows.jsonl"))
         shot = os.path.join(artefacts, "run1.png")
         desktop.screenshot(shot)
-        origin = desktop.desktop_origin()
+        origin = desktop.origin_of(main)
         c = Checks()
         # What the screen shows: each verdict painted with its text background.
         green, red = (0, 255, 0), (255, 0, 0)

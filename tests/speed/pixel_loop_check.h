@@ -81,10 +81,16 @@ inline const char* checkPixelLoopCall(const PixelLoops& loops, unsigned unit, in
     }
     return s;
   };
-  // Every buffer with guard bytes on both sides.
+  // Every buffer with guard bytes on both sides. Appended piece by piece rather than copied
+  // into the middle of a filled vector: GCC 14's 32-bit build could not see that the copy's
+  // length is bounded by the row check above and refused the memcpy.
   auto guarded = [&](const uint8_t* from) {
-    std::vector<uint8_t> g(size_t{n} + 2 * kGuard, kUntouched);
-    if (from && n > 0) std::memcpy(g.data() + kGuard, from, n);
+    std::vector<uint8_t> g(kGuard, kUntouched);
+    if (from)
+      g.insert(g.end(), from, from + n);
+    else
+      g.insert(g.end(), n, kUntouched);
+    g.insert(g.end(), kGuard, kUntouched);
     return g;
   };
   std::vector<uint8_t> aboveBuffer = guarded(above), out0 = guarded(nullptr), out1 = guarded(nullptr);

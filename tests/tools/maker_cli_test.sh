@@ -98,7 +98,13 @@ cmp -s "$work/q.exe" "$work/q2.exe" || fail "rebuilding the unpacked source gave
 
 # preview: the quiz opens from a temporary folder, and closing it removes the folder.
 if [ -n "${DISPLAY:-}" ] && [ -n "$probe" ] && [ -n "${WINEPREFIX:-}" ]; then
-  temp_dirs() { ls -d "$WINEPREFIX"/drive_c/users/*/Temp/lumio-preview-* 2>/dev/null | sort; }
+  # The temporary folder as Windows programs of this prefix are given it, asked of Wine
+  # (its place differs between Wine versions, as between Windows versions).
+  wine cmd /c echo %TEMP% </dev/null >"$work/temp.out" 2>/dev/null
+  win_temp=$(tr -d '\r\n' <"$work/temp.out")
+  temp=$(winepath -u "$win_temp" 2>/dev/null)
+  [ -d "$temp" ] || fail "Wine's temporary folder '$win_temp' ('$temp') is not a folder"
+  temp_dirs() { ls -d "$temp"/lumio-preview-* 2>/dev/null | sort; }
   before=$(temp_dirs)
   "$maker" preview "$work/q.toml" >"$work/preview.out" 2>&1 &
   preview_pid=$!

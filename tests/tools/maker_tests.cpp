@@ -21,6 +21,9 @@
 #include "content/message.h"
 #include "content/quiz.h"
 #include "content/quiz_record.h"
+#include "content/fonts.h"
+#include "content/win32_guards.h"
+#include "pictures/dib_info.h"
 #include "tests/support/message_recorder.h"
 #include "tools/maker/catalogue.h"
 #include "tools/maker/maker.h"
@@ -30,6 +33,7 @@
 #include "tools/maker/quiz_resources.h"
 #include "tools/maker/quiz_source.h"
 #include "tools/maker/text_encoding.h"
+#include "tools/maker/text_fit.h"
 #include "tools/resource_update.h"
 #include "tests/tools/maker_test_folder.h"
 
@@ -954,13 +958,32 @@ std::string jpegOfSize(int width, int height, size_t bytes) {
   return j + "\xFF\xD9";
 }
 
+// A text the check says is cut: its warning is `lead`, the part that shows, then `tail`.
+// Where a text is cut depends on the fonts and the line breaking of the platform the check
+// runs on, so the part is not written here: the test asks the platform what its label
+// shows (cutCheckedAgainstLabel).
+struct CutText {
+  std::string lead;
+  std::string text;  // UTF-8, as in the source
+  TextLabelSize label;
+  std::string tail;
+};
+
 struct SeenCase {
   const char* name;
   std::string source;
   std::vector<std::pair<std::string, std::string>> files;
   std::vector<std::string> lines;  // exact lines of the output
   std::vector<std::string> absent; // fields that must get no warning
+  std::vector<CutText> cuts;
 };
+
+// The description's label is as wide as the header bar when the window opens, which
+// depends on the platform's window frame.
+TextLabelSize openingDescriptionBox() {
+  std::unique_ptr<TextMeasure> measure = makeScreenMeasure();
+  return descriptionBox(measure ? measure->openingHeaderWidth() : 0);
+}
 
 std::vector<SeenCase> seenCases() {
   const std::string pictureQuiz = "[quiz]\ntitle = \"T\"\nkind = \"picture\"\n";
@@ -969,42 +992,44 @@ std::vector<SeenCase> seenCases() {
   longPrompt.resize(200);
   std::string wideWords;  // 23 words of ten M: two to a line of the reveal label, five lines
   for (int i = 0; i < 23; ++i) wideWords += i ? " MMMMMMMMMM" : "MMMMMMMMMM";
+  const std::string title = "Quiz de fran\xC3\xA7" "ais \xE2\x80\x94 5e B";
+  const std::string author = "Madame Marie-Christine Delacroix", captions = "Le nom de la ville en entier";
   return {
       {"a title cut after two words", "[quiz]\ntitle = \"Devinettes en images\"\ncodes = [\"c\"]\n" + kOneQuestion, {},
-       {"q.toml:2: warning: quiz title: only \"Devinettes en\" fits"}, {}},
-      {"a title cut before its class", "[quiz]\ntitle = \"Quiz de fran\xC3\xA7" "ais \xE2\x80\x94 5e B\"\ncodes = [\"c\"]\n" + kOneQuestion, {},
-       {"q.toml:2: warning: quiz title: only \"Quiz de fran\xC3\xA7" "ais\" fits"}, {}},
+       {}, {}, {{"q.toml:2: warning: quiz title: only \"", "Devinettes en images", kTitleBox, "\" fits"}}},
+      {"a title cut before its class", "[quiz]\ntitle = \"" + title + "\"\ncodes = [\"c\"]\n" + kOneQuestion, {},
+       {}, {}, {{"q.toml:2: warning: quiz title: only \"", title, kTitleBox, "\" fits"}}},
       {"texts that fit", "[quiz]\ntitle = \"Capitales\"\nauthor = \"M. Durand\"\ndescription = \"Vingt villes\"\n"
                          "codes = [\"c\"]\n" + kOneQuestion, {},
-       {"ok: no warnings"}, {"quiz title", "quiz author", "quiz description", "prompt"}},
-      {"an author and a description", "[quiz]\ntitle = \"T\"\nauthor = \"Madame Marie-Christine Delacroix\"\n"
+       {"ok: no warnings"}, {"quiz title", "quiz author", "quiz description", "prompt"}, {}},
+      {"an author and a description", "[quiz]\ntitle = \"T\"\nauthor = \"" + author + "\"\n"
                                       "description = \"" + longPrompt + "\"\ncodes = [\"c\"]\n" + kOneQuestion, {},
-       {"q.toml:3: warning: quiz author: only \"Madame Marie-\" fits",
-        "q.toml:4: warning: quiz description: only \"mot0 mot1 mot2 mot3 mot4 mot5 mot6 mot7 mot8 mot9 mot10 mot11 mot12\" "
-        "fits in the window as it opens (a wider window shows more)"}, {}},
+       {}, {},
+       {{"q.toml:3: warning: quiz author: only \"", author, kAuthorBox, "\" fits"},
+        {"q.toml:4: warning: quiz description: only \"", longPrompt, openingDescriptionBox(),
+         "\" fits in the window as it opens (a wider window shows more)"}}},
       {"an ampersand in a label", "[quiz]\ntitle = \"Tom & Co\"\nauthor = \"A && B\"\ncodes = [\"c\"]\n" + kOneQuestion, {},
        {"q.toml:2: warning: quiz title: \"Tom & Co\" shows without its '&', which underlines the character after it "
-        "instead: write \"&&\" for one '&'"}, {"quiz author"}},
+        "instead: write \"&&\" for one '&'"}, {"quiz author"}, {}},
       {"a long prompt loses both ends", "[quiz]\ntitle = \"T\"\ncodes = [\"c\"]\n[[question]]\nprompt = \"" + longPrompt +
                                         "\"\nanswer = \"Paris\"\n", {},
-       {"q.toml:5: warning: question 1 prompt: only \"t12 mot13 mot14 mot15 mot16 mot17 mot18 mot19 mot20 mot21 mot22 "
-        "mot23 m\" fits, cut at both ends"}, {}},
+       {}, {}, {{"q.toml:5: warning: question 1 prompt: only \"", longPrompt, kPromptBox, "\" fits, cut at both ends"}}},
       {"reveal texts and captions of a picture quiz",
        "[quiz]\ntitle = \"T\"\nkind = \"picture\"\nanswers = 2\nreveal = \"show-text\"\n"
-       "captions = [\"Le nom de la ville en entier\", \"Pays\"]\ncodes = [\"c\"]\n"
+       "captions = [\"" + captions + "\", \"Pays\"]\ncodes = [\"c\"]\n"
        "[[question]]\nanswers = [\"Paris\", \"France\"]\npicture = \"p.png\"\nreveal = \"" + wideWords + "\"\n",
-       {{"p.png", tinyPng(2, false)}},
-       {"q.toml:6: warning: quiz captions: only \"Le nom de la ville\" fits",
-        "q.toml:11: warning: question 1 reveal: only \"" + wideWords.substr(0, 109) + "\" fits"}, {}},
+       {{"p.png", tinyPng(2, false)}}, {}, {},
+       {{"q.toml:6: warning: quiz captions: only \"", captions, kCaptionBox, "\" fits"},
+        {"q.toml:11: warning: question 1 reveal: only \"", wideWords, kRevealBox, "\" fits"}}},
       {"a picture far larger than shown", pictureQuiz + "codes = [\"c\"]\n[[question]]\nanswer = \"Paris\"\npicture = \"big.jpg\"\n",
        {{"big.jpg", jpegOfSize(6000, 4000, 400 * 1024)}},
        {"q.toml:7: warning: question 1 picture: 'big.jpg' is 6000 x 4000 pixels and 400 KB in the quiz, but the "
         "player shows it at 260 x 173: at that size it would take about 767 bytes, and the quiz would be about "
-        "399 KB smaller"}, {}},
+        "399 KB smaller"}, {}, {}},
       {"large pictures not worth a word", pictureQuiz + "codes = [\"c\", \"d\"]\n[[question]]\nanswer = \"Paris\"\npicture = \"a.jpg\"\n"
                                           "[[question]]\nanswer = \"Rome\"\npicture = \"b.jpg\"\n",
        {{"a.jpg", jpegOfSize(500, 500, 400 * 1024)}, {"b.jpg", jpegOfSize(6000, 4000, 90 * 1024)}},
-       {"ok: no warnings"}, {"picture"}},
+       {"ok: no warnings"}, {"picture"}, {}},
       {"transparent pictures", pictureQuiz + "reveal = \"swap-picture\"\ncodes = [\"c\", \"d\"]\n[[question]]\nanswer = \"Paris\"\npicture = \"alpha.png\"\n"
                                              "solved-picture = \"keyed.png\"\n[[question]]\nanswer = \"Rome\"\n"
                                              "picture = \"opaque.png\"\n",
@@ -1013,8 +1038,83 @@ std::vector<SeenCase> seenCases() {
         "and shows them in the colour stored beneath, usually black; flatten the picture onto a background",
         "q.toml:9: warning: question 1 solved-picture: 'keyed.png' has transparent parts: the player ignores "
         "transparency and shows them in the colour stored beneath, usually black; flatten the picture onto a background"},
-       {"question 2 picture"}},
+       {"question 2 picture"}, {}},
   };
+}
+
+// What a static label of the player's kind shows of `text` (Windows-1252): the pixels the
+// control itself paints into its client area, down to its last whole line of text (a line
+// whose top peeps in below the others is a sliver nobody reads).
+std::vector<uint32_t> paintedByLabel(const std::string& text, const TextLabelSize& label) {
+  DWORD style = WS_POPUP | (label.border ? WS_BORDER : 0);
+  if (label.layout == LabelLayout::CentredWrapped) style |= SS_CENTER;
+  if (label.layout == LabelLayout::CentredOneLine) style |= SS_CENTER | SS_CENTERIMAGE;
+  FontObject made(static_cast<HFONT>(label.font == LabelFont::Title ? createFontFrom(kTitleFontShape)
+                  : label.font == LabelFont::Question ? createFontFrom(kQuestionFontShape)
+                                                      : nullptr));
+  HGDIOBJ font = made.get() ? made.get() : GetStockObject(DEFAULT_GUI_FONT);
+  HWND control = CreateWindowExA(0, "Static", text.c_str(), style, 0, 0, label.width, label.height, nullptr,
+                                 nullptr, GetModuleHandleA(nullptr), nullptr);
+  if (!control) return {};
+  SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  RECT client = {};
+  GetClientRect(control, &client);
+  std::vector<uint32_t> pixels;
+  MemoryDc dc(nullptr);
+  BITMAPINFO info = topDownDibInfo(client.right, client.bottom, 32);
+  void* bits = nullptr;
+  BitmapObject section(CreateDIBSection(dc.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+  if (bits && client.right > 0 && client.bottom > 0) {
+    Selection into(dc.get(), section.get());
+    SendMessageA(control, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc.get()), PRF_CLIENT | PRF_ERASEBKGND);
+    GdiFlush();
+    Selection withFont(dc.get(), font);
+    TEXTMETRICA metrics = {};
+    GetTextMetricsA(dc.get(), &metrics);
+    int rows = client.bottom;
+    if (metrics.tmHeight > 0 && metrics.tmHeight < rows) rows = rows / metrics.tmHeight * metrics.tmHeight;
+    const uint32_t* p = static_cast<const uint32_t*>(bits);
+    pixels.assign(p, p + static_cast<size_t>(client.right) * rows);
+  }
+  DestroyWindow(control);
+  return pixels;
+}
+
+int widthInFont(const std::string& text, const TextLabelSize& label) {
+  FontObject made(static_cast<HFONT>(label.font == LabelFont::Question ? createFontFrom(kQuestionFontShape) : nullptr));
+  MemoryDc dc(nullptr);
+  Selection withFont(dc.get(), made.get() ? made.get() : GetStockObject(DEFAULT_GUI_FONT));
+  SIZE size = {};
+  GetTextExtentPoint32A(dc.get(), text.c_str(), static_cast<int>(text.size()), &size);
+  return size.cx;
+}
+
+// The check's word on a cut text against what the platform's own label shows: the part it
+// names must be a true beginning of the text that the label, given that part alone, paints
+// exactly as it paints the whole text. A one-line centred label shows the middle: the part
+// must be a piece of the text, narrower than the label, of a text wider than it.
+void cutCheckedAgainstLabel(const CutText& cut, const std::vector<std::string>& lines) {
+  SCOPED_TRACE(cut.lead);
+  auto line = std::find_if(lines.begin(), lines.end(), [&](const std::string& l) {
+    return l.size() > cut.lead.size() + cut.tail.size() && l.compare(0, cut.lead.size(), cut.lead) == 0 &&
+           l.compare(l.size() - cut.tail.size(), cut.tail.size(), cut.tail) == 0;
+  });
+  ASSERT_NE(line, lines.end()) << "no such warning";
+  const std::string shownUtf8 = line->substr(cut.lead.size(), line->size() - cut.lead.size() - cut.tail.size());
+  const std::string text = utf8ToWindows1252(cut.text).text, shown = utf8ToWindows1252(shownUtf8).text;
+  ASSERT_FALSE(shown.empty());
+  ASSERT_LT(shown.size(), text.size()) << shownUtf8;
+  if (cut.label.layout == LabelLayout::CentredOneLine) {
+    const int inner = cut.label.width - (cut.label.border ? 2 : 0);
+    EXPECT_NE(text.find(shown), std::string::npos) << shownUtf8;
+    EXPECT_GT(widthInFont(text, cut.label), inner);
+    EXPECT_LE(widthInFont(shown, cut.label), inner) << shownUtf8;
+    return;
+  }
+  EXPECT_EQ(text.compare(0, shown.size(), shown), 0) << shownUtf8;
+  const std::vector<uint32_t> whole = paintedByLabel(text, cut.label);
+  ASSERT_FALSE(whole.empty());
+  EXPECT_TRUE(paintedByLabel(shown, cut.label) == whole) << "the label shows more or less than \"" << shownUtf8 << "\"";
 }
 
 std::vector<std::string> linesOf(const std::string& text) {
@@ -1048,6 +1148,7 @@ TEST(MakerCheck, TellsWhatThePupilsWillSee) {
     const std::vector<std::string> lines = linesOf(checked.out);
     for (const std::string& want : c.lines)
       EXPECT_NE(std::find(lines.begin(), lines.end(), want), lines.end()) << "want: " << want << "\n" << checked.out;
+    for (const CutText& cut : c.cuts) cutCheckedAgainstLabel(cut, lines);
     auto isWarning = [](const std::string& line) { return line.find(": warning: ") != std::string::npos; };
     auto isNote = [](const std::string& line) { return line.find(": note: ") != std::string::npos; };
     for (const std::string& field : c.absent)
