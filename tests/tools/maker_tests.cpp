@@ -325,6 +325,9 @@ struct Mistake {
   std::string err;                // the whole error output
   int status = 1;
   bool lockSource = false;        // q.toml is held open by another program, sharing nothing
+  // old.exe is held open: 1 sharing nothing (an editor), 2 sharing reading only (as a
+  // running program's file is held)
+  int lockOutput = 0;
 };
 
 // The line that ends a build whose source has faults.
@@ -365,7 +368,10 @@ std::vector<Mistake> mistakes() {
       {"saved as UTF-16", std::string("\xFF\xFE[\0q\0", 6), none,
        notWritten("q.toml: error: the file is saved as UTF-16 (\"Unicode\"); save it as UTF-8")},
       {"not UTF-8", "[quiz]\n# Latin-1\ntitle = \"Caf\xE9\"\n" + kOneQuestion, none,
-       notWritten("q.toml:3:13: error: is not valid UTF-8; save the file as UTF-8")},
+       notWritten("q.toml:3:13: error: the file is not saved as UTF-8: this byte is '\xC3\xA9' in Windows-1252 "
+                  "(Notepad's \"ANSI\"); save the file again choosing the encoding UTF-8")},
+      {"not UTF-8, a byte Windows-1252 leaves undefined", "[quiz]\ntitle = \"Caf\x81\"\n" + kOneQuestion, none,
+       notWritten("q.toml:2:13: error: the file is not saved as UTF-8; save it again choosing the encoding UTF-8")},
       {"source missing", good, {"build", "nope.toml", "-o", "quiz.exe"},
        notWritten("nope.toml: error: cannot read the source: file not found")},
       {"source is a folder", good, {"build", "pics", "-o", "quiz.exe"},
@@ -399,7 +405,29 @@ std::vector<Mistake> mistakes() {
        notWritten("q.toml:4:1: error: the items of a list are separated by commas: [\"a\", \"b\"]")},
       {"unknown escape", "[quiz]\ntitle = \"C:\\dossier\"\n" + kOneQuestion, none,
        notWritten("q.toml:2:13: error: a backslash starts an escape here that TOML does not know; write a "
-                  "backslash as \\\\")},
+                  "backslash as \\\\, or a file path with '/'")},
+      {"unknown escape in a picture path", pictureQuiz("", "picture = \"images\\italie.jpg\"\n"), none,
+       notWritten("q.toml:7:19: error: a backslash starts an escape here that TOML does not know; write paths with "
+                  "'/': picture = \"images/italie.jpg\"")},
+      {"a known escape in a picture path", pictureQuiz("", "picture = \"images\\france.png\"\n"), none,
+       notWritten("q.toml:7:11: error: question 1 picture: the backslash of '\\f' starts an escape of TOML, so this "
+                  "names no file; write paths with '/': \"images/france.png\"")},
+      {"escapes in a clip path", "[quiz]\ntitle = \"T\"\nkind = \"audio\"\n[[question]]\nanswer = \"x\"\n"
+                                 "clip = \"sons\\b\\track.mp3\"\n", none,
+       notWritten("q.toml:6:8: error: question 1 clip: the backslash of '\\b' starts an escape of TOML, so this "
+                  "names no file; write paths with '/': \"sons/b/track.mp3\"")},
+      {"inner quotes after an accent", textQuiz("", "[[question]]\nprompt = \"Qui a \xC3\xA9" "crit \"Les Mis\xC3\xA9rables\" ?\"\n"
+                                                    "answer = \"Hugo\"\n"), none,
+       notWritten("q.toml:5:23: error: this text holds double quotes of its own, and the first of them ends it; "
+                  "write them \\\" (or use \xC2\xAB \xC2\xBB): prompt = \"Qui a \xC3\xA9" "crit \\\"Les Mis\xC3\xA9rables\\\" ?\"")},
+      {"inner quotes", textQuiz("", "[[question]]\nprompt = \"Qui a lu \"Candide\" ?\"\nanswer = \"Voltaire\"\n"), none,
+       notWritten("q.toml:5:20: error: this text holds double quotes of its own, and the first of them ends it; "
+                  "write them \\\" (or use \xC2\xAB \xC2\xBB): prompt = \"Qui a lu \\\"Candide\\\" ?\"")},
+      {"[question] for [[question]], twice", textQuiz("", "[question]\nprompt = \"P\"\nanswer = \"x\"\n"
+                                                          "[question]\nprompt = \"Q\"\nanswer = \"y\"\n"), none,
+       notWritten("q.toml:7:1: error: questions are written [[question]], with two brackets on each side")},
+      {"[question] for [[question]], once", textQuiz("", "[question]\nprompt = \"P\"\nanswer = \"x\"\n"), none,
+       notWritten("q.toml:4:1: error: question: questions are written [[question]], with two brackets on each side")},
       {"column after accents", "[quiz]\ntitle = \"\xC3\xA9\xC3\xA9\xC3\xA9\" x\n" + kOneQuestion, none,
        notWritten("q.toml:2:15: error: something follows the value on this line; write one field per line, and "
                   "only a # comment after it")},
@@ -443,6 +471,24 @@ std::vector<Mistake> mistakes() {
        notWritten("q.toml:5:10: error: question 1 prompt: contains a line break; a text is one line")},
       {"carriage return in a code", textQuiz("codes = [\"a\\rb\"]", kOneQuestion), none,
        notWritten("q.toml:3:10: error: quiz codes, code 1: contains a line break; a code is one line")},
+      {"codes as one text", textQuiz("codes = \"SECRET\"", kOneQuestion), none,
+       notWritten("q.toml:3:9: error: quiz codes: must be a list of texts, one per question, e.g. codes = "
+                  "[\"SECRET\"]")},
+      {"codes as a number", textQuiz("codes = 3", kOneQuestion), none,
+       notWritten("q.toml:3:9: error: quiz codes: must be a list of texts, one per question")},
+      {"answer with spaces at its ends", textQuiz("", "[[question]]\nprompt = \"P\"\nanswer = \" Paris \"\n"), none,
+       notWritten("q.toml:6:10: error: question 1 answer: ' Paris ' starts or ends with a space: the judge trims the "
+                  "spaces of what is typed, so no typed answer can ever match it; write \"Paris\"")},
+      {"answer of spaces only", textQuiz("", "[[question]]\nprompt = \"P\"\nanswer = \"  \"\n"), none,
+       notWritten("q.toml:6:10: error: question 1 answer: is empty: no typed answer can ever match it, so the question "
+                  "could never be solved; write its answer")},
+      {"answer empty", textQuiz("", "[[question]]\nprompt = \"P\"\nanswer = \"\"\n"), none,
+       notWritten("q.toml:6:10: error: question 1 answer: is empty: no typed answer can ever match it, so the question "
+                  "could never be solved; write its answer")},
+      {"second answer with a space", "[quiz]\ntitle = \"T\"\nkind = \"audio\"\nanswers = 2\n[[question]]\n"
+                                     "answers = [\"Paris\", \"France \"]\nclip = \"c.mp3\"\n", none,
+       notWritten("q.toml:6:11: error: question 1 answers: 'France ' starts or ends with a space: the judge trims the "
+                  "spaces of what is typed, so no typed answer can ever match it; write \"France\"")},
       {"codes per question", textQuiz("codes = [\"a\", \"b\"]", kOneQuestion), none,
        notWritten("q.toml:3:9: error: quiz codes: has 2 codes for 1 question; give one code per question (code k "
                   "shows once k questions are solved)")},
@@ -535,6 +581,15 @@ std::vector<Mistake> mistakes() {
       // Under Wine, Z:/sys is Linux's /sys, where no one may create a file, not even root.
       {"output folder cannot be written", good, {"build", "q.toml", "-o", "Z:/sys/q.exe"},
        "Z:/sys/q.exe: error: cannot write in the folder 'Z:/sys': access denied\n"},
+      {"output held open by a program", good, {"build", "q.toml", "-o", "old.exe"},
+       "old.exe: error: cannot replace it: the quiz is open (on this computer or another); close the quiz first, "
+       "then build again\n", 1, false, 1},
+      {"output of a running quiz", good, {"build", "q.toml", "-o", "old.exe"},
+       "old.exe: error: cannot replace it: the quiz is open (on this computer or another); close the quiz first, "
+       "then build again\n", 1, false, 2},
+      {"source saved by Notepad as .toml.txt", good, {"build", "cours.toml", "-o", "quiz.exe"},
+       notWritten("cours.toml: error: cannot read the source: there is no file of that name, but there is "
+                  "'cours.toml.txt': Notepad added .txt to the name (Explorer hides it); rename the file cours.toml")},
       {"player that is no program", good, {"build", "q.toml", "-o", "quiz.exe", "--player", "notes.txt"},
        "notes.txt: error: is not a program: --player names a player executable (lumio.exe)\n"},
       // ---- usage mistakes
@@ -543,6 +598,12 @@ std::vector<Mistake> mistakes() {
        "check and try (see 'lumio-maker help')\n", 2},
       {"source not given", good, {"build", "-o", "quiz.exe"},
        "lumio-maker: error: source is required (see 'lumio-maker help build')\n", 2},
+      {"a path with spaces, unquoted", good, {"build", "ma", "classe.toml", "-o", "quiz.exe"},
+       "lumio-maker: error: the path ma classe.toml has spaces: write it between double quotes, \"ma classe.toml\" "
+       "(see 'lumio-maker help build')\n", 2},
+      {"a path with spaces in folders, unquoted", good, {"build", "Mes", "quiz/mon", "quiz.toml"},
+       "lumio-maker: error: the path Mes quiz/mon quiz.toml has spaces: write it between double quotes, "
+       "\"Mes quiz/mon quiz.toml\" (see 'lumio-maker help build')\n", 2},
       {"unknown option", good, {"build", "q.toml", "-o", "quiz.exe", "--fast"},
        "lumio-maker: error: The following argument was not expected: --fast (see 'lumio-maker help build')\n", 2},
       {"help for no command", good, {"help", "buidl"},
@@ -562,6 +623,10 @@ TEST(MakerFaults, EachTeacherMistakeGetsItsMessageAndTouchesNoFile) {
     dir.write("broken.png", std::string("\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR cut short", 25));
     dir.write("notes.txt", "a teacher's notes\n");
     fs::create_directory(dir.file("pics"));
+    fs::create_directory(dir.file("Mes quiz"));
+    dir.write("Mes quiz/mon quiz.toml", textQuiz("", kOneQuestion));
+    dir.write("ma classe.toml", textQuiz("", kOneQuestion));
+    dir.write("cours.toml.txt", textQuiz("", kOneQuestion));
     dir.write("q.toml", textQuiz("", kOneQuestion));
     ASSERT_EQ(run({"build", dir.file("q.toml"), "-o", dir.file("old.exe"), "--player", kPlayer}).status, 0);
     dir.write("q.toml", c.source);
@@ -576,6 +641,9 @@ TEST(MakerFaults, EachTeacherMistakeGetsItsMessageAndTouchesNoFile) {
     HANDLE lock = INVALID_HANDLE_VALUE;
     if (c.lockSource)
       lock = CreateFileA(dir.file("q.toml").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (c.lockOutput)
+      lock = CreateFileA(dir.file("old.exe").c_str(), GENERIC_READ, c.lockOutput == 2 ? FILE_SHARE_READ : 0, nullptr,
+                         OPEN_EXISTING, 0, nullptr);
     // Relative paths from the folder, so that messages name "q.toml" as a teacher typed it.
     std::string cwd = fs::current_path().string();
     fs::current_path(dir.file(""));
@@ -864,8 +932,6 @@ TEST(MakerCommands, TheDocumentedExamplesBuild) {
 
 TEST(MakerCheck, WarnsOfAnswersTheJudgeTreatsSurprisingly) {
   struct Case { const char* name; std::string questions; std::string warning; } cases[] = {
-      {"trailing space", "[[question]]\nprompt = \"P\"\nanswer = \"Paris \"\n",
-       "q.toml:6: warning: question 1 answer: 'Paris ' starts or ends with a space"},
       {"lower-case accent", "[[question]]\nprompt = \"P\"\nanswer = \"\xC3\x89" "cole normale\"\n"
                             "[[question]]\nprompt = \"P\"\nanswer = \"Molli\xC3\xA8re\"\n",
        "q.toml:9: note: question 2 answer: 'Molli\xC3\xA8re' has the lower-case accented letter '\xC3\xA8'"},
@@ -1311,6 +1377,122 @@ TEST(MakerFrench, TheCommandLineSpeaksFrench) {
   EXPECT_EQ(runConsoleProgram({}, true, out, err, [] {}), 0);
   EXPECT_EQ(out.str().rfind("lumio-maker fait un quiz \xC3\xA0 partir de sa source", 0), 0u) << out.str();
   EXPECT_NE(out.str().find("Appuyez sur une touche pour fermer cette fen\xC3\xAAtre."), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// ---- what a build would break ---------------------------------------------------------------
+
+std::string questionsOf(const std::vector<std::string>& answers) {
+  std::string s;
+  for (const std::string& a : answers) s += "[[question]]\nprompt = \"Capitale ?\"\nanswer = \"" + a + "\"\n";
+  return s;
+}
+
+// Another quiz under the output's name is replaced only when asked; the message names both.
+TEST(MakerHazards, AnotherQuizIsReplacedOnlyWithForce) {
+  TempDir dir;
+  dir.write("capitales.toml", "[quiz]\ntitle = \"Capitales\"\n" + questionsOf({"Paris", "Rome"}));
+  dir.write("geo.toml", "[quiz]\ntitle = \"G\xC3\xA9ographie\"\n" + questionsOf({"Loire"}));
+  dir.write("capitales2.toml", "[quiz]\ntitle = \"Capitales d'Europe\"\n" + questionsOf({"Paris", "Rome", "Madrid"}));
+  std::string cwd = fs::current_path().string();
+  fs::current_path(dir.file(""));
+  ASSERT_EQ(run({"build", "capitales.toml", "-o", "capitales.exe", "--player", kPlayer}).status, 0);
+  const std::string before = readFile("capitales.exe");
+  RunResult refused = run({"build", "geo.toml", "-o", "capitales.exe", "--player", kPlayer});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.err, "capitales.exe: error: holds another quiz, \"Capitales\" (2 questions): building would "
+                         "replace it with \"G\xC3\xA9ographie\" (1 question); choose another name, or add --force to "
+                         "replace it\n");
+  EXPECT_TRUE(readFile("capitales.exe") == before);
+  // A quiz renamed and grown is still the same quiz: it shares questions with the old one.
+  RunResult grown = run({"build", "capitales2.toml", "-o", "capitales.exe", "--player", kPlayer});
+  EXPECT_EQ(grown.status, 0) << grown.err;
+  RunResult forced = run({"build", "geo.toml", "-o", "capitales.exe", "--player", kPlayer, "--force"});
+  EXPECT_EQ(forced.status, 0) << forced.err;
+  QuizSource back;
+  std::vector<Diagnostic> errors;
+  EXPECT_TRUE(readQuizModule("capitales.exe", &back, &errors));
+  EXPECT_EQ(back.content.questions.size(), 1u);
+  fs::current_path(cwd);
+}
+
+// The pupils' saved answers beside a quiz are matched to its boxes by row: a rebuild whose
+// questions moved is refused without --force, and says what the answers would meet.
+TEST(MakerHazards, SavedAnswersBesideTheQuizKeepTheirRows) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> before, after;
+    std::string meets;  // empty: the rebuild goes ahead
+  } cases[] = {
+      {"a question inserted at the top", {"Paris", "Rome", "Madrid"}, {"Berlin", "Paris", "Rome", "Madrid"},
+       "question 1 is new: the saved answers would be one row off from question 1 on"},
+      {"two questions inserted", {"Paris", "Rome", "Madrid"}, {"Paris", "Rome", "Berlin", "Vienne", "Madrid"},
+       "questions 3 to 4 are new: the saved answers would be 2 rows off from question 3 on"},
+      {"a question removed", {"Paris", "Rome", "Madrid"}, {"Paris", "Madrid"},
+       "question 2 of the quiz as it was is gone: the saved answers would be one row off from question 2 on"},
+      {"an answer changed", {"Paris", "Rome", "Madrid"}, {"Paris", "Roma", "Madrid"},
+       "question 2 has changed: the answer saved for it would be judged against the new one"},
+      {"the last question removed", {"Paris", "Rome", "Madrid"}, {"Paris", "Rome"},
+       "question 3 is gone: its saved answer would be lost"},
+      {"questions added at the end", {"Paris", "Rome"}, {"Paris", "Rome", "Madrid"}, ""},
+      {"the same questions", {"Paris", "Rome"}, {"Paris", "Rome"}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    std::string cwd = fs::current_path().string();
+    fs::current_path(dir.file(""));
+    dir.write("geo.toml", "[quiz]\ntitle = \"G\"\n" + questionsOf(c.before));
+    ASSERT_EQ(run({"build", "geo.toml", "--player", kPlayer}).status, 0);
+    dir.write("geo.toml", "[quiz]\ntitle = \"G\"\n" + questionsOf(c.after));
+    // Without answers saved beside it, any rebuild goes ahead.
+    RunResult alone = run({"build", "geo.toml", "-o", "copy.exe", "--player", kPlayer});
+    EXPECT_EQ(alone.status, 0) << alone.err;
+    dir.write("geo.txt", "Paris\r\nRome\r\n");
+    const std::map<std::string, std::string> before = dir.contents();
+    RunResult r = run({"build", "geo.toml", "--player", kPlayer});
+    if (c.meets.empty()) {
+      EXPECT_EQ(r.status, 0) << r.err;
+    } else {
+      EXPECT_EQ(r.status, 1);
+      EXPECT_EQ(r.err, "geo.exe: error: 'geo.txt' beside it holds the pupils' saved answers, and " + c.meets +
+                           "; build under another name, or add --force to build anyway\n");
+      EXPECT_TRUE(dir.contents() == before) << "a file was changed, added or removed";
+      RunResult forced = run({"build", "geo.toml", "--player", kPlayer, "--force"});
+      EXPECT_EQ(forced.status, 0) << forced.err;
+    }
+    fs::current_path(cwd);
+  }
+}
+
+// Answers that earn one another hints are said once for the whole group, not once a pair.
+TEST(MakerCheck, AnswersThatEarnOneAnotherHintsAreOneWarning) {
+  TempDir dir;
+  std::vector<std::string> answers;
+  std::string codes = "codes = [";
+  for (int i = 1; i <= 8; ++i) {
+    answers.push_back("reponse" + std::to_string(i));
+    codes += "\"c\",";
+  }
+  answers.push_back("Montpellier");
+  codes += "\"c\"]";
+  dir.write("q.toml", "[quiz]\ntitle = \"T\"\n" + codes + "\n" + questionsOf(answers));
+  std::string cwd = fs::current_path().string();
+  fs::current_path(dir.file(""));
+  RunResult r = run({"check", "q.toml"});
+  fs::current_path(cwd);
+  EXPECT_EQ(r.status, 0) << r.err;
+  std::vector<std::string> hints;
+  for (const std::string& line : linesOf(r.out))
+    if (line.find("hint") != std::string::npos) hints.push_back(line);
+  ASSERT_EQ(hints.size(), 1u) << r.out;
+  EXPECT_EQ(hints[0], "q.toml:6: warning: question 1 answer: the answers of questions 1, 2, 3, 4, 5, 6, 7 and 8 "
+                      "('reponse1', 'reponse2', 'reponse3', 'reponse4', 'reponse5', 'reponse6', 'reponse7', "
+                      "'reponse8') would earn one another a hint: a pupil who types one of them in another's box "
+                      "gets a hint, not FAUX");
 }
 
 }  // namespace

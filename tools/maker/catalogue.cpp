@@ -49,8 +49,11 @@ const std::vector<CatalogueEntry> kEntries = {
      "le quiz à écrire (.exe) ; sans cette option, NOM.exe à côté de la source"},
     {M::OptPlayer, "build on this player executable instead of the one inside",
      "construire sur ce lecteur au lieu de celui que lumio-maker contient"},
-    {M::OptForce, "replace an existing file that is not a quiz executable",
-     "remplacer un fichier existant qui n'est pas un quiz"},
+    {M::OptForce,
+     "replace an existing file that is not a quiz, or another quiz, or a quiz whose pupils' saved answers would no "
+     "longer meet their questions",
+     "remplacer un fichier existant qui n'est pas un quiz, ou un autre quiz, ou un quiz dont les réponses "
+     "enregistrées des élèves ne tomberaient plus sur leurs questions"},
     {M::OptKeepOriginals, "store the pictures as given, not fitted to the question box ahead of time",
      "garder les images telles quelles, sans les ajuster d'avance au cadre de la question"},
     {M::CmdPreview, "build a quiz into a temporary folder and open it",
@@ -277,8 +280,8 @@ const std::vector<CatalogueEntry> kEntries = {
      "un quiz a de 1 à {1} questions, celui-ci en a {2}"},
     {M::SrcCodeCount, "has {1} for {2}; give one code per question (code k shows once k questions are solved)",
      "a {1} pour {2} ; donnez un code par question (le code k s'affiche quand k questions sont résolues)"},
-    {M::SrcNotUtf8, "is not valid UTF-8; save the file as UTF-8",
-     "n'est pas de l'UTF-8 valide ; enregistrez le fichier en UTF-8"},
+    {M::SrcNotUtf8, "the file is not saved as UTF-8; save it again choosing the encoding UTF-8",
+     "le fichier n'est pas enregistré en UTF-8 ; enregistrez-le à nouveau en choisissant l'encodage UTF-8"},
     {M::SrcOutsideQuotes, "the character '{1}' ({2}) stands outside quotes; texts go between \"double quotes\"",
      "le caractère '{1}' ({2}) est hors des guillemets ; les textes s'écrivent entre guillemets droits "
      "(\"...\")"},
@@ -307,9 +310,10 @@ const std::vector<CatalogueEntry> kEntries = {
      "ce texte contient un caractère de contrôle invisible ({1}) ; supprimez-le"},
     {M::TomlUnclosedLiteral, "this 'single-quoted' text has no closing '; end it with a ' on the same line",
      "ce texte entre apostrophes n'a pas de ' final ; terminez-le par un ' sur la même ligne"},
-    {M::TomlUnknownEscape, "a backslash starts an escape here that TOML does not know; write a backslash as \\\\",
+    {M::TomlUnknownEscape,
+     "a backslash starts an escape here that TOML does not know; write a backslash as \\\\, or a file path with '/'",
      "une barre oblique inversée commence ici un échappement que TOML ne connaît pas ; écrivez une "
-     "barre oblique inversée \\\\"},
+     "barre oblique inversée \\\\, ou un chemin de fichier avec '/'"},
     {M::TomlSurrogate, "this \\u escape names no character", "cet échappement \\u ne désigne aucun caractère"},
     {M::TomlShortEscape, "a \\u escape takes four hexadecimal digits, e.g. \\u00E9 for é",
      "un échappement \\u prend quatre chiffres hexadécimaux, par exemple \\u00E9 pour é"},
@@ -439,6 +443,88 @@ const std::vector<CatalogueEntry> kEntries = {
     {M::SumCodes, "codes:       {1}\n", "codes :      {1}\n"},
     {M::SumPictures, "pictures:    {1}, solved pictures: {2}\n", "images :     {1}, images de réponse : {2}\n"},
     {M::SumClips, "clips:       {1}\n", "clips :      {1}\n"},
+
+    {M::HzOtherQuiz,
+     "holds another quiz, \"{1}\" ({2}): building would replace it with \"{3}\" ({4}); choose another name, or "
+     "add --force to replace it",
+     "contient un autre quiz, « {1} » ({2}) : la construction le remplacerait par « {3} » ({4}) ; choisissez un "
+     "autre nom, ou ajoutez --force pour le remplacer"},
+    {M::HzSavedAnswers,
+     "'{1}' beside it holds the pupils' saved answers, and {2}; build under another name, or add --force to build "
+     "anyway",
+     "'{1}', à côté, contient les réponses enregistrées des élèves, et {2} ; construisez sous un autre nom, ou "
+     "ajoutez --force pour construire quand même"},
+    {M::HzInsertedOne, "question {1} is new: the saved answers would be one row off from question {1} on",
+     "la question {1} est nouvelle : les réponses enregistrées seraient décalées d'une ligne à partir de la "
+     "question {1}"},
+    {M::HzInsertedMany, "questions {1} to {2} are new: the saved answers would be {3} rows off from question {1} on",
+     "les questions {1} à {2} sont nouvelles : les réponses enregistrées seraient décalées de {3} lignes à partir "
+     "de la question {1}"},
+    {M::HzRemovedOne,
+     "question {1} of the quiz as it was is gone: the saved answers would be one row off from question {1} on",
+     "la question {1} du quiz d'avant a disparu : les réponses enregistrées seraient décalées d'une ligne à partir "
+     "de la question {1}"},
+    {M::HzRemovedMany,
+     "questions {1} to {2} of the quiz as it was are gone: the saved answers would be {3} rows off from question "
+     "{1} on",
+     "les questions {1} à {2} du quiz d'avant ont disparu : les réponses enregistrées seraient décalées de {3} "
+     "lignes à partir de la question {1}"},
+    {M::HzChanged, "question {1} has changed: the answer saved for it would be judged against the new one",
+     "la question {1} a changé : la réponse enregistrée pour elle serait jugée sur la nouvelle"},
+    {M::HzGoneOne, "question {1} is gone: its saved answer would be lost",
+     "la question {1} a disparu : sa réponse enregistrée serait perdue"},
+    {M::HzGoneMany, "questions {1} to {2} are gone: their saved answers would be lost",
+     "les questions {1} à {2} ont disparu : leurs réponses enregistrées seraient perdues"},
+    {M::HzBoxes,
+     "the quiz had {1} answer boxes per question and would have {2}: every saved answer would stand in another box",
+     "le quiz avait {1} cases de réponse par question et en aurait {2} : chaque réponse enregistrée serait dans "
+     "une autre case"},
+    {M::SrcAnswerEmpty,
+     "is empty: no typed answer can ever match it, so the question could never be solved; write its answer",
+     "est vide : aucune réponse tapée ne peut lui correspondre, la question ne pourrait jamais être résolue ; "
+     "écrivez sa réponse"},
+    {M::SrcAnswerEdgeSpace,
+     "{1} starts or ends with a space: the judge trims the spaces of what is typed, so no typed answer can ever "
+     "match it; write {2}",
+     "{1} commence ou finit par une espace : le juge retire les espaces autour de ce qui est tapé, aucune réponse "
+     "tapée ne peut donc lui correspondre ; écrivez {2}"},
+    {M::SrcEscapeInName,
+     "the backslash of '{1}' starts an escape of TOML, so this names no file; write paths with '/': {2}",
+     "la barre oblique inversée de '{1}' commence un échappement TOML, ce nom ne désigne donc aucun fichier ; "
+     "écrivez les chemins avec '/' : {2}"},
+    {M::TomlUnknownEscapePath, "a backslash starts an escape here that TOML does not know; write paths with '/': {1}",
+     "une barre oblique inversée commence ici un échappement que TOML ne connaît pas ; écrivez les chemins avec "
+     "'/' : {1}"},
+    {M::TomlInnerQuotes,
+     "this text holds double quotes of its own, and the first of them ends it; write them \\\" (or use « »): {1}",
+     "ce texte contient lui-même des guillemets droits, et le premier d'entre eux le termine ; écrivez-les \\\" "
+     "(ou utilisez « ») : {1}"},
+    {M::TomlTableTwiceOther, "the table [{1}] is written twice; keep one",
+     "la table [{1}] est écrite deux fois ; gardez-en une"},
+    {M::UsageUnquotedPath, "the path {1} has spaces: write it between double quotes, \"{1}\"",
+     "le chemin {1} contient des espaces : écrivez-le entre guillemets droits, \"{1}\""},
+    {M::SrcNotepadTxt,
+     "cannot read the source: there is no file of that name, but there is '{1}': Notepad added .txt to the name "
+     "(Explorer hides it); rename the file {2}",
+     "impossible de lire la source : aucun fichier ne porte ce nom, mais il y a '{1}' : le Bloc-notes a ajouté .txt "
+     "au nom (l'Explorateur le cache) ; renommez le fichier {2}"},
+    {M::FileInUse,
+     "cannot replace it: the quiz is open (on this computer or another); close the quiz first, then build again",
+     "impossible de le remplacer : le quiz est ouvert (sur cet ordinateur ou un autre) ; fermez d'abord le quiz, "
+     "puis construisez à nouveau"},
+    {M::SrcNotUtf8Windows1252,
+     "the file is not saved as UTF-8: this byte is '{1}' in Windows-1252 (Notepad's \"ANSI\"); save the file again "
+     "choosing the encoding UTF-8",
+     "le fichier n'est pas enregistré en UTF-8 : cet octet est '{1}' en Windows-1252 (\"ANSI\" dans le Bloc-notes) ; "
+     "enregistrez à nouveau le fichier en choisissant l'encodage UTF-8"},
+    {M::SrcCodesListOf, "must be a list of texts, one per question, e.g. codes = [{1}]",
+     "doit être une liste de textes, un par question, par exemple codes = [{1}]"},
+    {M::ChkHintGroup,
+     "the answers of questions {1} ({2}) would earn one another a hint: a pupil who types one of them in another's "
+     "box gets a hint, not FAUX",
+     "les réponses des questions {1} ({2}) se vaudraient l'une l'autre un indice : un élève qui tape l'une d'elles "
+     "dans la case d'une autre obtient un indice, pas FAUX"},
+    {M::ListAnd, " and ", " et "},
 };
 
 // Written once at start, before any message is formed; read by every message.

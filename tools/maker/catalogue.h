@@ -71,6 +71,12 @@ enum class MessageId {
   ChkBytes, ChkKilobytes, ChkMegabytes,
   SumTitle, SumAuthor, SumKindOne, SumKindTwo, SumQuestions, SumReveal, SumBackground, SumCodes,
   SumPictures, SumClips,
+  // What a build would break, and faults named for what they are.
+  HzOtherQuiz, HzSavedAnswers, HzInsertedOne, HzInsertedMany, HzRemovedOne, HzRemovedMany, HzChanged,
+  HzGoneOne, HzGoneMany, HzBoxes,
+  SrcAnswerEmpty, SrcAnswerEdgeSpace, SrcEscapeInName, TomlUnknownEscapePath, TomlInnerQuotes,
+  TomlTableTwiceOther, UsageUnquotedPath, SrcNotepadTxt, FileInUse, SrcNotUtf8Windows1252, SrcCodesListOf,
+  ChkHintGroup, ListAnd,
   Count  // not a message: how many there are
 };
 

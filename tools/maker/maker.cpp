@@ -9,7 +9,9 @@
 #include <utility>
 
 #include "content/quiz_layout.h"
+#include "judge/progress_format.h"
 #include "judge/verdict.h"
+#include "tools/maker/build_hazards.h"
 #include "tools/maker/catalogue.h"
 #include "tools/maker/file_io.h"
 #include "tools/maker/messages.h"
@@ -191,9 +193,32 @@ bool outputIsSafe(const QuizSource& quiz, const std::string& output, const Setti
               say(fileExists(folder) ? MessageId::OutputFolderIsFile : MessageId::OutputFolderMissing, folder));
     return false;
   }
+  // An open quiz cannot be replaced: said before anything else about it, as nothing else
+  // can be read of it either.
+  if (fileExists(output) && fileHeldOpen(output)) {
+    fileError(err, output, say(MessageId::FileInUse));
+    return false;
+  }
   if (fileExists(output) && !s.force && !isQuizExecutable(output)) {
     fileError(err, output, say(MessageId::OutputIsOtherFile));
     return false;
+  }
+  if (fileExists(output) && !s.force) {
+    // The quiz there now, read as the player reads it: another quiz, or the same one whose
+    // pupils' saved answers would no longer meet their questions, is replaced only when asked.
+    QuizSource old;
+    std::vector<Diagnostic> unreadable;
+    if (readQuizModule(output, &old, &unreadable)) {
+      std::string hazard = replacedQuizHazard(old.content, quiz.content);
+      const std::string progress = progressFileNameFor(fileNameOf(output));
+      const std::string beside = output.substr(0, output.size() - fileNameOf(output).size()) + progress;
+      if (hazard.empty() && fileExists(beside) && !isDirectory(beside))
+        hazard = savedAnswersHazard(progress, old.content, quiz.content);
+      if (!hazard.empty()) {
+        fileError(err, output, hazard);
+        return false;
+      }
+    }
   }
   return true;
 }
@@ -591,6 +616,21 @@ int runMaker(const std::vector<std::string>& given, std::ostream& out, std::ostr
   if (at < args.size() && std::find(kCommands.begin(), kCommands.end(), args[at]) == kCommands.end()) {
     toolError(err, say(MessageId::NotACommandListed, args[at], didYouMean(args[at], kCommands)));
     return 2;
+  }
+
+  // A path with spaces typed without quotes arrives in pieces: said as such, when the pieces
+  // joined name a file or a source.
+  if (at < args.size() && (args[at] == "build" || args[at] == "preview" || args[at] == "check")) {
+    size_t end = at + 1;
+    while (end < args.size() && !args[end].empty() && args[end][0] != '-') ++end;
+    if (end - at > 2) {
+      std::string joined = args[at + 1];
+      for (size_t i = at + 2; i < end; ++i) joined += " " + args[i];
+      if (!fileExists(args[at + 1]) && (fileExists(joined) || endsWithToml(joined))) {
+        toolError(err, say(MessageId::UsageMistakeOf, say(MessageId::UsageUnquotedPath, joined), args[at]));
+        return 2;
+      }
+    }
   }
 
   std::vector<const char*> argv{"lumio-maker"};

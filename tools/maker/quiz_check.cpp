@@ -215,7 +215,16 @@ std::vector<Diagnostic> quizWarnings(const QuizSource& quiz, const TextMeasure* 
   }
 
   // An answer typed into another question's box that earns a hint there gives the player a
-  // false lead; an identical answer is worth knowing about too.
+  // false lead; an identical answer is worth knowing about too. Answers linked by hints are
+  // said once as a group ("reponse1" ... "reponse8" would be 28 pairs), a lone pair as a pair.
+  std::vector<size_t> group(answers.size());
+  for (size_t i = 0; i < group.size(); ++i) group[i] = i;
+  auto root = [&](size_t i) {
+    while (group[i] != i) i = group[i] = group[group[i]];
+    return i;
+  };
+  std::vector<std::pair<size_t, size_t>> hintPairs;
+  std::vector<std::string> pairVerdicts;
   for (size_t i = 0; i < answers.size(); ++i)
     for (size_t j = i + 1; j < answers.size(); ++j) {
       const Answer& a = answers[i];
@@ -223,13 +232,40 @@ std::vector<Diagnostic> quizWarnings(const QuizSource& quiz, const TextMeasure* 
       if (a.question == b.question || a.text.empty() || b.text.empty()) continue;
       const char* ab = chooseVerdict(acceptedForm(b.text.c_str()), typedForm(a.text.c_str()));
       const char* ba = chooseVerdict(acceptedForm(a.text.c_str()), typedForm(b.text.c_str()));
-      if (std::strcmp(ab, kVerdictRight) == 0 || std::strcmp(ba, kVerdictRight) == 0)
+      if (std::strcmp(ab, kVerdictRight) == 0 || std::strcmp(ba, kVerdictRight) == 0) {
         add(a.line, fieldOf(a), say(MessageId::ChkSameAnswer, fieldOf(a), quoted(a.text), fieldOf(b), quoted(b.text)));
-      else if (isHint(ab) || isHint(ba))
-        add(a.line, fieldOf(a),
-            say(MessageId::ChkHintPair, fieldOf(a), quoted(a.text), fieldOf(b), quoted(b.text),
-                windows1252ToUtf8(isHint(ab) ? ab : ba)));
+      } else if (isHint(ab) || isHint(ba)) {
+        hintPairs.push_back({i, j});
+        pairVerdicts.push_back(windows1252ToUtf8(isHint(ab) ? ab : ba));
+        group[root(j)] = root(i);
+      }
     }
+  std::vector<bool> said(answers.size(), false);
+  for (size_t p = 0; p < hintPairs.size(); ++p) {
+    const size_t top = root(hintPairs[p].first);
+    if (said[top]) continue;
+    std::vector<size_t> members;
+    for (size_t k = 0; k < answers.size(); ++k)
+      if (root(k) == top) members.push_back(k);
+    said[top] = true;
+    const Answer& a = answers[members[0]];
+    if (members.size() == 2) {
+      const Answer& b = answers[members[1]];
+      add(a.line, fieldOf(a), say(MessageId::ChkHintPair, fieldOf(a), quoted(a.text), fieldOf(b), quoted(b.text),
+                                  pairVerdicts[p]));
+      continue;
+    }
+    std::string numbers, texts;
+    std::vector<int> questions;  // in order; both answers of one question name it once
+    for (size_t m = 0; m < members.size(); ++m) {
+      const Answer& x = answers[members[m]];
+      if (questions.empty() || questions.back() != x.question) questions.push_back(x.question);
+      texts += (m == 0 ? "" : ", ") + quoted(x.text);
+    }
+    for (size_t q = 0; q < questions.size(); ++q)
+      numbers += (q == 0 ? "" : q + 1 == questions.size() ? say(MessageId::ListAnd) : ", ") + std::to_string(questions[q]);
+    add(a.line, fieldOf(a), say(MessageId::ChkHintGroup, numbers, texts));
+  }
 
   bool swaps = swapsPictureOnSolving(c.revealMode);
   bool showsText = carriesRevealTexts(c.revealMode);
