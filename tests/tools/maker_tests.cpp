@@ -1496,3 +1496,51 @@ TEST(MakerCheck, AnswersThatEarnOneAnotherHintsAreOneWarning) {
 }
 
 }  // namespace
+
+namespace {
+
+// check measures every code in the code box and the accents of the labels' first lines
+// (whether the platform's label cuts them is asked of the measure, itself compared with the
+// real labels in tests/ui/measure_tests.cpp), and notes pictures enlarged more than twice.
+TEST(MakerCheck, MeasuresTheCodesTheAccentsAndEnlargedPictures) {
+  std::unique_ptr<TextMeasure> measure = makeScreenMeasure();
+  ASSERT_TRUE(measure);
+  const std::string longCode = "Bravo, g\xC3\xA9ographe ! Le mot secret est \xC3\x89TOILE";
+  const std::string title = "\xC3\x89" "cole et g\xC3\xA9ographie";
+  TempDir dir;
+  dir.write("q.toml", "[quiz]\ntitle = \"" + title + "\"\ncodes = [\"A\", \"" + longCode + "\"]\n" +
+                          kOneQuestion + kSecondQuestion);
+  dir.write("p.toml", "[quiz]\ntitle = \"T\"\nkind = \"picture\"\ncodes = [\"c\", \"d\"]\n"
+                      "[[question]]\nanswer = \"Paris\"\npicture = \"small.jpg\"\n"
+                      "[[question]]\nanswer = \"Rome\"\npicture = \"mid.jpg\"\n");
+  dir.write("small.jpg", jpegOfSize(16, 16, 600));
+  dir.write("mid.jpg", jpegOfSize(200, 150, 600));
+  std::string cwd = fs::current_path().string();
+  fs::current_path(dir.file(""));
+  RunResult text = run({"check", "q.toml"});
+  RunResult pictures = run({"check", "p.toml"});
+  fs::current_path(cwd);
+  ASSERT_EQ(text.status, 0) << text.err;
+  ASSERT_EQ(pictures.status, 0) << pictures.err;
+  const std::vector<std::string> lines = linesOf(text.out);
+  auto has = [&](const std::string& line) { return std::find(lines.begin(), lines.end(), line) != lines.end(); };
+
+  const VisibleText code = measure->visible(utf8ToWindows1252(longCode).text, kCodeBoxSize);
+  ASSERT_FALSE(code.whole);
+  EXPECT_TRUE(has("q.toml:3: warning: quiz codes, code 2: only \"" + windows1252ToUtf8(code.shown) +
+                  "\" fits in the code box; a shorter code shows whole"))
+      << text.out;
+  EXPECT_EQ(text.out.find("code 1:"), std::string::npos) << text.out;
+
+  const bool cut = !measure->capitalCutAtTop(utf8ToWindows1252(title).text, kTitleBox).empty();
+  EXPECT_EQ(text.out.find("the accent of '\xC3\x89' on the first line") != std::string::npos, cut) << text.out;
+
+  EXPECT_NE(pictures.out.find("p.toml:7: note: question 1 picture: 'small.jpg' is only 16 x 16 pixels: the player "
+                              "enlarges it more than twice, to 260 x 260, and it will look blurred; a larger picture "
+                              "looks sharper\n"),
+            std::string::npos)
+      << pictures.out;
+  EXPECT_EQ(pictures.out.find("'mid.jpg' is only"), std::string::npos) << pictures.out;
+}
+
+}  // namespace

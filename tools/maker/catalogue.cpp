@@ -525,6 +525,17 @@ const std::vector<CatalogueEntry> kEntries = {
      "les réponses des questions {1} ({2}) se vaudraient l'une l'autre un indice : un élève qui tape l'une d'elles "
      "dans la case d'une autre obtient un indice, pas FAUX"},
     {M::ListAnd, " and ", " et "},
+    {M::ChkInCodeBox, " in the code box; a shorter code shows whole", " dans la case du code ; un code plus court s'affiche en entier"},
+    {M::ChkCapitalCut,
+     "{1}: the accent of '{2}' on the first line rises above the label and is cut off; write the capital without "
+     "its accent ('{3}'), or begin with another word",
+     "{1} : l'accent de '{2}' sur la première ligne dépasse le haut de l'étiquette et est coupé ; écrivez la "
+     "majuscule sans accent ('{3}'), ou commencez par un autre mot"},
+    {M::ChkPictureEnlarged,
+     "{1} is only {2} pixels: the player enlarges it more than twice, to {3}, and it will look blurred; a larger "
+     "picture looks sharper",
+     "{1} ne fait que {2} pixels : le lecteur l'agrandit plus de deux fois, en {3}, et elle paraîtra floue ; une "
+     "image plus grande sera plus nette"},
 };
 
 // Written once at start, before any message is formed; read by every message.

@@ -76,7 +76,7 @@ enum class MessageId {
   HzGoneOne, HzGoneMany, HzBoxes,
   SrcAnswerEmpty, SrcAnswerEdgeSpace, SrcEscapeInName, TomlUnknownEscapePath, TomlInnerQuotes,
   TomlTableTwiceOther, UsageUnquotedPath, SrcNotepadTxt, FileInUse, SrcNotUtf8Windows1252, SrcCodesListOf,
-  ChkHintGroup, ListAnd,
+  ChkHintGroup, ListAnd, ChkInCodeBox, ChkCapitalCut, ChkPictureEnlarged,
   Count  // not a message: how many there are
 };
 

@@ -132,16 +132,40 @@ void addAmpersandWarnings(const QuizSource& quiz, std::vector<Diagnostic>& w) {
   }
 }
 
-// Every text the player shows in a label of fixed size, measured as the player draws it.
+// The letter an accented capital of Windows-1252 is without its mark ('E' for 0xC9).
+char unaccented(unsigned char c) {
+  static const char kBase[] = "AAAAAA?CEEEEIIII?NOOOOO?OUUUUY";
+  if (c >= 0xC0 && c <= 0xDD && kBase[c - 0xC0] != '?') return kBase[c - 0xC0];
+  return c == 0x8A ? 'S' : c == 0x8E ? 'Z' : c == 0x9F ? 'Y' : static_cast<char>(c);
+}
+
+// Every text the player shows in a label of fixed size, and every code in the code box,
+// measured as the player draws it.
 void addFitWarnings(const QuizSource& quiz, const TextMeasure& measure, std::vector<Diagnostic>& w) {
   for (const Shown& s : labelTexts(quiz.content, measure.openingHeaderWidth())) {
     if (s.text->empty()) continue;
     VisibleText v = measure.visible(*s.text, s.box);
+    if (!v.whole) {
+      std::string message = v.shown.empty() ? say(MessageId::ChkNothingFits, doubleQuoted(*s.text))
+                                            : say(MessageId::ChkOnlyFits, doubleQuoted(v.shown));
+      if (v.cutBothEnds) message += say(MessageId::ChkCutBothEnds);
+      w.push_back({quiz.path, lineOfField(quiz, s.field), s.field, message + s.when});
+    }
+    const std::string capital = measure.capitalCutAtTop(*s.text, s.box);
+    if (!capital.empty())
+      w.push_back({quiz.path, lineOfField(quiz, s.field), s.field,
+                   say(MessageId::ChkCapitalCut, doubleQuoted(*s.text), windows1252ToUtf8(capital),
+                       std::string(1, unaccented(static_cast<unsigned char>(capital[0]))))});
+  }
+  const std::vector<std::string>& codes = quiz.content.codes;
+  for (size_t i = 0; i < codes.size(); ++i) {
+    if (codes[i].empty()) continue;
+    VisibleText v = measure.visible(codes[i], kCodeBoxSize);
     if (v.whole) continue;
-    std::string message = v.shown.empty() ? say(MessageId::ChkNothingFits, doubleQuoted(*s.text))
+    std::string message = v.shown.empty() ? say(MessageId::ChkNothingFits, doubleQuoted(codes[i]))
                                           : say(MessageId::ChkOnlyFits, doubleQuoted(v.shown));
-    if (v.cutBothEnds) message += say(MessageId::ChkCutBothEnds);
-    w.push_back({quiz.path, lineOfField(quiz, s.field), s.field, message + s.when});
+    w.push_back({quiz.path, lineOfField(quiz, "quiz codes"), "quiz codes, code " + std::to_string(i + 1),
+                 message + say(MessageId::ChkInCodeBox)});
   }
 }
 
@@ -177,6 +201,30 @@ void addPictureWarnings(const QuizSource& quiz, bool picturesFitted, std::vector
       }
       if (facts.transparency)
         w.push_back({quiz.path, file->line, field, say(MessageId::ChkTransparent, name)});
+    }
+  }
+}
+
+// Pictures the player enlarges more than twice over: their pixels show as blocks or a blur.
+void addEnlargedNotes(const QuizSource& quiz, std::vector<Diagnostic>& notes) {
+  if (quiz.content.kind != Picture) return;
+  for (size_t i = 0; i < quiz.media.size(); ++i) {
+    const QuestionMedia& m = quiz.media[i];
+    const std::string where = "question " + std::to_string(i + 1);
+    const std::pair<const MediaFile*, const char*> files[] = {{&m.picture, " picture"},
+                                                              {&m.solvedPicture, " solved-picture"}};
+    for (const auto& [file, what] : files) {
+      if (!file->present()) continue;
+      const PictureFacts facts = readPictureFacts(file->type, file->bytes);
+      if (!facts.sized || facts.width <= 0 || facts.height <= 0 || facts.width > kQuestionPictureBox ||
+          facts.height > kQuestionPictureBox)
+        continue;
+      const PictureExtent fitted = fitExtent(static_cast<int32_t>(facts.width), static_cast<int32_t>(facts.height),
+                                             kQuestionPictureBox, kQuestionPictureBox);
+      if (fitted.width > 2 * facts.width && fitted.height > 2 * facts.height)
+        notes.push_back({quiz.path, file->line, where + what,
+                         say(MessageId::ChkPictureEnlarged, "'" + file->name + "'", pixelSize(facts.width, facts.height),
+                             pixelSize(fitted.width, fitted.height))});
     }
   }
 }
@@ -305,6 +353,7 @@ std::vector<Diagnostic> quizNotes(const QuizSource& quiz) {
     if (!a.text.empty() && acceptedForm(a.text.c_str()).size() < kHintMinLength)
       note(say(MessageId::ChkShortAnswer, quoted(a.text)));
   }
+  addEnlargedNotes(quiz, notes);
   return notes;
 }
 

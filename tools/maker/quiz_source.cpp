@@ -442,6 +442,7 @@ void SourceReader::readQuizTable(const toml::table& q) {
 
   if (const toml::node* n = q.get("codes")) {
     quiz_->codesGiven = true;
+    quiz_->fieldLines["quiz codes"] = lineOf(n);
     const toml::array* a = n->as_array();
     codesListed_ = a != nullptr;
     if (!a && n->is_string()) {
