@@ -1544,3 +1544,32 @@ TEST(MakerCheck, MeasuresTheCodesTheAccentsAndEnlargedPictures) {
 }
 
 }  // namespace
+
+namespace {
+
+// The new refusals in French, as a French teacher's console shows them.
+TEST(MakerFrench, TheRefusalsThatProtectSpeakFrench) {
+  SpeakingIn french(Language::French);
+  TempDir dir;
+  dir.write("a.toml", "[quiz]\ntitle = \"Capitales\"\n" + questionsOf({"Paris", "Rome"}));
+  dir.write("b.toml", "[quiz]\ntitle = \"Fleuves\"\n" + questionsOf({"Loire"}));
+  dir.write("c.toml", "[quiz]\ntitle = \"T\"\ncodes = \"SECRET\"\n" + questionsOf({" Paris"}));
+  std::string cwd = fs::current_path().string();
+  fs::current_path(dir.file(""));
+  ASSERT_EQ(run({"build", "a.toml", "-o", "quiz.exe", "--player", kPlayer}).status, 0);
+  RunResult other = run({"build", "b.toml", "-o", "quiz.exe", "--player", kPlayer});
+  RunResult faults = run({"build", "c.toml", "--player", kPlayer});
+  fs::current_path(cwd);
+  EXPECT_EQ(other.err, "quiz.exe: erreur : contient un autre quiz, \xC2\xAB Capitales \xC2\xBB (2 questions) : la "
+                       "construction le remplacerait par \xC2\xAB Fleuves \xC2\xBB (1 question) ; choisissez un autre "
+                       "nom, ou ajoutez --force pour le remplacer\n");
+  EXPECT_EQ(faults.err,
+            "c.toml:3:9: erreur : quiz codes : doit \xC3\xAAtre une liste de textes, un par question, par exemple "
+            "codes = [\"SECRET\"]\n"
+            "c.toml:6:10: erreur : question 1 answer : ' Paris' commence ou finit par une espace : le juge retire les "
+            "espaces autour de ce qui est tap\xC3\xA9, aucune r\xC3\xA9ponse tap\xC3\xA9" "e ne peut donc lui "
+            "correspondre ; \xC3\xA9" "crivez \"Paris\"\n"
+            "lumio-maker: c.exe n'a pas \xC3\xA9t\xC3\xA9 \xC3\xA9" "crit (2 erreurs)\n");
+}
+
+}  // namespace

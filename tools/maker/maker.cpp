@@ -203,21 +203,11 @@ bool outputIsSafe(const QuizSource& quiz, const std::string& output, const Setti
     fileError(err, output, say(MessageId::OutputIsOtherFile));
     return false;
   }
-  if (fileExists(output) && !s.force) {
-    // The quiz there now, read as the player reads it: another quiz, or the same one whose
-    // pupils' saved answers would no longer meet their questions, is replaced only when asked.
-    QuizSource old;
-    std::vector<Diagnostic> unreadable;
-    if (readQuizModule(output, &old, &unreadable)) {
-      std::string hazard = replacedQuizHazard(old.content, quiz.content);
-      const std::string progress = progressFileNameFor(fileNameOf(output));
-      const std::string beside = output.substr(0, output.size() - fileNameOf(output).size()) + progress;
-      if (hazard.empty() && fileExists(beside) && !isDirectory(beside))
-        hazard = savedAnswersHazard(progress, old.content, quiz.content);
-      if (!hazard.empty()) {
-        fileError(err, output, hazard);
-        return false;
-      }
+  if (!s.force) {
+    const std::string hazard = replacementHazard(quiz, output);
+    if (!hazard.empty()) {
+      fileError(err, output, hazard);
+      return false;
     }
   }
   return true;
@@ -297,6 +287,24 @@ int buildQuiz(const std::string& source, const std::string& output, const std::s
   printDiagnostics(err, notes, Severity::Note);
   return 0;
 }
+
+}  // namespace
+
+std::string replacementHazard(const QuizSource& quiz, const std::string& output) {
+  if (!fileExists(output) || isDirectory(output)) return std::string();
+  // The quiz there now, read as the player reads it.
+  QuizSource old;
+  std::vector<Diagnostic> unreadable;
+  if (!readQuizModule(output, &old, &unreadable)) return std::string();
+  std::string hazard = replacedQuizHazard(old.content, quiz.content);
+  const std::string progress = progressFileNameFor(fileNameOf(output));
+  const std::string beside = output.substr(0, output.size() - fileNameOf(output).size()) + progress;
+  if (hazard.empty() && fileExists(beside) && !isDirectory(beside))
+    hazard = savedAnswersHazard(progress, old.content, quiz.content);
+  return hazard;
+}
+
+namespace {
 
 int buildCommand(const std::string& source, const std::string& output, const Settings& s, std::ostream& out,
                  std::ostream& err) {
