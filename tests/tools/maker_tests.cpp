@@ -595,7 +595,7 @@ std::vector<Mistake> mistakes() {
       // ---- usage mistakes
       {"misspelt command", good, {"bulid", "q.toml", "-o", "quiz.exe"},
        "lumio-maker: error: 'bulid' is not a command (did you mean 'build'?); the commands are build, preview, unpack, "
-       "check and try (see 'lumio-maker help')\n", 2},
+       "check, try and import (see 'lumio-maker help')\n", 2},
       {"source not given", good, {"build", "-o", "quiz.exe"},
        "lumio-maker: error: source is required (see 'lumio-maker help build')\n", 2},
       {"a path with spaces, unquoted", good, {"build", "ma", "classe.toml", "-o", "quiz.exe"},
@@ -1354,7 +1354,7 @@ TEST(MakerFrench, TheCommandLineSpeaksFrench) {
        "lumio-maker: erreur : argument inattendu : --fast (voir 'lumio-maker help build')\n"},
       {{"bulid", "q.toml"}, 2, "",
        "lumio-maker: erreur : 'bulid' n'est pas une commande (vouliez-vous \xC3\xA9" "crire 'build' ?) ; les commandes "
-       "sont build, preview, unpack, check et try (voir 'lumio-maker help')\n"},
+       "sont build, preview, unpack, check, try et import (voir 'lumio-maker help')\n"},
       {{"build", "q.toml", "--player", kPlayer}, 0, "lumio-maker: q.exe \xC3\xA9" "crit (1 question)\n", ""},
       {{"build", "q.toml", "-o", "q.bin", "--player", kPlayer}, 0, "lumio-maker: q.bin \xC3\xA9" "crit (1 question)\n",
        "q.bin: avertissement : le nom ne finit pas par .exe : Windows n'ouvre un quiz que sous un tel nom\n"},
@@ -1570,6 +1570,143 @@ TEST(MakerFrench, TheRefusalsThatProtectSpeakFrench) {
             "espaces autour de ce qui est tap\xC3\xA9, aucune r\xC3\xA9ponse tap\xC3\xA9" "e ne peut donc lui "
             "correspondre ; \xC3\xA9" "crivez \"Paris\"\n"
             "lumio-maker: c.exe n'a pas \xC3\xA9t\xC3\xA9 \xC3\xA9" "crit (2 erreurs)\n");
+}
+
+}  // namespace
+
+namespace {
+
+// ---- import: a spreadsheet's list -----------------------------------------------------------
+
+// Lists as spreadsheets save them become sources that build, with their texts as written.
+TEST(MakerImport, SpreadsheetListsBecomeSourcesThatBuild) {
+  struct Case {
+    const char* name;
+    std::string list;  // the file's bytes
+    std::vector<std::pair<std::string, std::string>> files;
+    int kind;
+    std::vector<std::vector<std::string>> questions;  // prompt, first answer, second answer, reveal (Windows-1252)
+  } cases[] = {
+      {"semicolons and Windows-1252, as a French spreadsheet saves CSV",
+       "question;r\xE9ponse;\r\nQuelle est la capitale de la France ?;Paris;\r\nQui a \xE9" "crit Candide ?;Voltaire;\r\n"
+       ";;\r\n",
+       {}, Text,
+       {{"Quelle est la capitale de la France ?", "Paris", "", ""}, {"Qui a \xE9" "crit Candide ?", "Voltaire", "", ""}}},
+      {"commas, a UTF-8 signature, quotes and line breaks in quoted cells",
+       "\xEF\xBB\xBFQuestion,Answer\r\n\"Qui a \xC3\xA9" "crit \"\"Les Mis\xC3\xA9rables\"\" ?\",\"Victor\r\nHugo\"\r\n"
+       "\"Deux, trois\",\"Un\nDeux\nTrois\"\r\n",
+       {}, Text,
+       {{"Qui a \xE9" "crit \"Les Mis\xE9rables\" ?", "Victor Hugo", "", ""}, {"Deux, trois", "Un Deux Trois", "", ""}}},
+      {"tabs, pictures, two answers and reveal texts",
+       "r\xC3\xA9ponse\tR\xC3\xA9ponse 2\tr\xC3\xA9v\xC3\xA9lation\tImage\nRond\tRouge\tUn cercle\tp.jpg\n"
+       "Carr\xC3\xA9\tBleu\tQuatre c\xC3\xB4t\xC3\xA9s\tp.jpg\n",
+       {{"p.jpg", std::string(kJpeg, sizeof kJpeg - 1)}}, Picture,
+       {{"", "Rond", "Rouge", "Un cercle"}, {"", "Carr\xE9", "Bleu", "Quatre c\xF4t\xE9s"}}},
+      {"sounds", "reponse;son\nchat;c.mp3\n", {{"c.mp3", std::string(kMp3, sizeof kMp3 - 1)}}, Audio,
+       {{"", "chat", "", ""}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    dir.write("liste.csv", c.list);
+    for (const auto& [name, bytes] : c.files) dir.write(name, bytes);
+    std::string cwd = fs::current_path().string();
+    fs::current_path(dir.file(""));
+    RunResult imported = run({"import", "liste.csv", "-o", "quiz.toml"});
+    RunResult built = run({"build", "quiz.toml", "--player", kPlayer});
+    fs::current_path(cwd);
+    ASSERT_EQ(imported.status, 0) << imported.err;
+    EXPECT_NE(imported.out.find("lumio-maker: wrote quiz.toml ("), std::string::npos) << imported.out;
+    ASSERT_EQ(built.status, 0) << built.err;
+    QuizSource back;
+    std::vector<Diagnostic> errors;
+    ASSERT_TRUE(readQuizModule(dir.file("quiz.exe"), &back, &errors));
+    EXPECT_EQ(back.content.kind, c.kind);
+    EXPECT_EQ(back.content.title, "liste");
+    ASSERT_EQ(back.content.questions.size(), c.questions.size());
+    for (size_t i = 0; i < c.questions.size(); ++i) {
+      const QuestionContent& q = back.content.questions[i];
+      EXPECT_EQ(q.prompt, c.questions[i][0]) << i;
+      EXPECT_EQ(q.firstAnswer, c.questions[i][1]) << i;
+      EXPECT_EQ(q.secondAnswer, c.questions[i][2]) << i;
+      EXPECT_EQ(q.revealText, c.questions[i][3]) << i;
+    }
+  }
+}
+
+// A damaged list: every fault with its row (the names are row 1), and nothing written.
+TEST(MakerImport, ADamagedListGivesItsRowsAndWritesNothing) {
+  struct Case {
+    const char* name;
+    std::string list;
+    std::string err;
+  } cases[] = {
+      {"rows of the wrong length", "question;r\xC3\xA9ponse\nA;Paris\nB;Rome;Italie\nC\nD;Berlin\n",
+       "liste.csv:3: error: this row has more cells than the 2 columns the first row names; a cell holding the "
+       "separator is written between double quotes\n"
+       "liste.csv:4: error: this row has fewer cells than the 2 columns the first row names\n"
+       "lumio-maker: quiz.toml was not written (2 errors)\n"},
+      // Spaces around a cell are the parser's to drop; in quotes they are the teacher's.
+      {"rows checked as a source", "question;r\xC3\xA9ponse\nA; Paris \nB;\" Rome \"\n\"C\nsuite\";a|b\nD;\n",
+       "liste.csv:3: error: question 2 answer: ' Rome ' starts or ends with a space: the judge trims the spaces of "
+       "what is typed, so no typed answer can ever match it; write \"Rome\"\n"
+       "liste.csv:4: error: question 3 answer: contains '|', which the quiz content uses to end its texts\n"
+       "liste.csv:5: error: question 4 answer: is empty: no typed answer can ever match it, so the question could "
+       "never be solved; write its answer\n"
+       "lumio-maker: quiz.toml was not written (3 errors)\n"},
+      {"a column nobody knows", "question;reponse;couleur\nA;Paris;bleu\n",
+       "liste.csv:1: error: the column 'couleur' is none the builder knows; name the columns question, r\xC3\xA9ponse, "
+       "r\xC3\xA9ponse 2, r\xC3\xA9v\xC3\xA9lation and image / son (or question, answer, answer 2, reveal and "
+       "picture / sound)\n"
+       "lumio-maker: quiz.toml was not written (1 error)\n"},
+      {"a misspelt column and no answers", "question;reponce\nA;Paris\n",
+       "liste.csv:1: error: the column 'reponce' is none the builder knows (did you mean 'reponse'?); name the columns "
+       "question, r\xC3\xA9ponse, r\xC3\xA9ponse 2, r\xC3\xA9v\xC3\xA9lation and image / son (or question, answer, "
+       "answer 2, reveal and picture / sound)\n"
+       "liste.csv:1: error: no column is named r\xC3\xA9ponse (answer): every question needs its answer\n"
+       "lumio-maker: quiz.toml was not written (2 errors)\n"},
+      {"a quote never closed", "question;r\xC3\xA9ponse\nA;Paris\nB;\"Rome\nC;Berlin\n",
+       "liste.csv:3: error: a double quote opened in this row is never closed\n"
+       "lumio-maker: quiz.toml was not written (1 error)\n"},
+      {"pictures and sounds", "reponse;image\nRond;p.jpg\nchat;c.mp3\n",
+       "liste.csv:3: error: this row's file is a sound (MP3), while row 2's is a picture: a quiz shows one kind of "
+       "file\nlumio-maker: quiz.toml was not written (1 error)\n"},
+      {"only the names", "question;r\xC3\xA9ponse\n",
+       "liste.csv: error: the list holds no question: its first row names the columns (question, r\xC3\xA9ponse, "
+       "r\xC3\xA9ponse 2, r\xC3\xA9v\xC3\xA9lation, image / son), and each row below is a question\n"
+       "lumio-maker: quiz.toml was not written (1 error)\n"},
+      {"saved as Unicode text", std::string("\xFF\xFEq\0u\0", 6),
+       "liste.csv: error: the file is saved as UTF-16 (\"Unicode text\"); save the list from the spreadsheet as "
+       "\"CSV UTF-8\" or \"CSV\"\nlumio-maker: quiz.toml was not written (1 error)\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    dir.write("liste.csv", c.list);
+    const std::map<std::string, std::string> before = dir.contents();
+    std::string cwd = fs::current_path().string();
+    fs::current_path(dir.file(""));
+    RunResult r = run({"import", "liste.csv", "-o", "quiz.toml"});
+    fs::current_path(cwd);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_TRUE(dir.contents() == before) << "a file was changed, added or removed";
+  }
+  // A source already there is replaced only when asked; without -o it is NAME.toml beside.
+  TempDir dir;
+  dir.write("liste.csv", "question;reponse\nA;Paris\n");
+  dir.write("liste.toml", "the teacher's own source");
+  std::string cwd = fs::current_path().string();
+  fs::current_path(dir.file(""));
+  RunResult refused = run({"import", "liste.csv"});
+  RunResult forced = run({"import", "liste.csv", "--force", "--title", "Capitales"});
+  fs::current_path(cwd);
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.err, "liste.toml: error: exists already: importing would replace it; choose another name, or add "
+                         "--force to replace it\n");
+  EXPECT_EQ(forced.status, 0) << forced.err;
+  QuizSource back = sourceOf(dir.file("liste.toml"));
+  EXPECT_EQ(back.content.title, "Capitales");
 }
 
 }  // namespace

@@ -87,8 +87,9 @@ const std::vector<CatalogueEntry> kEntries = {
     {M::TypeInt, "INT", "NOMBRE"},
     {M::NotACommand, "'{1}' is not a command{2}", "'{1}' n'est pas une commande{2}"},
     {M::NotACommandListed,
-     "'{1}' is not a command{2}; the commands are build, preview, unpack, check and try (see 'lumio-maker help')",
-     "'{1}' n'est pas une commande{2} ; les commandes sont build, preview, unpack, check et try "
+     "'{1}' is not a command{2}; the commands are build, preview, unpack, check, try and import (see 'lumio-maker "
+     "help')",
+     "'{1}' n'est pas une commande{2} ; les commandes sont build, preview, unpack, check, try et import "
      "(voir 'lumio-maker help')"},
     {M::UsageMistake, "{1} (see 'lumio-maker help')", "{1} (voir 'lumio-maker help')"},
     {M::UsageMistakeOf, "{1} (see 'lumio-maker help {2}')", "{1} (voir 'lumio-maker help {2}')"},
@@ -536,6 +537,51 @@ const std::vector<CatalogueEntry> kEntries = {
      "picture looks sharper",
      "{1} ne fait que {2} pixels : le lecteur l'agrandit plus de deux fois, en {3}, et elle paraîtra floue ; une "
      "image plus grande sera plus nette"},
+
+    {M::CmdImport, "make a quiz source (.toml) from a spreadsheet's list saved as CSV",
+     "faire la source d'un quiz (.toml) à partir d'une liste de tableur enregistrée en CSV"},
+    {M::ArgSpreadsheet, "the list (.csv, or tab-separated .txt)", "la liste (.csv, ou .txt séparé par des tabulations)"},
+    {M::OptImportOutput, "the quiz source to write (.toml); without it, NAME.toml beside the list",
+     "la source à écrire (.toml) ; sans cette option, NOM.toml à côté de la liste"},
+    {M::OptImportForce, "replace an existing file of that name", "remplacer un fichier existant de ce nom"},
+    {M::OptTitle, "the quiz's title; without it, the list's file name",
+     "le titre du quiz ; sans cette option, le nom du fichier de la liste"},
+    {M::ImpUtf16,
+     "the file is saved as UTF-16 (\"Unicode text\"); save the list from the spreadsheet as \"CSV UTF-8\" or \"CSV\"",
+     "le fichier est enregistré en UTF-16 (\"texte Unicode\") ; enregistrez la liste depuis le tableur en "
+     "\"CSV UTF-8\" ou \"CSV\""},
+    {M::ImpEmpty,
+     "the list holds no question: its first row names the columns (question, réponse, réponse 2, révélation, "
+     "image / son), and each row below is a question",
+     "la liste ne contient aucune question : sa première ligne nomme les colonnes (question, réponse, réponse 2, "
+     "révélation, image / son), et chaque ligne en dessous est une question"},
+    {M::ImpQuoteNotClosed, "a double quote opened in this row is never closed",
+     "un guillemet ouvert dans cette ligne n'est jamais refermé"},
+    {M::ImpTooManyColumns, "the first row names {1} columns; a list has at most {2}",
+     "la première ligne nomme {1} colonnes ; une liste en a au plus {2}"},
+    {M::ImpTooFewCells, "this row has fewer cells than the {1} columns the first row names",
+     "cette ligne a moins de cases que les {1} colonnes que nomme la première ligne"},
+    {M::ImpTooManyCells,
+     "this row has more cells than the {1} columns the first row names; a cell holding the separator is written "
+     "between double quotes",
+     "cette ligne a plus de cases que les {1} colonnes que nomme la première ligne ; une case qui contient le "
+     "séparateur s'écrit entre guillemets droits"},
+    {M::ImpUnreadableRow, "this row cannot be read: {1}", "cette ligne ne peut pas être lue : {1}"},
+    {M::ImpUnknownColumn,
+     "the column '{1}' is none the builder knows{2}; name the columns question, réponse, réponse 2, révélation "
+     "and image / son (or question, answer, answer 2, reveal and picture / sound)",
+     "la colonne '{1}' n'est pas une de celles que lumio-maker connaît{2} ; nommez les colonnes question, "
+     "réponse, réponse 2, révélation et image / son"},
+    {M::ImpColumnTwice, "the column '{1}' is named twice; keep one", "la colonne '{1}' est nommée deux fois ; gardez-en une"},
+    {M::ImpNoAnswerColumn, "no column is named réponse (answer): every question needs its answer",
+     "aucune colonne ne s'appelle réponse : chaque question a besoin de sa réponse"},
+    {M::ImpMixedKinds, "this row's file is {1}, while row {2}'s is {3}: a quiz shows one kind of file",
+     "le fichier de cette ligne est {1}, celui de la ligne {2} est {3} : un quiz montre une seule sorte de fichier"},
+    {M::ImpKindPicture, "a picture", "une image"},
+    {M::ImpKindSound, "a sound (MP3)", "un son (MP3)"},
+    {M::ImpKindVideo, "a video (AVI)", "une vidéo (AVI)"},
+    {M::ImpOutputExists, "exists already: importing would replace it; choose another name, or add --force to replace it",
+     "existe déjà : l'import le remplacerait ; choisissez un autre nom, ou ajoutez --force pour le remplacer"},
 };
 
 // Written once at start, before any message is formed; read by every message.

@@ -77,6 +77,10 @@ enum class MessageId {
   SrcAnswerEmpty, SrcAnswerEdgeSpace, SrcEscapeInName, TomlUnknownEscapePath, TomlInnerQuotes,
   TomlTableTwiceOther, UsageUnquotedPath, SrcNotepadTxt, FileInUse, SrcNotUtf8Windows1252, SrcCodesListOf,
   ChkHintGroup, ListAnd, ChkInCodeBox, ChkCapitalCut, ChkPictureEnlarged,
+  // import: a spreadsheet's list.
+  CmdImport, ArgSpreadsheet, OptImportOutput, OptImportForce, OptTitle, ImpUtf16, ImpEmpty, ImpQuoteNotClosed,
+  ImpTooManyColumns, ImpTooFewCells, ImpTooManyCells, ImpUnreadableRow, ImpUnknownColumn, ImpColumnTwice,
+  ImpNoAnswerColumn, ImpMixedKinds, ImpKindPicture, ImpKindSound, ImpKindVideo, ImpOutputExists,
   Count  // not a message: how many there are
 };
 

@@ -21,6 +21,7 @@
 #include "tools/maker/quiz_resources.h"
 #include "tools/maker/quiz_source.h"
 #include "tools/maker/source_writer.h"
+#include "tools/maker/spreadsheet_import.h"
 #include "tools/maker/text_encoding.h"
 #include "tools/resource_update.h"
 #include "lumio_version.h"
@@ -31,7 +32,7 @@ namespace {
 
 const char kVersion[] = LUMIO_VERSION_TEXT;
 
-const std::vector<std::string> kCommands = {"build", "preview", "unpack", "check", "try", "help", "version"};
+const std::vector<std::string> kCommands = {"build", "preview", "unpack", "check", "try", "import", "help", "version"};
 
 // Options that every command takes.
 struct Settings {
@@ -500,6 +501,60 @@ int tryCommand(const std::string& path, int question, int box, const std::string
   return 0;
 }
 
+// A spreadsheet's list to a quiz source: every row checked as the source will be, and told
+// with its row; nothing is written while a fault is left.
+int importCommand(const std::string& list, const std::string& output, const std::string& title, const Settings& s,
+                  std::ostream& out, std::ostream& err) {
+  std::vector<uint8_t> bytes;
+  std::string why;
+  if (!readWholeFile(list, &bytes, &why)) {
+    fileError(err, list, say(MessageId::SrcCannotRead, list, why));
+    return 1;
+  }
+  // Files named in the list are beside it; the source may be written elsewhere.
+  const std::string listFolder = list.substr(0, list.size() - fileNameOf(list).size());
+  const std::string sourceFolder = output.substr(0, output.size() - fileNameOf(output).size());
+  ImportedQuiz imported;
+  std::vector<Diagnostic> errors;
+  const std::string outcome = say(MessageId::NotWritten, output);
+  auto refuse = [&](std::vector<Diagnostic>& faults) {
+    printDiagnostics(err, faults, Severity::Error);
+    err << "lumio-maker: "
+        << say(MessageId::Outcome, outcome, counted(faults.size(), MessageId::CountErrorOne, MessageId::CountErrorMany))
+        << "\n";
+    return 1;
+  };
+  if (!importSpreadsheet(list, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                         title.empty() ? baseName(list) : title, sameFile(listFolder.empty() ? "." : listFolder,
+                                                                            sourceFolder.empty() ? "." : sourceFolder)
+                                                                       ? std::string()
+                                                                       : listFolder,
+                         &imported, &errors))
+    return refuse(errors);
+  QuizSource quiz;
+  if (!readQuizSourceText(output, imported.source, &quiz, &errors)) {
+    locateInSpreadsheet(imported, list, &errors);
+    return refuse(errors);
+  }
+  if (sameFile(output, list)) {
+    fileError(err, output, say(MessageId::OutputIsSource, baseName(output)));
+    return 1;
+  }
+  if (fileExists(output) && !s.force) {
+    fileError(err, output, say(MessageId::ImpOutputExists));
+    return 1;
+  }
+  if (!writeFileReplacing(output, std::vector<uint8_t>(imported.source.begin(), imported.source.end()), &why)) {
+    toolError(err, why);
+    return 1;
+  }
+  std::vector<Diagnostic> warnings = quizWarnings(quiz);
+  locateInSpreadsheet(imported, list, &warnings);
+  printDiagnostics(err, warnings, Severity::Warning);
+  if (!s.quiet) out << "lumio-maker: " << say(MessageId::WroteQuestions, output, questionCount(quiz)) << "\n";
+  return 0;
+}
+
 // Where the command word stands: the first argument that is no option (options of their
 // own, -q and --quiet, may come before it).
 size_t commandIndex(const std::vector<std::string>& args) {
@@ -610,6 +665,13 @@ int runMaker(const std::vector<std::string>& given, std::ostream& out, std::ostr
   tryIt->add_option("typed", typed, say(MessageId::ArgTyped))->required();
   tryIt->add_option("--box", box, say(MessageId::OptBox))->check(CLI::Range(1, 2));
 
+  std::string list, title;
+  CLI::App* import = app.add_subcommand("import", say(MessageId::CmdImport));
+  import->add_option("list", list, say(MessageId::ArgSpreadsheet))->required();
+  import->add_option("-o,--output", output, say(MessageId::OptImportOutput));
+  import->add_option("--title", title, say(MessageId::OptTitle));
+  import->add_flag("-f,--force", s.force, say(MessageId::OptImportForce));
+
   std::string helpTopic;
   CLI::App* help = app.add_subcommand("help", say(MessageId::CmdHelp));
   help->add_option("command", helpTopic, say(MessageId::ArgCommand));
@@ -628,7 +690,7 @@ int runMaker(const std::vector<std::string>& given, std::ostream& out, std::ostr
 
   // A path with spaces typed without quotes arrives in pieces: said as such, when the pieces
   // joined name a file or a source.
-  if (at < args.size() && (args[at] == "build" || args[at] == "preview" || args[at] == "check")) {
+  if (at < args.size() && (args[at] == "build" || args[at] == "preview" || args[at] == "check" || args[at] == "import")) {
     size_t end = at + 1;
     while (end < args.size() && !args[end].empty() && args[end][0] != '-') ++end;
     if (end - at > 2) {
@@ -665,13 +727,17 @@ int runMaker(const std::vector<std::string>& given, std::ostream& out, std::ostr
     if (*unpack) return unpackCommand(exe, dir, s, out, err);
     if (*check) return checkCommand(source, s, out, err);
     if (*tryIt) return tryCommand(source, question, box, typed, out, err);
+    if (*import) {
+      const std::string folder = list.substr(0, list.size() - fileNameOf(list).size());
+      return importCommand(list, output.empty() ? folder + baseName(list) + ".toml" : output, title, s, out, err);
+    }
     if (*help) {
       if (helpTopic.empty()) {
         // app.help() would describe the selected command, "help" itself.
         out << app.get_formatter()->make_help(&app, "lumio-maker", CLI::AppFormatMode::Normal);
         return 0;
       }
-      for (CLI::App* command : {build, preview, unpack, check, tryIt})
+      for (CLI::App* command : {build, preview, unpack, check, tryIt, import})
         if (command->get_name() == helpTopic) {
           out << command->help("lumio-maker");
           return 0;
