@@ -59,9 +59,14 @@ def text_bytes(window):
 class Desktop:
     """One program started on a fresh virtual desktop; stopped again by stop(), always."""
 
-    def __init__(self, exe, probe, workdir, name, size=(1024, 768), log=None, virtual=True):
+    def __init__(self, exe, probe, workdir, name, size=(1024, 768), log=None, virtual=True,
+                 command=None):
         """name: the virtual desktop's name; virtual=False starts the program as a plain
-        window of the display's own desktop (for a display with a window manager)."""
+        window of the display's own desktop (for a display with a window manager).
+        command: what the desktop runs to start the program, when not its name alone
+        (["cmd", "/c", "start", "prog.exe", "arg"] starts a console program in a console
+        of its own, as Explorer does)."""
+        self.command = list(command) if command else None
         self.virtual = virtual
         self.exe = os.path.abspath(exe)
         self.probe = os.path.abspath(probe)
@@ -82,11 +87,11 @@ class Desktop:
         self._log = open(self.log_path, "ab")
         # The program's output goes to a file, never to our pipes: Wine's helper processes
         # inherit it and would hold a pipe open after the program has ended.
+        program = self.command or [os.path.basename(self.exe)]
         if self.virtual:
-            command = ["wine", "explorer", "/desktop=%s,%dx%d" % (self.name, *self.size),
-                       os.path.basename(self.exe)]
+            command = ["wine", "explorer", "/desktop=%s,%dx%d" % (self.name, *self.size), *program]
         else:
-            command = ["wine", os.path.basename(self.exe)]
+            command = ["wine", *program]
         self.process = subprocess.Popen(
             command,
             cwd=self.workdir, stdin=subprocess.DEVNULL, stdout=self._log, stderr=self._log,

@@ -71,6 +71,22 @@ TEST(Catalogue, FillsPlaceholdersAndGivesUtf8Bytes) {
   EXPECT_EQ(text(MessageId::SrcCannotRead, Language::English, "a.jpg"), "cannot read 'a.jpg': {2}");
 }
 
+// What a console window of its own shows (started from Explorer) keeps to its 80 columns:
+// a longer line breaks in the middle of a word.
+TEST(Catalogue, ConsoleWindowTextsFitEightyColumns) {
+  for (MessageId id : {MessageId::ExplorerUsage, MessageId::PressAKey})
+    for (Language l : {Language::English, Language::French}) {
+      const std::string t = text(id, l);
+      size_t column = 0;
+      for (size_t i = 0; i < t.size();) {
+        uint32_t cp = 0;
+        if (!decodeUtf8At(t, i, &cp)) cp = static_cast<unsigned char>(t[i++]);
+        column = cp == '\n' ? 0 : column + 1;
+        EXPECT_LT(column, 80u) << t;
+      }
+    }
+}
+
 TEST(Catalogue, CountsInEachLanguagesOwnWay) {
   struct Case { Language language; size_t n; const char* want; } cases[] = {
       {Language::English, 0, "0 errors"}, {Language::English, 1, "1 error"}, {Language::English, 2, "2 errors"},

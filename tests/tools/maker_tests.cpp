@@ -1371,6 +1371,13 @@ TEST(MakerFrench, TheCommandLineSpeaksFrench) {
   RunResult check = run({"check", "q.toml"});
   EXPECT_NE(check.out.find("titre :      T\n"), std::string::npos) << check.out;
   EXPECT_NE(check.out.find("ok : "), std::string::npos) << check.out;
+  // A source written back in French: its comments are French, and it builds the same quiz.
+  ASSERT_EQ(run({"unpack", "q.exe", "-o", "back"}).status, 0);
+  EXPECT_EQ(readFile("back/q.toml").rfind("# Source de quiz \xC3\xA9" "crite par lumio-maker unpack.\n", 0), 0u)
+      << readFile("back/q.toml");
+  RunResult again = run({"build", "back/q.toml", "--player", kPlayer});
+  EXPECT_EQ(again.status, 0) << again.err;
+  expectSameResources(resourcesOf("q.exe"), resourcesOf("back/q.exe"), "rebuilt from the French source");
   fs::current_path(cwd);
   // Double-clicked on a French Windows: how to use it, in French, and how to close it.
   std::ostringstream out, err;

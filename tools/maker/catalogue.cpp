@@ -100,17 +100,18 @@ const std::vector<CatalogueEntry> kEntries = {
     {M::ExplorerUsage,
      "lumio-maker makes a quiz from its source, a .toml file.\n"
      "\n"
-     "To build a quiz, drag its .toml file onto lumio-maker.exe in Explorer and drop it there:\n"
-     "the quiz, NAME.exe, is written beside the .toml file.\n"
+     "To build a quiz, drag its .toml file onto lumio-maker.exe in Explorer and drop\n"
+     "it there: the quiz, NAME.exe, is written beside the .toml file.\n"
      "\n"
-     "LISEZMOI.txt, beside lumio-maker.exe, tells how to write a quiz's source.\n"
+     "README.txt, beside lumio-maker.exe, tells how to make a quiz.\n"
      "In a command prompt, 'lumio-maker help' lists every command.\n",
      "lumio-maker fait un quiz à partir de sa source, un fichier .toml.\n"
      "\n"
-     "Pour construire un quiz, faites glisser son fichier .toml sur lumio-maker.exe dans\n"
-     "l'Explorateur et lâchez-le : le quiz, NOM.exe, est écrit à côté du fichier .toml.\n"
+     "Pour construire un quiz, faites glisser son fichier .toml sur lumio-maker.exe\n"
+     "dans l'Explorateur et lâchez-le : le quiz, NOM.exe, est écrit à côté du\n"
+     "fichier .toml.\n"
      "\n"
-     "LISEZMOI.txt, à côté de lumio-maker.exe, explique comment écrire la source d'un quiz.\n"
+     "LISEZMOI.txt, à côté de lumio-maker.exe, explique comment faire un quiz.\n"
      "Dans une invite de commandes, 'lumio-maker help' donne toutes les commandes.\n"},
     {M::PressAKey, "Press a key to close this window.", "Appuyez sur une touche pour fermer cette fenêtre."},
     {M::VersionNoPlayer, " (no player inside: build with --player PATH)",
@@ -444,6 +445,13 @@ const std::vector<CatalogueEntry> kEntries = {
     {M::SumCodes, "codes:       {1}\n", "codes :      {1}\n"},
     {M::SumPictures, "pictures:    {1}, solved pictures: {2}\n", "images :     {1}, images de réponse : {2}\n"},
     {M::SumClips, "clips:       {1}\n", "clips :      {1}\n"},
+
+    {M::UnpackedHeader, "# Quiz source written by lumio-maker unpack.", "# Source de quiz écrite par lumio-maker unpack."},
+    {M::UnpackedNoCaptions, "# not shown with one answer box: ", "# pas affiché avec une seule case de réponse : "},
+    {M::UnpackedTextQuizReveal, "# not shown in a text quiz: ", "# pas affiché dans un quiz de textes : "},
+    {M::UnpackedNoPrompt, "# not shown outside a text quiz: ", "# affiché seulement dans un quiz de textes : "},
+    {M::UnpackedNeverSwapped, "# never swapped in with this reveal mode: ",
+     "# jamais montré avec ce mode de révélation : "},
 
     {M::HzOtherQuiz,
      "holds another quiz, \"{1}\" ({2}): building would replace it with \"{3}\" ({4}); choose another name, or "

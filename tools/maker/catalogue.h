@@ -71,6 +71,8 @@ enum class MessageId {
   ChkBytes, ChkKilobytes, ChkMegabytes,
   SumTitle, SumAuthor, SumKindOne, SumKindTwo, SumQuestions, SumReveal, SumBackground, SumCodes,
   SumPictures, SumClips,
+  // The comments of a source written back by unpack.
+  UnpackedHeader, UnpackedNoCaptions, UnpackedTextQuizReveal, UnpackedNoPrompt, UnpackedNeverSwapped,
   // What a build would break, and faults named for what they are.
   HzOtherQuiz, HzSavedAnswers, HzInsertedOne, HzInsertedMany, HzRemovedOne, HzRemovedMany, HzChanged,
   HzGoneOne, HzGoneMany, HzBoxes,

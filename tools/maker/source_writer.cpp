@@ -4,6 +4,7 @@
 
 #include "content/quiz.h"
 #include "content/quiz_layout.h"
+#include "tools/maker/catalogue.h"
 #include "tools/maker/text_encoding.h"
 
 namespace lumio::maker {
@@ -39,7 +40,7 @@ std::string writeQuizSourceText(const QuizSource& quiz) {
   const QuizContent& c = quiz.content;
   char colour[16];
   std::snprintf(colour, sizeof colour, "#%02x%02x%02x", c.red, c.green, c.blue);
-  std::string s = "# Quiz source written by lumio-maker unpack.\n\n[quiz]\n";
+  std::string s = say(MessageId::UnpackedHeader) + "\n\n[quiz]\n";
   s += "title = " + tomlString(c.title) + "\n";
   s += "author = " + tomlString(c.author) + "\n";
   s += "description = " + tomlString(c.description) + "\n";
@@ -49,9 +50,9 @@ std::string writeQuizSourceText(const QuizSource& quiz) {
   // and the source still builds (the builder refuses such content).
   bool twoBoxes = c.answersPerQuestion == 2 && c.kind != Text;
   if (!c.firstAnswerLabel.empty() || !c.secondAnswerLabel.empty())
-    s += std::string(twoBoxes ? "" : "# not shown with one answer box: ") + "captions = [" +
+    s += (twoBoxes ? std::string() : say(MessageId::UnpackedNoCaptions)) + "captions = [" +
          tomlString(c.firstAnswerLabel) + ", " + tomlString(c.secondAnswerLabel) + "]\n";
-  s += std::string(c.kind == Text && c.revealMode != None ? "# not shown in a text quiz: " : "") +
+  s += (c.kind == Text && c.revealMode != None ? say(MessageId::UnpackedTextQuizReveal) : std::string()) +
        "reveal = \"" + revealModeName(c.revealMode) + "\"\n";
   s += std::string("background = \"") + colour + "\"\n";
   if (c.firstByte != 0) s += "first-byte = " + std::to_string(c.firstByte) + "\n";
@@ -66,18 +67,18 @@ std::string writeQuizSourceText(const QuizSource& quiz) {
     const QuestionContent& q = c.questions[i];
     s += "\n[[question]]\n";
     if (c.kind == Text) s += "prompt = " + tomlString(q.prompt) + "\n";
-    else if (!q.prompt.empty()) s += "# not shown outside a text quiz: prompt = " + tomlString(q.prompt) + "\n";
+    else if (!q.prompt.empty()) s += say(MessageId::UnpackedNoPrompt) + "prompt = " + tomlString(q.prompt) + "\n";
     if (c.answersPerQuestion == 2)
       s += "answers = [" + tomlString(q.firstAnswer) + ", " + tomlString(q.secondAnswer) + "]\n";
     else
       s += "answer = " + tomlString(q.firstAnswer) + "\n";
     if (!q.revealText.empty() && (showsText || c.kind == Text))
-      s += std::string(showsText ? "" : "# not shown in a text quiz: ") + "reveal = " + tomlString(q.revealText) + "\n";
+      s += (showsText ? std::string() : say(MessageId::UnpackedTextQuizReveal)) + "reveal = " + tomlString(q.revealText) + "\n";
     if (i < quiz.media.size()) {
       const QuestionMedia& m = quiz.media[i];
       if (m.picture.present()) s += "picture = " + tomlString(m.picture.name) + "\n";
       if (m.solvedPicture.present())
-        s += std::string(swaps ? "" : "# never swapped in with this reveal mode: ") + "solved-picture = " +
+        s += (swaps ? std::string() : say(MessageId::UnpackedNeverSwapped)) + "solved-picture = " +
              tomlString(m.solvedPicture.name) + "\n";
       if (m.clip.present()) s += "clip = " + tomlString(m.clip.name) + "\n";
     }
