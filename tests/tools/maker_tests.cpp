@@ -504,6 +504,9 @@ std::vector<Mistake> mistakes() {
       {"kind", textQuiz("kind = \"quiz\"", kOneQuestion), none,
        notWritten("q.toml:3:8: error: quiz kind: is \"quiz\"; it must be one of \"text\", \"picture\", \"audio\", "
                   "\"video\"")},
+      {"a control character in a value", textQuiz("kind = \"te\\u000Cxt\\u0085\"", kOneQuestion), none,
+       notWritten("q.toml:3:8: error: quiz kind: is \"te\\fxt<U+0085>\"; it must be one of \"text\", \"picture\", "
+                  "\"audio\", \"video\"")},
       {"background", textQuiz("background = \"#12345\"", kOneQuestion), none,
        notWritten("q.toml:3:14: error: quiz background: must be a colour written \"#rrggbb\", e.g. \"#5a5f96\"")},
       // ---- content the player would never show

@@ -10,6 +10,7 @@
 #include "judge/verdict.h"
 #include "pictures/fit.h"
 #include "tools/maker/catalogue.h"
+#include "tools/maker/messages.h"
 #include "tools/maker/picture_facts.h"
 #include "tools/maker/text_encoding.h"
 #include "ui/label_sizes.h"
@@ -368,8 +369,8 @@ std::string quizSummary(const QuizSource& quiz) {
   char colour[16];
   std::snprintf(colour, sizeof colour, "#%02x%02x%02x", c.red, c.green, c.blue);
   std::string s;
-  s += say(MessageId::SumTitle, windows1252ToUtf8(c.title));
-  s += say(MessageId::SumAuthor, windows1252ToUtf8(c.author));
+  s += say(MessageId::SumTitle, printable(windows1252ToUtf8(c.title)));
+  s += say(MessageId::SumAuthor, printable(windows1252ToUtf8(c.author)));
   s += say(c.answersPerQuestion == 1 ? MessageId::SumKindOne : MessageId::SumKindTwo, kindName(c.kind));
   s += say(MessageId::SumQuestions, c.questions.size());
   s += say(MessageId::SumReveal, revealModeName(c.revealMode));

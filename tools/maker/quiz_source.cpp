@@ -90,23 +90,6 @@ char escapeLetter(char c) {
   }
 }
 
-// A name as a message shows it: control characters written as their escapes or U+ codes,
-// never as the raw bytes (a form feed would clear a console).
-std::string printableName(const std::string& name) {
-  std::string out;
-  for (char c : name) {
-    if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) {
-      out += c;
-    } else if (char letter = escapeLetter(c)) {
-      out += '\\';
-      out += letter;
-    } else {
-      out += "<" + codePointName(static_cast<unsigned char>(c)) + ">";
-    }
-  }
-  return out;
-}
-
 // A teacher's line `key = "...` whose text holds double quotes of its own: the text ends at
 // its second quote, and what follows is no TOML. Returns the line written with the inner
 // quotes escaped, and in *column the column of the quote that ends the text early; empty
@@ -362,11 +345,11 @@ void SourceReader::mediaField(const toml::table& table, const std::string& key,
   std::vector<uint8_t> bytes;
   std::string why;
   if (!readWholeFile(out->path, &bytes, &why)) {
-    fail(node, field, say(MessageId::SrcCannotRead, printableName(out->name), why));
+    fail(node, field, say(MessageId::SrcCannotRead, out->name, why));
     return;
   }
   if (bytes.empty()) {
-    fail(node, field, say(MessageId::SrcFileEmpty, printableName(out->name)));
+    fail(node, field, say(MessageId::SrcFileEmpty, out->name));
     return;
   }
   out->type = detectMediaType(bytes);
