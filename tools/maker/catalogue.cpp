@@ -485,8 +485,8 @@ const std::vector<CatalogueEntry> kEntries = {
     {M::HzGoneMany, "questions {1} to {2} are gone: their saved answers would be lost",
      "les questions {1} à {2} ont disparu : leurs réponses enregistrées seraient perdues"},
     {M::HzBoxes,
-     "the quiz had {1} answer boxes per question and would have {2}: every saved answer would stand in another box",
-     "le quiz avait {1} cases de réponse par question et en aurait {2} : chaque réponse enregistrée serait dans "
+     "the answer boxes per question would go from {1} to {2}: every saved answer would stand in another box",
+     "le nombre de cases de réponse par question passerait de {1} à {2} : chaque réponse enregistrée serait dans "
      "une autre case"},
     {M::SrcAnswerEmpty,
      "is empty: no typed answer can ever match it, so the question could never be solved; write its answer",
