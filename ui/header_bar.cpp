@@ -53,7 +53,7 @@ const ControlRow kControls[] = {
     {kTitleLabel, "Static", 0, 110, 3, kTitleBox.width, kTitleBox.height, FontKind::Title},
     {kCodeCaption, "Static", 0, 7, 29, 36, 15, FontKind::Gui},
     {kScoreLabel, "Static", SS_CENTER, 10, 1, 80, 20, FontKind::Score},
-    {kCodeBox, "edit", ES_READONLY, 44, 29, 53, 16, FontKind::Gui},
+    {kCodeBox, "edit", ES_READONLY, 44, 29, kCodeBoxSize.width, kCodeBoxSize.height, FontKind::Gui},
     {kScoreRule, "Static", WS_BORDER, 0, 26, 100, 1, FontKind::None},
     {kScoreBlockRule, "Static", WS_BORDER, 100, 0, 1, 50, FontKind::None},
     {kAuthorBlockRule, "Static", WS_BORDER, 730, 0, 1, 50, FontKind::None},

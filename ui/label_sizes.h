@@ -20,7 +20,8 @@ enum class LabelFont { Gui, Title, Question };  // Gui: the platform's stock GUI
 enum class LabelLayout {
   Wrapped,         // a plain static: words wrap onto further lines, left-aligned
   CentredWrapped,  // SS_CENTER: words wrap, each line centred
-  CentredOneLine,  // SS_CENTER | SS_CENTERIMAGE: one line, centred, cut at both ends
+  CentredOneLine,  // SS_CENTER | SS_CENTERIMAGE: one line, centred
+  EditLine,        // a read-only one-line edit: from its left margin, cut at its right one
 };
 
 struct TextLabelSize {
@@ -42,6 +43,9 @@ constexpr int descriptionWidth(int headerWidth) {
 constexpr TextLabelSize descriptionBox(int headerWidth) {
   return {descriptionWidth(headerWidth), kDescriptionHeight, false, LabelFont::Gui, LabelLayout::Wrapped};
 }
+
+// The code box of the header bar, where the code earned so far shows.
+constexpr TextLabelSize kCodeBoxSize{53, 16, false, LabelFont::Gui, LabelLayout::EditLine};
 
 // Question pane: the question text of a Text quiz, the reveal text of the other kinds, the
 // two captions of a quiz with two answers.

@@ -135,7 +135,43 @@ for line in sys.stdin:
   [ "$status" = 0 ] || fail "preview exited $status: $(cat "$work/preview.out")"
   grep -q "preview closed; its temporary files are removed" "$work/preview.out" ||
     fail "preview did not say it closed: $(cat "$work/preview.out")"
-  [ "$(temp_dirs)" = "$before" ] || fail "preview left its temporary folder: $(temp_dirs)"
+  # Only the folders that appeared with this preview: other test programs of the session
+  # preview quizzes of their own in the same temporary folder meanwhile.
+  for dir in $(comm -13 <(echo "$before") <(echo "${during:-}")); do
+    [ -e "$dir" ] && fail "preview left its temporary folder: $dir"
+  done
+
+  # A quiz that is open cannot be replaced: the build says to close it, and leaves it whole.
+  # (It runs in the work folder, where it saves its answers on closing.)
+  cp "$work/q.exe" "$work/q-before.exe"
+  (cd "$work" && exec wine "$work/q.exe" >"$work/quiz.out" 2>&1) &
+  quiz_pid=$!
+  window=""
+  for _ in $(seq 1 150); do
+    window=$(wine "$probe" list 2>/dev/null | python3 -c '
+import json, sys
+for line in sys.stdin:
+    w = json.loads(line)
+    if w["parent"] == "0x0" and w["visible"] and w["text"].startswith("Culture g"):
+        print(w["hwnd"])
+        break
+')
+    [ -n "$window" ] && break
+    kill -0 "$quiz_pid" 2>/dev/null || break
+    sleep 0.2
+  done
+  if [ -z "$window" ]; then
+    fail "the quiz opened no window: $(cat "$work/quiz.out")"
+    kill "$quiz_pid" 2>/dev/null
+  else
+    expect_output 1 "q.exe: error: cannot replace it: the quiz is open (on this computer or another); close the quiz first" \
+      build "$work/q.toml" -o "$work/q.exe"
+    cmp -s "$work/q.exe" "$work/q-before.exe" || fail "the open quiz was changed"
+    ls -A "$work" | grep -q '\.tmp$' && fail "a temporary file was left: $(ls -A "$work")"
+    wine "$probe" post "$window" 0x10 >/dev/null  # WM_CLOSE
+  fi
+  wait "$quiz_pid"
+  expect_output 0 "wrote $work/q.exe (20 questions)" build "$work/q.toml" -o "$work/q.exe"
 else
   echo "preview with the real player not tried: no display (run through scripts/test-bench)"
 fi

@@ -332,6 +332,9 @@ struct Mistake {
   std::string err;                // the whole error output
   int status = 1;
   bool lockSource = false;        // q.toml is held open by another program, sharing nothing
+  // old.exe is held open: 1 sharing nothing (an editor), 2 sharing reading only (as a
+  // running program's file is held)
+  int lockOutput = 0;
 };
 
 // The line that ends a build whose source has faults.
@@ -379,7 +382,10 @@ std::vector<Mistake> mistakes() {
       {"saved as UTF-16", std::string("\xFF\xFE[\0q\0", 6), none,
        notWritten("q.toml: error: the file is saved as UTF-16 (\"Unicode\"); save it as UTF-8")},
       {"not UTF-8", "[quiz]\n# Latin-1\ntitle = \"Caf\xE9\"\n" + kOneQuestion, none,
-       notWritten("q.toml:3:13: error: is not valid UTF-8; save the file as UTF-8")},
+       notWritten("q.toml:3:13: error: the file is not saved as UTF-8: this byte is '\xC3\xA9' in Windows-1252 "
+                  "(Notepad's \"ANSI\"); save the file again choosing the encoding UTF-8")},
+      {"not UTF-8, a byte Windows-1252 leaves undefined", "[quiz]\ntitle = \"Caf\x81\"\n" + kOneQuestion, none,
+       notWritten("q.toml:2:13: error: the file is not saved as UTF-8; save it again choosing the encoding UTF-8")},
       {"source missing", good, {"build", "nope.toml", "-o", "quiz.exe"},
        notWritten("nope.toml: error: cannot read the source: file not found")},
       {"source is a folder", good, {"build", "pics", "-o", "quiz.exe"},
@@ -413,7 +419,29 @@ std::vector<Mistake> mistakes() {
        notWritten("q.toml:4:1: error: the items of a list are separated by commas: [\"a\", \"b\"]")},
       {"unknown escape", "[quiz]\ntitle = \"C:\\dossier\"\n" + kOneQuestion, none,
        notWritten("q.toml:2:13: error: a backslash starts an escape here that TOML does not know; write a "
-                  "backslash as \\\\")},
+                  "backslash as \\\\, or a file path with '/'")},
+      {"unknown escape in a picture path", pictureQuiz("", "picture = \"images\\italie.jpg\"\n"), none,
+       notWritten("q.toml:7:19: error: a backslash starts an escape here that TOML does not know; write paths with "
+                  "'/': picture = \"images/italie.jpg\"")},
+      {"a known escape in a picture path", pictureQuiz("", "picture = \"images\\france.png\"\n"), none,
+       notWritten("q.toml:7:11: error: question 1 picture: the backslash of '\\f' starts an escape of TOML, so this "
+                  "names no file; write paths with '/': \"images/france.png\"")},
+      {"escapes in a clip path", "[quiz]\ntitle = \"T\"\nkind = \"audio\"\n[[question]]\nanswer = \"x\"\n"
+                                 "clip = \"sons\\b\\track.mp3\"\n", none,
+       notWritten("q.toml:6:8: error: question 1 clip: the backslash of '\\b' starts an escape of TOML, so this "
+                  "names no file; write paths with '/': \"sons/b/track.mp3\"")},
+      {"inner quotes after an accent", textQuiz("", "[[question]]\nprompt = \"Qui a \xC3\xA9" "crit \"Les Mis\xC3\xA9rables\" ?\"\n"
+                                                    "answer = \"Hugo\"\n"), none,
+       notWritten("q.toml:5:23: error: this text holds double quotes of its own, and the first of them ends it; "
+                  "write them \\\" (or use \xC2\xAB \xC2\xBB): prompt = \"Qui a \xC3\xA9" "crit \\\"Les Mis\xC3\xA9rables\\\" ?\"")},
+      {"inner quotes", textQuiz("", "[[question]]\nprompt = \"Qui a lu \"Candide\" ?\"\nanswer = \"Voltaire\"\n"), none,
+       notWritten("q.toml:5:20: error: this text holds double quotes of its own, and the first of them ends it; "
+                  "write them \\\" (or use \xC2\xAB \xC2\xBB): prompt = \"Qui a lu \\\"Candide\\\" ?\"")},
+      {"[question] for [[question]], twice", textQuiz("", "[question]\nprompt = \"P\"\nanswer = \"x\"\n"
+                                                          "[question]\nprompt = \"Q\"\nanswer = \"y\"\n"), none,
+       notWritten("q.toml:7:1: error: questions are written [[question]], with two brackets on each side")},
+      {"[question] for [[question]], once", textQuiz("", "[question]\nprompt = \"P\"\nanswer = \"x\"\n"), none,
+       notWritten("q.toml:4:1: error: question: questions are written [[question]], with two brackets on each side")},
       {"column after accents", "[quiz]\ntitle = \"\xC3\xA9\xC3\xA9\xC3\xA9\" x\n" + kOneQuestion, none,
        notWritten("q.toml:2:15: error: something follows the value on this line; write one field per line, and "
                   "only a # comment after it")},
@@ -466,6 +494,24 @@ std::vector<Mistake> mistakes() {
        notWritten("q.toml:5:10: error: question 1 prompt: contains a line break; a text is one line")},
       {"carriage return in a code", textQuiz("codes = [\"a\\rb\"]", kOneQuestion), none,
        notWritten("q.toml:3:10: error: quiz codes, code 1: contains a line break; a code is one line")},
+      {"codes as one text", textQuiz("codes = \"SECRET\"", kOneQuestion), none,
+       notWritten("q.toml:3:9: error: quiz codes: must be a list of texts, one per question, e.g. codes = "
+                  "[\"SECRET\"]")},
+      {"codes as a number", textQuiz("codes = 3", kOneQuestion), none,
+       notWritten("q.toml:3:9: error: quiz codes: must be a list of texts, one per question")},
+      {"answer with spaces at its ends", textQuiz("", "[[question]]\nprompt = \"P\"\nanswer = \" Paris \"\n"), none,
+       notWritten("q.toml:6:10: error: question 1 answer: ' Paris ' starts or ends with a space: the judge trims the "
+                  "spaces of what is typed, so no typed answer can ever match it; write \"Paris\"")},
+      {"answer of spaces only", textQuiz("", "[[question]]\nprompt = \"P\"\nanswer = \"  \"\n"), none,
+       notWritten("q.toml:6:10: error: question 1 answer: is empty: no typed answer can ever match it, so the question "
+                  "could never be solved; write its answer")},
+      {"answer empty", textQuiz("", "[[question]]\nprompt = \"P\"\nanswer = \"\"\n"), none,
+       notWritten("q.toml:6:10: error: question 1 answer: is empty: no typed answer can ever match it, so the question "
+                  "could never be solved; write its answer")},
+      {"second answer with a space", "[quiz]\ntitle = \"T\"\nkind = \"audio\"\nanswers = 2\n[[question]]\n"
+                                     "answers = [\"Paris\", \"France \"]\nclip = \"c.mp3\"\n", none,
+       notWritten("q.toml:6:11: error: question 1 answers: 'France ' starts or ends with a space: the judge trims the "
+                  "spaces of what is typed, so no typed answer can ever match it; write \"France\"")},
       {"codes per question", textQuiz("codes = [\"a\", \"b\"]", kOneQuestion), none,
        notWritten("q.toml:3:9: error: quiz codes: has 2 codes for 1 question; give one code per question (code k "
                   "shows once k questions are solved)")},
@@ -481,6 +527,9 @@ std::vector<Mistake> mistakes() {
       {"kind", textQuiz("kind = \"quiz\"", kOneQuestion), none,
        notWritten("q.toml:3:8: error: quiz kind: is \"quiz\"; it must be one of \"text\", \"picture\", \"audio\", "
                   "\"video\"")},
+      {"a control character in a value", textQuiz("kind = \"te\\u000Cxt\\u0085\"", kOneQuestion), none,
+       notWritten("q.toml:3:8: error: quiz kind: is \"te\\fxt<U+0085>\"; it must be one of \"text\", \"picture\", "
+                  "\"audio\", \"video\"")},
       {"background", textQuiz("background = \"#12345\"", kOneQuestion), none,
        notWritten("q.toml:3:14: error: quiz background: must be a colour written \"#rrggbb\", e.g. \"#5a5f96\"")},
       // ---- content the player would never show
@@ -575,14 +624,29 @@ std::vector<Mistake> mistakes() {
       // Under Wine, Z:/sys is Linux's /sys, where no one may create a file, not even root.
       {"output folder cannot be written", good, {"build", "q.toml", "-o", "Z:/sys/q.exe"},
        "Z:/sys/q.exe: error: cannot write in the folder 'Z:/sys': access denied\n"},
+      {"output held open by a program", good, {"build", "q.toml", "-o", "old.exe"},
+       "old.exe: error: cannot replace it: the quiz is open (on this computer or another); close the quiz first, "
+       "then build again\n", 1, false, 1},
+      {"output of a running quiz", good, {"build", "q.toml", "-o", "old.exe"},
+       "old.exe: error: cannot replace it: the quiz is open (on this computer or another); close the quiz first, "
+       "then build again\n", 1, false, 2},
+      {"source saved by Notepad as .toml.txt", good, {"build", "cours.toml", "-o", "quiz.exe"},
+       notWritten("cours.toml: error: cannot read the source: there is no file of that name, but there is "
+                  "'cours.toml.txt': Notepad added .txt to the name (Explorer hides it); rename the file cours.toml")},
       {"player that is no program", good, {"build", "q.toml", "-o", "quiz.exe", "--player", "notes.txt"},
        "notes.txt: error: is not a program: --player names a player executable (lumio.exe)\n"},
       // ---- usage mistakes
       {"misspelt command", good, {"bulid", "q.toml", "-o", "quiz.exe"},
        "lumio-maker: error: 'bulid' is not a command (did you mean 'build'?); the commands are build, preview, unpack, "
-       "check and try (see 'lumio-maker help')\n", 2},
+       "check, try and import (see 'lumio-maker help')\n", 2},
       {"source not given", good, {"build", "-o", "quiz.exe"},
        "lumio-maker: error: source is required (see 'lumio-maker help build')\n", 2},
+      {"a path with spaces, unquoted", good, {"build", "ma", "classe.toml", "-o", "quiz.exe"},
+       "lumio-maker: error: the path ma classe.toml has spaces: write it between double quotes, \"ma classe.toml\" "
+       "(see 'lumio-maker help build')\n", 2},
+      {"a path with spaces in folders, unquoted", good, {"build", "Mes", "quiz/mon", "quiz.toml"},
+       "lumio-maker: error: the path Mes quiz/mon quiz.toml has spaces: write it between double quotes, "
+       "\"Mes quiz/mon quiz.toml\" (see 'lumio-maker help build')\n", 2},
       {"unknown option", good, {"build", "q.toml", "-o", "quiz.exe", "--fast"},
        "lumio-maker: error: The following argument was not expected: --fast (see 'lumio-maker help build')\n", 2},
       {"help for no command", good, {"help", "buidl"},
@@ -610,6 +674,10 @@ TEST(MakerFaults, EachTeacherMistakeGetsItsMessageAndTouchesNoFile) {
                                       "\xFF\xD9", 23));
     dir.write("notes.txt", "a teacher's notes\n");
     fs::create_directory(dir.file("pics"));
+    fs::create_directory(dir.file("Mes quiz"));
+    dir.write("Mes quiz/mon quiz.toml", textQuiz("", kOneQuestion));
+    dir.write("ma classe.toml", textQuiz("", kOneQuestion));
+    dir.write("cours.toml.txt", textQuiz("", kOneQuestion));
     dir.write("q.toml", textQuiz("", kOneQuestion));
     ASSERT_EQ(run({"build", dir.file("q.toml"), "-o", dir.file("old.exe"), "--player", kPlayer}).status, 0);
     dir.write("q.toml", c.source);
@@ -624,6 +692,9 @@ TEST(MakerFaults, EachTeacherMistakeGetsItsMessageAndTouchesNoFile) {
     HANDLE lock = INVALID_HANDLE_VALUE;
     if (c.lockSource)
       lock = CreateFileA(dir.file("q.toml").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (c.lockOutput)
+      lock = CreateFileA(dir.file("old.exe").c_str(), GENERIC_READ, c.lockOutput == 2 ? FILE_SHARE_READ : 0, nullptr,
+                         OPEN_EXISTING, 0, nullptr);
     // Relative paths from the folder, so that messages name "q.toml" as a teacher typed it.
     std::string cwd = fs::current_path().string();
     fs::current_path(dir.file(""));
@@ -1038,8 +1109,6 @@ TEST(MakerCommands, TheDocumentedExamplesBuild) {
 
 TEST(MakerCheck, WarnsOfAnswersTheJudgeTreatsSurprisingly) {
   struct Case { const char* name; std::string questions; std::string warning; } cases[] = {
-      {"trailing space", "[[question]]\nprompt = \"P\"\nanswer = \"Paris \"\n",
-       "q.toml:6: warning: question 1 answer: 'Paris ' starts or ends with a space"},
       {"lower-case accent", "[[question]]\nprompt = \"P\"\nanswer = \"\xC3\x89" "cole normale\"\n"
                             "[[question]]\nprompt = \"P\"\nanswer = \"Molli\xC3\xA8re\"\n",
        "q.toml:9: note: question 2 answer: 'Molli\xC3\xA8re' has the lower-case accented letter '\xC3\xA8'"},
@@ -1467,7 +1536,7 @@ TEST(MakerFrench, TheCommandLineSpeaksFrench) {
        "lumio-maker: erreur : argument inattendu : --fast (voir 'lumio-maker help build')\n"},
       {{"bulid", "q.toml"}, 2, "",
        "lumio-maker: erreur : 'bulid' n'est pas une commande (vouliez-vous \xC3\xA9" "crire 'build' ?) ; les commandes "
-       "sont build, preview, unpack, check et try (voir 'lumio-maker help')\n"},
+       "sont build, preview, unpack, check, try et import (voir 'lumio-maker help')\n"},
       {{"build", "q.toml", "--player", kPlayer}, 0, "lumio-maker: q.exe \xC3\xA9" "crit (1 question)\n", ""},
       {{"build", "q.toml", "-o", "q.bin", "--player", kPlayer}, 0, "lumio-maker: q.bin \xC3\xA9" "crit (1 question)\n",
        "q.bin: avertissement : le nom ne finit pas par .exe : Windows n'ouvre un quiz que sous un tel nom\n"},
@@ -1497,6 +1566,336 @@ TEST(MakerFrench, TheCommandLineSpeaksFrench) {
   EXPECT_EQ(runConsoleProgram({}, true, out, err, [] {}), 0);
   EXPECT_EQ(out.str().rfind("lumio-maker fait un quiz \xC3\xA0 partir de sa source", 0), 0u) << out.str();
   EXPECT_NE(out.str().find("Appuyez sur une touche pour fermer cette fen\xC3\xAAtre."), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// ---- what a build would break ---------------------------------------------------------------
+
+std::string questionsOf(const std::vector<std::string>& answers) {
+  std::string s;
+  for (const std::string& a : answers) s += "[[question]]\nprompt = \"Capitale ?\"\nanswer = \"" + a + "\"\n";
+  return s;
+}
+
+// Another quiz under the output's name is replaced only when asked; the message names both.
+TEST(MakerHazards, AnotherQuizIsReplacedOnlyWithForce) {
+  TempDir dir;
+  dir.write("capitales.toml", "[quiz]\ntitle = \"Capitales\"\n" + questionsOf({"Paris", "Rome"}));
+  dir.write("geo.toml", "[quiz]\ntitle = \"G\xC3\xA9ographie\"\n" + questionsOf({"Loire"}));
+  dir.write("capitales2.toml", "[quiz]\ntitle = \"Capitales d'Europe\"\n" + questionsOf({"Paris", "Rome", "Madrid"}));
+  std::string cwd = fs::current_path().string();
+  fs::current_path(dir.file(""));
+  ASSERT_EQ(run({"build", "capitales.toml", "-o", "capitales.exe", "--player", kPlayer}).status, 0);
+  const std::string before = readFile("capitales.exe");
+  RunResult refused = run({"build", "geo.toml", "-o", "capitales.exe", "--player", kPlayer});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.err, "capitales.exe: error: holds another quiz, \"Capitales\" (2 questions): building would "
+                         "replace it with \"G\xC3\xA9ographie\" (1 question); choose another name, or add --force to "
+                         "replace it\n");
+  EXPECT_TRUE(readFile("capitales.exe") == before);
+  // A quiz renamed and grown is still the same quiz: it shares questions with the old one.
+  RunResult grown = run({"build", "capitales2.toml", "-o", "capitales.exe", "--player", kPlayer});
+  EXPECT_EQ(grown.status, 0) << grown.err;
+  RunResult forced = run({"build", "geo.toml", "-o", "capitales.exe", "--player", kPlayer, "--force"});
+  EXPECT_EQ(forced.status, 0) << forced.err;
+  QuizSource back;
+  std::vector<Diagnostic> errors;
+  EXPECT_TRUE(readQuizModule("capitales.exe", &back, &errors));
+  EXPECT_EQ(back.content.questions.size(), 1u);
+  fs::current_path(cwd);
+}
+
+// The pupils' saved answers beside a quiz are matched to its boxes by row: a rebuild whose
+// questions moved is refused without --force, and says what the answers would meet.
+TEST(MakerHazards, SavedAnswersBesideTheQuizKeepTheirRows) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> before, after;
+    std::string meets;  // empty: the rebuild goes ahead
+  } cases[] = {
+      {"a question inserted at the top", {"Paris", "Rome", "Madrid"}, {"Berlin", "Paris", "Rome", "Madrid"},
+       "question 1 is new: the saved answers would be one row off from question 1 on"},
+      {"two questions inserted", {"Paris", "Rome", "Madrid"}, {"Paris", "Rome", "Berlin", "Vienne", "Madrid"},
+       "questions 3 to 4 are new: the saved answers would be 2 rows off from question 3 on"},
+      {"a question removed", {"Paris", "Rome", "Madrid"}, {"Paris", "Madrid"},
+       "question 2 of the quiz as it was is gone: the saved answers would be one row off from question 2 on"},
+      {"an answer changed", {"Paris", "Rome", "Madrid"}, {"Paris", "Roma", "Madrid"},
+       "question 2 has changed: the answer saved for it would be judged against the new one"},
+      {"the last question removed", {"Paris", "Rome", "Madrid"}, {"Paris", "Rome"},
+       "question 3 is gone: its saved answer would be lost"},
+      {"questions added at the end", {"Paris", "Rome"}, {"Paris", "Rome", "Madrid"}, ""},
+      {"the same questions", {"Paris", "Rome"}, {"Paris", "Rome"}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    std::string cwd = fs::current_path().string();
+    fs::current_path(dir.file(""));
+    dir.write("geo.toml", "[quiz]\ntitle = \"G\"\n" + questionsOf(c.before));
+    ASSERT_EQ(run({"build", "geo.toml", "--player", kPlayer}).status, 0);
+    dir.write("geo.toml", "[quiz]\ntitle = \"G\"\n" + questionsOf(c.after));
+    // Without answers saved beside it, any rebuild goes ahead.
+    RunResult alone = run({"build", "geo.toml", "-o", "copy.exe", "--player", kPlayer});
+    EXPECT_EQ(alone.status, 0) << alone.err;
+    dir.write("geo.txt", "Paris\r\nRome\r\n");
+    const std::map<std::string, std::string> before = dir.contents();
+    RunResult r = run({"build", "geo.toml", "--player", kPlayer});
+    if (c.meets.empty()) {
+      EXPECT_EQ(r.status, 0) << r.err;
+    } else {
+      EXPECT_EQ(r.status, 1);
+      EXPECT_EQ(r.err, "geo.exe: error: 'geo.txt' beside it holds the pupils' saved answers, and " + c.meets +
+                           "; build under another name, or add --force to build anyway\n");
+      EXPECT_TRUE(dir.contents() == before) << "a file was changed, added or removed";
+      RunResult forced = run({"build", "geo.toml", "--player", kPlayer, "--force"});
+      EXPECT_EQ(forced.status, 0) << forced.err;
+    }
+    fs::current_path(cwd);
+  }
+}
+
+// Answers that earn one another hints are said once for the whole group, not once a pair.
+TEST(MakerCheck, AnswersThatEarnOneAnotherHintsAreOneWarning) {
+  TempDir dir;
+  std::vector<std::string> answers;
+  std::string codes = "codes = [";
+  for (int i = 1; i <= 8; ++i) {
+    answers.push_back("reponse" + std::to_string(i));
+    codes += "\"c\",";
+  }
+  answers.push_back("Montpellier");
+  codes += "\"c\"]";
+  dir.write("q.toml", "[quiz]\ntitle = \"T\"\n" + codes + "\n" + questionsOf(answers));
+  std::string cwd = fs::current_path().string();
+  fs::current_path(dir.file(""));
+  RunResult r = run({"check", "q.toml"});
+  fs::current_path(cwd);
+  EXPECT_EQ(r.status, 0) << r.err;
+  std::vector<std::string> hints;
+  for (const std::string& line : linesOf(r.out))
+    if (line.find("hint") != std::string::npos) hints.push_back(line);
+  ASSERT_EQ(hints.size(), 1u) << r.out;
+  EXPECT_EQ(hints[0], "q.toml:6: warning: question 1 answer: the answers of questions 1, 2, 3, 4, 5, 6, 7 and 8 "
+                      "('reponse1', 'reponse2', 'reponse3', 'reponse4', 'reponse5', 'reponse6', 'reponse7', "
+                      "'reponse8') would earn one another a hint: a pupil who types one of them in another's box "
+                      "gets a hint, not FAUX");
+}
+
+}  // namespace
+
+namespace {
+
+// check measures every code in the code box and the accents of the labels' first lines
+// (whether the platform's label cuts them is asked of the measure, itself compared with the
+// real labels in tests/ui/measure_tests.cpp), and notes pictures enlarged more than twice.
+TEST(MakerCheck, MeasuresTheCodesTheAccentsAndEnlargedPictures) {
+  std::unique_ptr<TextMeasure> measure = makeScreenMeasure();
+  ASSERT_TRUE(measure);
+  const std::string longCode = "Bravo, g\xC3\xA9ographe ! Le mot secret est \xC3\x89TOILE";
+  const std::string title = "\xC3\x89" "cole et g\xC3\xA9ographie";
+  TempDir dir;
+  dir.write("q.toml", "[quiz]\ntitle = \"" + title + "\"\ncodes = [\"A\", \"" + longCode + "\"]\n" +
+                          kOneQuestion + kSecondQuestion);
+  dir.write("p.toml", "[quiz]\ntitle = \"T\"\nkind = \"picture\"\ncodes = [\"c\", \"d\"]\n"
+                      "[[question]]\nanswer = \"Paris\"\npicture = \"small.jpg\"\n"
+                      "[[question]]\nanswer = \"Rome\"\npicture = \"mid.jpg\"\n");
+  dir.write("small.jpg", jpegOfSize(16, 16, 600));
+  dir.write("mid.jpg", jpegOfSize(200, 150, 600));
+  std::string cwd = fs::current_path().string();
+  fs::current_path(dir.file(""));
+  RunResult text = run({"check", "q.toml"});
+  RunResult pictures = run({"check", "p.toml"});
+  fs::current_path(cwd);
+  ASSERT_EQ(text.status, 0) << text.err;
+  ASSERT_EQ(pictures.status, 0) << pictures.err;
+  const std::vector<std::string> lines = linesOf(text.out);
+  auto has = [&](const std::string& line) { return std::find(lines.begin(), lines.end(), line) != lines.end(); };
+
+  const VisibleText code = measure->visible(utf8ToWindows1252(longCode).text, kCodeBoxSize);
+  ASSERT_FALSE(code.whole);
+  EXPECT_TRUE(has("q.toml:3: warning: quiz codes, code 2: only \"" + windows1252ToUtf8(code.shown) +
+                  "\" fits in the code box; a shorter code shows whole"))
+      << text.out;
+  EXPECT_EQ(text.out.find("code 1:"), std::string::npos) << text.out;
+
+  const bool cut = !measure->capitalCutAtTop(utf8ToWindows1252(title).text, kTitleBox).empty();
+  EXPECT_EQ(text.out.find("the accent of '\xC3\x89' on the first line") != std::string::npos, cut) << text.out;
+
+  EXPECT_NE(pictures.out.find("p.toml:7: note: question 1 picture: 'small.jpg' is only 16 x 16 pixels: the player "
+                              "enlarges it more than twice, to 260 x 260, and it will look blurred; a larger picture "
+                              "looks sharper\n"),
+            std::string::npos)
+      << pictures.out;
+  EXPECT_EQ(pictures.out.find("'mid.jpg' is only"), std::string::npos) << pictures.out;
+}
+
+}  // namespace
+
+namespace {
+
+// The new refusals in French, as a French teacher's console shows them.
+TEST(MakerFrench, TheRefusalsThatProtectSpeakFrench) {
+  SpeakingIn french(Language::French);
+  TempDir dir;
+  dir.write("a.toml", "[quiz]\ntitle = \"Capitales\"\n" + questionsOf({"Paris", "Rome"}));
+  dir.write("b.toml", "[quiz]\ntitle = \"Fleuves\"\n" + questionsOf({"Loire"}));
+  dir.write("c.toml", "[quiz]\ntitle = \"T\"\ncodes = \"SECRET\"\n" + questionsOf({" Paris"}));
+  std::string cwd = fs::current_path().string();
+  fs::current_path(dir.file(""));
+  ASSERT_EQ(run({"build", "a.toml", "-o", "quiz.exe", "--player", kPlayer}).status, 0);
+  RunResult other = run({"build", "b.toml", "-o", "quiz.exe", "--player", kPlayer});
+  RunResult faults = run({"build", "c.toml", "--player", kPlayer});
+  fs::current_path(cwd);
+  EXPECT_EQ(other.err, "quiz.exe: erreur : contient un autre quiz, \xC2\xAB Capitales \xC2\xBB (2 questions) : la "
+                       "construction le remplacerait par \xC2\xAB Fleuves \xC2\xBB (1 question) ; choisissez un autre "
+                       "nom, ou ajoutez --force pour le remplacer\n");
+  EXPECT_EQ(faults.err,
+            "c.toml:3:9: erreur : quiz codes : doit \xC3\xAAtre une liste de textes, un par question, par exemple "
+            "codes = [\"SECRET\"]\n"
+            "c.toml:6:10: erreur : question 1 answer : ' Paris' commence ou finit par une espace : le juge retire les "
+            "espaces autour de ce qui est tap\xC3\xA9, aucune r\xC3\xA9ponse tap\xC3\xA9" "e ne peut donc lui "
+            "correspondre ; \xC3\xA9" "crivez \"Paris\"\n"
+            "lumio-maker: c.exe n'a pas \xC3\xA9t\xC3\xA9 \xC3\xA9" "crit (2 erreurs)\n");
+}
+
+}  // namespace
+
+namespace {
+
+// ---- import: a spreadsheet's list -----------------------------------------------------------
+
+// Lists as spreadsheets save them become sources that build, with their texts as written.
+TEST(MakerImport, SpreadsheetListsBecomeSourcesThatBuild) {
+  struct Case {
+    const char* name;
+    std::string list;  // the file's bytes
+    std::vector<std::pair<std::string, std::string>> files;
+    int kind;
+    std::vector<std::vector<std::string>> questions;  // prompt, first answer, second answer, reveal (Windows-1252)
+  } cases[] = {
+      {"semicolons and Windows-1252, as a French spreadsheet saves CSV",
+       "question;r\xE9ponse;\r\nQuelle est la capitale de la France ?;Paris;\r\nQui a \xE9" "crit Candide ?;Voltaire;\r\n"
+       ";;\r\n",
+       {}, Text,
+       {{"Quelle est la capitale de la France ?", "Paris", "", ""}, {"Qui a \xE9" "crit Candide ?", "Voltaire", "", ""}}},
+      {"commas, a UTF-8 signature, quotes and line breaks in quoted cells",
+       "\xEF\xBB\xBFQuestion,Answer\r\n\"Qui a \xC3\xA9" "crit \"\"Les Mis\xC3\xA9rables\"\" ?\",\"Victor\r\nHugo\"\r\n"
+       "\"Deux, trois\",\"Un\nDeux\nTrois\"\r\n",
+       {}, Text,
+       {{"Qui a \xE9" "crit \"Les Mis\xE9rables\" ?", "Victor Hugo", "", ""}, {"Deux, trois", "Un Deux Trois", "", ""}}},
+      {"tabs, pictures, two answers and reveal texts",
+       "r\xC3\xA9ponse\tR\xC3\xA9ponse 2\tr\xC3\xA9v\xC3\xA9lation\tImage\nRond\tRouge\tUn cercle\tp.jpg\n"
+       "Carr\xC3\xA9\tBleu\tQuatre c\xC3\xB4t\xC3\xA9s\tp.jpg\n",
+       {{"p.jpg", std::string(kJpeg, sizeof kJpeg - 1)}}, Picture,
+       {{"", "Rond", "Rouge", "Un cercle"}, {"", "Carr\xE9", "Bleu", "Quatre c\xF4t\xE9s"}}},
+      {"sounds", "reponse;son\nchat;c.mp3\n", {{"c.mp3", std::string(kMp3, sizeof kMp3 - 1)}}, Audio,
+       {{"", "chat", "", ""}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    dir.write("liste.csv", c.list);
+    for (const auto& [name, bytes] : c.files) dir.write(name, bytes);
+    std::string cwd = fs::current_path().string();
+    fs::current_path(dir.file(""));
+    RunResult imported = run({"import", "liste.csv", "-o", "quiz.toml"});
+    RunResult built = run({"build", "quiz.toml", "--player", kPlayer});
+    fs::current_path(cwd);
+    ASSERT_EQ(imported.status, 0) << imported.err;
+    EXPECT_NE(imported.out.find("lumio-maker: wrote quiz.toml ("), std::string::npos) << imported.out;
+    ASSERT_EQ(built.status, 0) << built.err;
+    QuizSource back;
+    std::vector<Diagnostic> errors;
+    ASSERT_TRUE(readQuizModule(dir.file("quiz.exe"), &back, &errors));
+    EXPECT_EQ(back.content.kind, c.kind);
+    EXPECT_EQ(back.content.title, "liste");
+    ASSERT_EQ(back.content.questions.size(), c.questions.size());
+    for (size_t i = 0; i < c.questions.size(); ++i) {
+      const QuestionContent& q = back.content.questions[i];
+      EXPECT_EQ(q.prompt, c.questions[i][0]) << i;
+      EXPECT_EQ(q.firstAnswer, c.questions[i][1]) << i;
+      EXPECT_EQ(q.secondAnswer, c.questions[i][2]) << i;
+      EXPECT_EQ(q.revealText, c.questions[i][3]) << i;
+    }
+  }
+}
+
+// A damaged list: every fault with its row (the names are row 1), and nothing written.
+TEST(MakerImport, ADamagedListGivesItsRowsAndWritesNothing) {
+  struct Case {
+    const char* name;
+    std::string list;
+    std::string err;
+  } cases[] = {
+      {"rows of the wrong length", "question;r\xC3\xA9ponse\nA;Paris\nB;Rome;Italie\nC\nD;Berlin\n",
+       "liste.csv:3: error: this row has more cells than the 2 columns the first row names; a cell holding the "
+       "separator is written between double quotes\n"
+       "liste.csv:4: error: this row has fewer cells than the 2 columns the first row names\n"
+       "lumio-maker: quiz.toml was not written (2 errors)\n"},
+      // Spaces around a cell are the parser's to drop; in quotes they are the teacher's.
+      {"rows checked as a source", "question;r\xC3\xA9ponse\nA; Paris \nB;\" Rome \"\n\"C\nsuite\";a|b\nD;\n",
+       "liste.csv:3: error: question 2 answer: ' Rome ' starts or ends with a space: the judge trims the spaces of "
+       "what is typed, so no typed answer can ever match it; write \"Rome\"\n"
+       "liste.csv:4: error: question 3 answer: contains '|', which the quiz content uses to end its texts\n"
+       "liste.csv:5: error: question 4 answer: is empty: no typed answer can ever match it, so the question could "
+       "never be solved; write its answer\n"
+       "lumio-maker: quiz.toml was not written (3 errors)\n"},
+      {"a column nobody knows", "question;reponse;couleur\nA;Paris;bleu\n",
+       "liste.csv:1: error: the column 'couleur' is none the builder knows; name the columns question, r\xC3\xA9ponse, "
+       "r\xC3\xA9ponse 2, r\xC3\xA9v\xC3\xA9lation and image / son (or question, answer, answer 2, reveal and "
+       "picture / sound)\n"
+       "lumio-maker: quiz.toml was not written (1 error)\n"},
+      {"a misspelt column and no answers", "question;reponce\nA;Paris\n",
+       "liste.csv:1: error: the column 'reponce' is none the builder knows (did you mean 'reponse'?); name the columns "
+       "question, r\xC3\xA9ponse, r\xC3\xA9ponse 2, r\xC3\xA9v\xC3\xA9lation and image / son (or question, answer, "
+       "answer 2, reveal and picture / sound)\n"
+       "liste.csv:1: error: no column is named r\xC3\xA9ponse (answer): every question needs its answer\n"
+       "lumio-maker: quiz.toml was not written (2 errors)\n"},
+      {"a quote never closed", "question;r\xC3\xA9ponse\nA;Paris\nB;\"Rome\nC;Berlin\n",
+       "liste.csv:3: error: a double quote opened in this row is never closed\n"
+       "lumio-maker: quiz.toml was not written (1 error)\n"},
+      {"pictures and sounds", "reponse;image\nRond;p.jpg\nchat;c.mp3\n",
+       "liste.csv:3: error: this row's file is a sound (MP3), while row 2's is a picture: a quiz shows one kind of "
+       "file\nlumio-maker: quiz.toml was not written (1 error)\n"},
+      {"only the names", "question;r\xC3\xA9ponse\n",
+       "liste.csv: error: the list holds no question: its first row names the columns (question, r\xC3\xA9ponse, "
+       "r\xC3\xA9ponse 2, r\xC3\xA9v\xC3\xA9lation, image / son), and each row below is a question\n"
+       "lumio-maker: quiz.toml was not written (1 error)\n"},
+      {"saved as Unicode text", std::string("\xFF\xFEq\0u\0", 6),
+       "liste.csv: error: the file is saved as UTF-16 (\"Unicode text\"); save the list from the spreadsheet as "
+       "\"CSV UTF-8\" or \"CSV\"\nlumio-maker: quiz.toml was not written (1 error)\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    dir.write("liste.csv", c.list);
+    const std::map<std::string, std::string> before = dir.contents();
+    std::string cwd = fs::current_path().string();
+    fs::current_path(dir.file(""));
+    RunResult r = run({"import", "liste.csv", "-o", "quiz.toml"});
+    fs::current_path(cwd);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_TRUE(dir.contents() == before) << "a file was changed, added or removed";
+  }
+  // A source already there is replaced only when asked; without -o it is NAME.toml beside.
+  TempDir dir;
+  dir.write("liste.csv", "question;reponse\nA;Paris\n");
+  dir.write("liste.toml", "the teacher's own source");
+  std::string cwd = fs::current_path().string();
+  fs::current_path(dir.file(""));
+  RunResult refused = run({"import", "liste.csv"});
+  RunResult forced = run({"import", "liste.csv", "--force", "--title", "Capitales"});
+  fs::current_path(cwd);
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.err, "liste.toml: error: exists already: importing would replace it; choose another name, or add "
+                         "--force to replace it\n");
+  EXPECT_EQ(forced.status, 0) << forced.err;
+  QuizSource back = sourceOf(dir.file("liste.toml"));
+  EXPECT_EQ(back.content.title, "Capitales");
 }
 
 }  // namespace

@@ -116,5 +116,184 @@ TEST(BuilderMeasure, TheVisiblePartIsWhatTheLabelShows) {
   closePlayerWindows(*quiz, w);
 }
 
+// The label's client area printed with `text` at the label's own width, then with the label
+// `extra` pixels wider on each side: a text the label shows whole prints the same ink in
+// both, the wider print having only blank columns besides (a centred label keeps its centre,
+// so its print sits `extra` columns in; a left-aligned one starts at the left).
+bool printsWhole(HWND control, const std::string& text, int extra, bool centred) {
+  RECT outer = {};
+  GetWindowRect(control, &outer);
+  const int width = outer.right - outer.left, height = outer.bottom - outer.top;
+  SetWindowTextA(control, text.c_str());
+  RECT client = {};
+  GetClientRect(control, &client);
+  const std::vector<uint32_t> narrow = printed(control);
+  SetWindowPos(control, nullptr, 0, 0, width + 2 * extra, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  RECT wideClient = {};
+  GetClientRect(control, &wideClient);
+  const std::vector<uint32_t> wide = printed(control);
+  SetWindowTextA(control, "");
+  const std::vector<uint32_t> blank = printed(control);
+  SetWindowPos(control, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  const size_t w = static_cast<size_t>(client.right), ww = static_cast<size_t>(wideClient.right);
+  if (narrow.empty() || ww != w + 2 * static_cast<size_t>(extra) || wide.size() / ww != narrow.size() / w ||
+      blank.size() != wide.size()) {
+    ADD_FAILURE() << "the label could not be printed at both widths";
+    return false;
+  }
+  const size_t offset = centred ? static_cast<size_t>(extra) : 0;
+  for (size_t row = 0; row < narrow.size() / w; ++row)
+    for (size_t x = 0; x < ww; ++x) {
+      const uint32_t expected = x >= offset && x < offset + w ? narrow[row * w + x - offset] : blank[row * ww + x];
+      if (wide[row * ww + x] != expected) return false;
+    }
+  return true;
+}
+
+// The check's "fits" and "cut" against the real one-line labels, in both directions: the
+// prompt of a text quiz (a centred static) and the code box (a read-only edit). A text the
+// measure calls whole prints whole; one it calls cut does not, and the part it names prints
+// whole alone, while that part and its next character would not.
+TEST(BuilderMeasure, FitsAndCutAgreeWithTheOneLineLabels) {
+  std::unique_ptr<maker::TextMeasure> measure = maker::makeScreenMeasure();
+  ASSERT_TRUE(measure);
+  TestQuiz quiz(Text);
+  quiz.add("Paris", "Quelle est la capitale de la France ?");
+  PlayerWindows w = openPlayerWindows(*quiz);
+  std::vector<HWND> prompts = childrenWithId(w.pane, kQuestionTextLabel);
+  ASSERT_EQ(1u, prompts.size());
+  HWND codeBox = GetDlgItem(w.header, kCodeBox);
+  ASSERT_TRUE(codeBox);
+  std::string longPrompt = "Dans quelle ville";
+  while (longPrompt.size() < 150) longPrompt += " se trouve la tour";
+  longPrompt += " ?";
+  // A prompt that "&&" makes look wider than it shows: the label shows one '&' for the two,
+  // and the text just fits. Grown here in the label's own font until its characters, '&'
+  // counted twice, no longer fit while what it draws still does.
+  std::string ampersands = "Tom && Jerry";
+  {
+    HDC dc = GetDC(prompts[0]);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(prompts[0], WM_GETFONT, 0, 0)));
+    RECT client = {};
+    GetClientRect(prompts[0], &client);
+    auto drawnWidth = [&](const std::string& t) {
+      RECT r = {0, 0, 10000, 100};
+      DrawTextA(dc, t.c_str(), static_cast<int>(t.size()), &r, DT_CALCRECT | DT_SINGLELINE);
+      return static_cast<int>(r.right);
+    };
+    auto charsWidth = [&](const std::string& t) {
+      SIZE size = {};
+      GetTextExtentPoint32A(dc, t.c_str(), static_cast<int>(t.size()), &size);
+      return static_cast<int>(size.cx);
+    };
+    while (charsWidth(ampersands) <= client.right && ampersands.size() < 250) ampersands += "i";
+    SelectObject(dc, old);
+    ReleaseDC(prompts[0], dc);
+    if (drawnWidth(ampersands) >= client.right) ampersands.clear();  // a font where '&' draws no narrower
+  }
+  struct Case {
+    HWND control;
+    TextLabelSize box;
+    std::string text;  // Windows-1252
+  } cases[] = {
+      {prompts[0], kPromptBox, ampersands},
+      {prompts[0], kPromptBox, "Qui a é" "crit « Les Misérables » ?"},
+      {prompts[0], kPromptBox, "Quel fleuve traverse Paris, Rouen et Le Havre avant de se jeter dans la Manche ?"},
+      {prompts[0], kPromptBox, longPrompt},
+      {prompts[0], kPromptBox, "MMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMM"},
+      {codeBox, kCodeBoxSize, "A"},
+      {codeBox, kCodeBoxSize, "Étoile"},
+      {codeBox, kCodeBoxSize, "Bravo, géographe ! Le mot secret est ÉTOILE"},
+      {codeBox, kCodeBoxSize, "MMMMMMMMMMMM"},
+      {codeBox, kCodeBoxSize, "il1.,;:"},
+  };
+  int cut = 0, whole = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    if (c.text.empty()) continue;
+    const bool centred = c.box.layout == LabelLayout::CentredOneLine;
+    const int extra = 1000;
+    const maker::VisibleText v = measure->visible(c.text, c.box);
+    EXPECT_EQ(v.whole, printsWhole(c.control, c.text, extra, centred));
+    if (v.whole) {
+      ++whole;
+      continue;
+    }
+    ++cut;
+    ASSERT_FALSE(v.shown.empty());
+    ASSERT_LT(v.shown.size(), c.text.size());
+    if (v.cutBothEnds) {
+      EXPECT_NE(c.text.find(v.shown), std::string::npos);
+      continue;
+    }
+    EXPECT_EQ(c.text.compare(0, v.shown.size(), v.shown), 0);
+    if (centred) {
+      // The label shows the beginning, centred: its print with the part alone is the same.
+      SetWindowTextA(c.control, c.text.c_str());
+      const std::vector<uint32_t> all = printed(c.control);
+      SetWindowTextA(c.control, v.shown.c_str());
+      EXPECT_TRUE(printed(c.control) == all) << "the label shows more or less than \"" << v.shown << "\"";
+    } else {
+      EXPECT_TRUE(printsWhole(c.control, v.shown, extra, false)) << v.shown;
+      EXPECT_FALSE(printsWhole(c.control, c.text.substr(0, v.shown.size() + 1), extra, false)) << v.shown;
+    }
+  }
+  // Both answers were seen on this platform's fonts.
+  EXPECT_GT(cut, 0);
+  EXPECT_GT(whole, 0);
+  closePlayerWindows(*quiz, w);
+}
+
+// An accented capital on a label's first line: the check says its accent is cut off at the
+// top exactly when the real label, given an empty first line before the text, paints ink in
+// that empty line's cell (ink the label would cut off were the text its first line).
+TEST(BuilderMeasure, AccentsCutAtTheTopAgreeWithTheLabels) {
+  std::unique_ptr<maker::TextMeasure> measure = maker::makeScreenMeasure();
+  ASSERT_TRUE(measure);
+  TestQuiz quiz(Picture, 2);
+  quiz.add("Paris", "", "France");
+  PlayerWindows w = openPlayerWindows(*quiz);
+  struct Case {
+    HWND control;
+    TextLabelSize box;
+  } labels[] = {
+      {GetDlgItem(w.header, kTitleLabel), kTitleBox},
+      {GetDlgItem(w.header, kAuthorLabel), kAuthorBox},
+      {GetDlgItem(w.header, kDescriptionLabel), descriptionBox(measure->openingHeaderWidth())},
+  };
+  const char* const texts[] = {"É" "cole", "À toi", "Île", "Ecole", "La géographie À l'é" "cole"};
+  for (const Case& l : labels) {
+    ASSERT_TRUE(l.control);
+    RECT outer = {};
+    GetWindowRect(l.control, &outer);
+    HDC dc = GetDC(l.control);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(l.control, WM_GETFONT, 0, 0)));
+    TEXTMETRICA metrics = {};
+    GetTextMetricsA(dc, &metrics);
+    SelectObject(dc, old);
+    ReleaseDC(l.control, dc);
+    // Tall enough for three lines while it is measured.
+    SetWindowPos(l.control, nullptr, 0, 0, outer.right - outer.left, 3 * metrics.tmHeight + 4,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT client = {};
+    GetClientRect(l.control, &client);
+    SetWindowTextA(l.control, "");
+    const std::vector<uint32_t> blank = printed(l.control);
+    for (const char* text : texts) {
+      SCOPED_TRACE(text);
+      SetWindowTextA(l.control, (std::string("\r\n") + text).c_str());
+      const std::vector<uint32_t> pixels = printed(l.control);
+      ASSERT_EQ(pixels.size(), blank.size());
+      bool inkAbove = false;
+      for (size_t i = 0; i < pixels.size() && i < static_cast<size_t>(client.right) * metrics.tmHeight; ++i)
+        inkAbove = inkAbove || pixels[i] != blank[i];
+      EXPECT_EQ(!measure->capitalCutAtTop(text, l.box).empty(), inkAbove);
+    }
+    SetWindowPos(l.control, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  closePlayerWindows(*quiz, w);
+}
+
 }  // namespace
 }  // namespace lumio::testing

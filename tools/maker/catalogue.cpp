@@ -49,8 +49,11 @@ const std::vector<CatalogueEntry> kEntries = {
      "le quiz à écrire (.exe) ; sans cette option, NOM.exe à côté de la source"},
     {M::OptPlayer, "build on this player executable instead of the one inside",
      "construire sur ce lecteur au lieu de celui que lumio-maker contient"},
-    {M::OptForce, "replace an existing file that is not a quiz executable",
-     "remplacer un fichier existant qui n'est pas un quiz"},
+    {M::OptForce,
+     "replace an existing file that is not a quiz, or another quiz, or a quiz whose pupils' saved answers would no "
+     "longer meet their questions",
+     "remplacer un fichier existant qui n'est pas un quiz, ou un autre quiz, ou un quiz dont les réponses "
+     "enregistrées des élèves ne tomberaient plus sur leurs questions"},
     {M::OptKeepOriginals, "store the pictures as given, not fitted to the question box ahead of time",
      "garder les images telles quelles, sans les ajuster d'avance au cadre de la question"},
     {M::CmdPreview, "build a quiz into a temporary folder and open it",
@@ -84,8 +87,9 @@ const std::vector<CatalogueEntry> kEntries = {
     {M::TypeInt, "INT", "NOMBRE"},
     {M::NotACommand, "'{1}' is not a command{2}", "'{1}' n'est pas une commande{2}"},
     {M::NotACommandListed,
-     "'{1}' is not a command{2}; the commands are build, preview, unpack, check and try (see 'lumio-maker help')",
-     "'{1}' n'est pas une commande{2} ; les commandes sont build, preview, unpack, check et try "
+     "'{1}' is not a command{2}; the commands are build, preview, unpack, check, try and import (see 'lumio-maker "
+     "help')",
+     "'{1}' n'est pas une commande{2} ; les commandes sont build, preview, unpack, check, try et import "
      "(voir 'lumio-maker help')"},
     {M::UsageMistake, "{1} (see 'lumio-maker help')", "{1} (voir 'lumio-maker help')"},
     {M::UsageMistakeOf, "{1} (see 'lumio-maker help {2}')", "{1} (voir 'lumio-maker help {2}')"},
@@ -290,8 +294,8 @@ const std::vector<CatalogueEntry> kEntries = {
      "un quiz a de 1 à {1} questions, celui-ci en a {2}"},
     {M::SrcCodeCount, "has {1} for {2}; give one code per question (code k shows once k questions are solved)",
      "a {1} pour {2} ; donnez un code par question (le code k s'affiche quand k questions sont résolues)"},
-    {M::SrcNotUtf8, "is not valid UTF-8; save the file as UTF-8",
-     "n'est pas de l'UTF-8 valide ; enregistrez le fichier en UTF-8"},
+    {M::SrcNotUtf8, "the file is not saved as UTF-8; save it again choosing the encoding UTF-8",
+     "le fichier n'est pas enregistré en UTF-8 ; enregistrez-le à nouveau en choisissant l'encodage UTF-8"},
     {M::SrcOutsideQuotes, "the character '{1}' ({2}) stands outside quotes; texts go between \"double quotes\"",
      "le caractère '{1}' ({2}) est hors des guillemets ; les textes s'écrivent entre guillemets droits "
      "(\"...\")"},
@@ -320,9 +324,10 @@ const std::vector<CatalogueEntry> kEntries = {
      "ce texte contient un caractère de contrôle invisible ({1}) ; supprimez-le"},
     {M::TomlUnclosedLiteral, "this 'single-quoted' text has no closing '; end it with a ' on the same line",
      "ce texte entre apostrophes n'a pas de ' final ; terminez-le par un ' sur la même ligne"},
-    {M::TomlUnknownEscape, "a backslash starts an escape here that TOML does not know; write a backslash as \\\\",
+    {M::TomlUnknownEscape,
+     "a backslash starts an escape here that TOML does not know; write a backslash as \\\\, or a file path with '/'",
      "une barre oblique inversée commence ici un échappement que TOML ne connaît pas ; écrivez une "
-     "barre oblique inversée \\\\"},
+     "barre oblique inversée \\\\, ou un chemin de fichier avec '/'"},
     {M::TomlSurrogate, "this \\u escape names no character", "cet échappement \\u ne désigne aucun caractère"},
     {M::TomlShortEscape, "a \\u escape takes four hexadecimal digits, e.g. \\u00E9 for é",
      "un échappement \\u prend quatre chiffres hexadécimaux, par exemple \\u00E9 pour é"},
@@ -735,6 +740,144 @@ const std::vector<CatalogueEntry> kEntries = {
      "Coupé : rien de ce texte ne tient dans son cadre."},
     {M::WbPreviewNone, "Click into a text (title, author, description, question, revealed text) to see it as the pupil will.",
      "Cliquez dans un texte (titre, auteur, description, question, texte révélé) pour le voir comme l'élève."},
+
+    {M::HzOtherQuiz,
+     "holds another quiz, \"{1}\" ({2}): building would replace it with \"{3}\" ({4}); choose another name, or "
+     "add --force to replace it",
+     "contient un autre quiz, « {1} » ({2}) : la construction le remplacerait par « {3} » ({4}) ; choisissez un "
+     "autre nom, ou ajoutez --force pour le remplacer"},
+    {M::HzSavedAnswers,
+     "'{1}' beside it holds the pupils' saved answers, and {2}; build under another name, or add --force to build "
+     "anyway",
+     "'{1}', à côté, contient les réponses enregistrées des élèves, et {2} ; construisez sous un autre nom, ou "
+     "ajoutez --force pour construire quand même"},
+    {M::HzInsertedOne, "question {1} is new: the saved answers would be one row off from question {1} on",
+     "la question {1} est nouvelle : les réponses enregistrées seraient décalées d'une ligne à partir de la "
+     "question {1}"},
+    {M::HzInsertedMany, "questions {1} to {2} are new: the saved answers would be {3} rows off from question {1} on",
+     "les questions {1} à {2} sont nouvelles : les réponses enregistrées seraient décalées de {3} lignes à partir "
+     "de la question {1}"},
+    {M::HzRemovedOne,
+     "question {1} of the quiz as it was is gone: the saved answers would be one row off from question {1} on",
+     "la question {1} du quiz d'avant a disparu : les réponses enregistrées seraient décalées d'une ligne à partir "
+     "de la question {1}"},
+    {M::HzRemovedMany,
+     "questions {1} to {2} of the quiz as it was are gone: the saved answers would be {3} rows off from question "
+     "{1} on",
+     "les questions {1} à {2} du quiz d'avant ont disparu : les réponses enregistrées seraient décalées de {3} "
+     "lignes à partir de la question {1}"},
+    {M::HzChanged, "question {1} has changed: the answer saved for it would be judged against the new one",
+     "la question {1} a changé : la réponse enregistrée pour elle serait jugée sur la nouvelle"},
+    {M::HzGoneOne, "question {1} is gone: its saved answer would be lost",
+     "la question {1} a disparu : sa réponse enregistrée serait perdue"},
+    {M::HzGoneMany, "questions {1} to {2} are gone: their saved answers would be lost",
+     "les questions {1} à {2} ont disparu : leurs réponses enregistrées seraient perdues"},
+    {M::HzBoxes,
+     "the answer boxes per question would go from {1} to {2}: every saved answer would stand in another box",
+     "le nombre de cases de réponse par question passerait de {1} à {2} : chaque réponse enregistrée serait dans "
+     "une autre case"},
+    {M::SrcAnswerEmpty,
+     "is empty: no typed answer can ever match it, so the question could never be solved; write its answer",
+     "est vide : aucune réponse tapée ne peut lui correspondre, la question ne pourrait jamais être résolue ; "
+     "écrivez sa réponse"},
+    {M::SrcAnswerEdgeSpace,
+     "{1} starts or ends with a space: the judge trims the spaces of what is typed, so no typed answer can ever "
+     "match it; write {2}",
+     "{1} commence ou finit par une espace : le juge retire les espaces autour de ce qui est tapé, aucune réponse "
+     "tapée ne peut donc lui correspondre ; écrivez {2}"},
+    {M::SrcEscapeInName,
+     "the backslash of '{1}' starts an escape of TOML, so this names no file; write paths with '/': {2}",
+     "la barre oblique inversée de '{1}' commence un échappement TOML, ce nom ne désigne donc aucun fichier ; "
+     "écrivez les chemins avec '/' : {2}"},
+    {M::TomlUnknownEscapePath, "a backslash starts an escape here that TOML does not know; write paths with '/': {1}",
+     "une barre oblique inversée commence ici un échappement que TOML ne connaît pas ; écrivez les chemins avec "
+     "'/' : {1}"},
+    {M::TomlInnerQuotes,
+     "this text holds double quotes of its own, and the first of them ends it; write them \\\" (or use « »): {1}",
+     "ce texte contient lui-même des guillemets droits, et le premier d'entre eux le termine ; écrivez-les \\\" "
+     "(ou utilisez « ») : {1}"},
+    {M::TomlTableTwiceOther, "the table [{1}] is written twice; keep one",
+     "la table [{1}] est écrite deux fois ; gardez-en une"},
+    {M::UsageUnquotedPath, "the path {1} has spaces: write it between double quotes, \"{1}\"",
+     "le chemin {1} contient des espaces : écrivez-le entre guillemets droits, \"{1}\""},
+    {M::SrcNotepadTxt,
+     "cannot read the source: there is no file of that name, but there is '{1}': Notepad added .txt to the name "
+     "(Explorer hides it); rename the file {2}",
+     "impossible de lire la source : aucun fichier ne porte ce nom, mais il y a '{1}' : le Bloc-notes a ajouté .txt "
+     "au nom (l'Explorateur le cache) ; renommez le fichier {2}"},
+    {M::FileInUse,
+     "cannot replace it: the quiz is open (on this computer or another); close the quiz first, then build again",
+     "impossible de le remplacer : le quiz est ouvert (sur cet ordinateur ou un autre) ; fermez d'abord le quiz, "
+     "puis construisez à nouveau"},
+    {M::SrcNotUtf8Windows1252,
+     "the file is not saved as UTF-8: this byte is '{1}' in Windows-1252 (Notepad's \"ANSI\"); save the file again "
+     "choosing the encoding UTF-8",
+     "le fichier n'est pas enregistré en UTF-8 : cet octet est '{1}' en Windows-1252 (\"ANSI\" dans le Bloc-notes) ; "
+     "enregistrez à nouveau le fichier en choisissant l'encodage UTF-8"},
+    {M::SrcCodesListOf, "must be a list of texts, one per question, e.g. codes = [{1}]",
+     "doit être une liste de textes, un par question, par exemple codes = [{1}]"},
+    {M::ChkHintGroup,
+     "the answers of questions {1} ({2}) would earn one another a hint: a pupil who types one of them in another's "
+     "box gets a hint, not FAUX",
+     "les réponses des questions {1} ({2}) se vaudraient l'une l'autre un indice : un élève qui tape l'une d'elles "
+     "dans la case d'une autre obtient un indice, pas FAUX"},
+    {M::ListAnd, " and ", " et "},
+    {M::ChkInCodeBox, " in the code box; a shorter code shows whole", " dans la case du code ; un code plus court s'affiche en entier"},
+    {M::ChkCapitalCut,
+     "{1}: the accent of '{2}' on the first line rises above the label and is cut off; write the capital without "
+     "its accent ('{3}'), or begin with another word",
+     "{1} : l'accent de '{2}' sur la première ligne dépasse le haut de l'étiquette et est coupé ; écrivez la "
+     "majuscule sans accent ('{3}'), ou commencez par un autre mot"},
+    {M::ChkPictureEnlarged,
+     "{1} is only {2} pixels: the player enlarges it more than twice, to {3}, and it will look blurred; a larger "
+     "picture looks sharper",
+     "{1} ne fait que {2} pixels : le lecteur l'agrandit plus de deux fois, en {3}, et elle paraîtra floue ; une "
+     "image plus grande sera plus nette"},
+
+    {M::CmdImport, "make a quiz source (.toml) from a spreadsheet's list saved as CSV",
+     "faire la source d'un quiz (.toml) à partir d'une liste de tableur enregistrée en CSV"},
+    {M::ArgSpreadsheet, "the list (.csv, or tab-separated .txt)", "la liste (.csv, ou .txt séparé par des tabulations)"},
+    {M::OptImportOutput, "the quiz source to write (.toml); without it, NAME.toml beside the list",
+     "la source à écrire (.toml) ; sans cette option, NOM.toml à côté de la liste"},
+    {M::OptImportForce, "replace an existing file of that name", "remplacer un fichier existant de ce nom"},
+    {M::OptTitle, "the quiz's title; without it, the list's file name",
+     "le titre du quiz ; sans cette option, le nom du fichier de la liste"},
+    {M::ImpUtf16,
+     "the file is saved as UTF-16 (\"Unicode text\"); save the list from the spreadsheet as \"CSV UTF-8\" or \"CSV\"",
+     "le fichier est enregistré en UTF-16 (\"texte Unicode\") ; enregistrez la liste depuis le tableur en "
+     "\"CSV UTF-8\" ou \"CSV\""},
+    {M::ImpEmpty,
+     "the list holds no question: its first row names the columns (question, réponse, réponse 2, révélation, "
+     "image / son), and each row below is a question",
+     "la liste ne contient aucune question : sa première ligne nomme les colonnes (question, réponse, réponse 2, "
+     "révélation, image / son), et chaque ligne en dessous est une question"},
+    {M::ImpQuoteNotClosed, "a double quote opened in this row is never closed",
+     "un guillemet ouvert dans cette ligne n'est jamais refermé"},
+    {M::ImpTooManyColumns, "the first row names {1} columns; a list has at most {2}",
+     "la première ligne nomme {1} colonnes ; une liste en a au plus {2}"},
+    {M::ImpTooFewCells, "this row has fewer cells than the {1} columns the first row names",
+     "cette ligne a moins de cases que les {1} colonnes que nomme la première ligne"},
+    {M::ImpTooManyCells,
+     "this row has more cells than the {1} columns the first row names; a cell holding the separator is written "
+     "between double quotes",
+     "cette ligne a plus de cases que les {1} colonnes que nomme la première ligne ; une case qui contient le "
+     "séparateur s'écrit entre guillemets droits"},
+    {M::ImpUnreadableRow, "this row cannot be read: {1}", "cette ligne ne peut pas être lue : {1}"},
+    {M::ImpUnknownColumn,
+     "the column '{1}' is none the builder knows{2}; name the columns question, réponse, réponse 2, révélation "
+     "and image / son (or question, answer, answer 2, reveal and picture / sound)",
+     "la colonne '{1}' n'est pas une de celles que lumio-maker connaît{2} ; nommez les colonnes question, "
+     "réponse, réponse 2, révélation et image / son"},
+    {M::ImpColumnTwice, "the column '{1}' is named twice; keep one", "la colonne '{1}' est nommée deux fois ; gardez-en une"},
+    {M::ImpNoAnswerColumn, "no column is named réponse (answer): every question needs its answer",
+     "aucune colonne ne s'appelle réponse : chaque question a besoin de sa réponse"},
+    {M::ImpMixedKinds, "this row's file is {1}, while row {2}'s is {3}: a quiz shows one kind of file",
+     "le fichier de cette ligne est {1}, celui de la ligne {2} est {3} : un quiz montre une seule sorte de fichier"},
+    {M::ImpKindPicture, "a picture", "une image"},
+    {M::ImpKindSound, "a sound (MP3)", "un son (MP3)"},
+    {M::ImpKindVideo, "a video (AVI)", "une vidéo (AVI)"},
+    {M::ImpOutputExists, "exists already: importing would replace it; choose another name, or add --force to replace it",
+     "existe déjà : l'import le remplacerait ; choisissez un autre nom, ou ajoutez --force pour le remplacer"},
 };
 
 // Written once at start, before any message is formed; read by every message.

@@ -99,7 +99,17 @@ enum class MessageId {
   WbAskReplaceOther, WbTaskRunning, WbBadCharacter, WbLastQuestion, WbFilterQuiz, WbFilterMedia,
   WbFilterAll, WbDroppedNothing, WbFixErrorsFirst, WbPreviewLabel, WbPreviewWhole, WbPreviewCut,
   WbPreviewCutBothEnds, WbPreviewNothing, WbPreviewNone,
-  Count  // not a message: how many there are,
+  // What a build would break, and faults named for what they are.
+  HzOtherQuiz, HzSavedAnswers, HzInsertedOne, HzInsertedMany, HzRemovedOne, HzRemovedMany, HzChanged,
+  HzGoneOne, HzGoneMany, HzBoxes,
+  SrcAnswerEmpty, SrcAnswerEdgeSpace, SrcEscapeInName, TomlUnknownEscapePath, TomlInnerQuotes,
+  TomlTableTwiceOther, UsageUnquotedPath, SrcNotepadTxt, FileInUse, SrcNotUtf8Windows1252, SrcCodesListOf,
+  ChkHintGroup, ListAnd, ChkInCodeBox, ChkCapitalCut, ChkPictureEnlarged,
+  // import: a spreadsheet's list.
+  CmdImport, ArgSpreadsheet, OptImportOutput, OptImportForce, OptTitle, ImpUtf16, ImpEmpty, ImpQuoteNotClosed,
+  ImpTooManyColumns, ImpTooFewCells, ImpTooManyCells, ImpUnreadableRow, ImpUnknownColumn, ImpColumnTwice,
+  ImpNoAnswerColumn, ImpMixedKinds, ImpKindPicture, ImpKindSound, ImpKindVideo, ImpOutputExists,
+  Count  // not a message: how many there are
 };
 
 struct CatalogueEntry {

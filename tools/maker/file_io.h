@@ -26,7 +26,11 @@ bool writeFileReplacing(const std::string& path, const std::vector<uint8_t>& byt
 
 // A fresh temporary name in the folder of `path` ("dir/~name.PID-N.tmp").
 std::string temporaryBeside(const std::string& path);
-// Moves `from` over `to` (MoveFileEx with replace); false with a reason on failure.
+// Whether another program holds the file open so that it cannot be replaced (an open
+// quiz, a file an editor locks).
+bool fileHeldOpen(const std::string& path);
+// Moves `from` over `to` (MoveFileEx with replace); false with a reason on failure ("close
+// the quiz first" when `to` is open).
 bool replaceFile(const std::string& from, const std::string& to, std::string* error);
 
 // The system's own text for an error code ("the system cannot find the path specified"),

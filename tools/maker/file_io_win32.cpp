@@ -157,10 +157,28 @@ std::string temporaryBeside(const std::string& path) {
          std::to_string(counter++) + ".tmp";
 }
 
+bool fileHeldOpen(const std::string& path) {
+  // Taking it for deletion, with every sharing granted, fails only while another handle
+  // refuses that: an editor's, or the image of a running program.
+  FileHandle f(CreateFileW(widen(path).c_str(), GENERIC_READ | DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  return !f.valid() && GetLastError() == ERROR_SHARING_VIOLATION;
+}
+
 bool replaceFile(const std::string& from, const std::string& to, std::string* error) {
   if (MoveFileExW(widen(from).c_str(), widen(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
     return true;
-  if (error) *error = say(MessageId::FileCannotWrite, to, lastErrorText());
+  const DWORD code = GetLastError();
+  // A quiz that is open cannot be replaced: Windows says "access denied" for a running
+  // program, "sharing violation" for a file another program holds. A read-only file is
+  // denied too, and is not open.
+  const DWORD attributes = GetFileAttributesW(widen(to).c_str());
+  const bool readOnly = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
+  if (error)
+    *error = code == ERROR_SHARING_VIOLATION || (code == ERROR_ACCESS_DENIED && attributes != INVALID_FILE_ATTRIBUTES &&
+                                                 !readOnly && !(attributes & FILE_ATTRIBUTE_DIRECTORY))
+                 ? say(MessageId::FileInUse)
+                 : say(MessageId::FileCannotWrite, to, systemMessage(code));
   return false;
 }
 

@@ -10,7 +10,9 @@
 #include <utility>
 
 #include "content/quiz_layout.h"
+#include "judge/progress_format.h"
 #include "judge/verdict.h"
+#include "tools/maker/build_hazards.h"
 #include "tools/maker/catalogue.h"
 #include "tools/maker/commands.h"
 #include "tools/maker/file_io.h"
@@ -23,6 +25,7 @@
 #include "tools/maker/quiz_source.h"
 #include "tools/maker/source_writer.h"
 #include "tools/maker/try_answer.h"
+#include "tools/maker/spreadsheet_import.h"
 #include "tools/maker/text_encoding.h"
 #include "tools/resource_update.h"
 #include "lumio_version.h"
@@ -38,7 +41,7 @@ const char kVersion[] = LUMIO_VERSION_TEXT;
 // it writes), and the builder stays within 400 MB.
 constexpr uint64_t kMaxKeptPictureBytes = uint64_t{100} << 20;
 
-const std::vector<std::string> kCommands = {"build", "preview", "unpack", "check", "try", "help", "version"};
+const std::vector<std::string> kCommands = {"build", "preview", "unpack", "check", "try", "import", "help", "version"};
 
 // A message about a whole file (no line): "q.exe: error: ...".
 void fileError(std::ostream& err, const std::string& file, const std::string& message) {
@@ -196,9 +199,22 @@ bool outputIsSafe(const QuizSource& quiz, const std::string& output, const Setti
               say(fileExists(folder) ? MessageId::OutputFolderIsFile : MessageId::OutputFolderMissing, folder));
     return false;
   }
+  // An open quiz cannot be replaced: said before anything else about it, as nothing else
+  // can be read of it either.
+  if (fileExists(output) && fileHeldOpen(output)) {
+    fileError(err, output, say(MessageId::FileInUse));
+    return false;
+  }
   if (fileExists(output) && !s.force && !isQuizExecutable(output)) {
     fileError(err, output, say(MessageId::OutputIsOtherFile));
     return false;
+  }
+  if (!s.force) {
+    const std::string hazard = replacementHazard(quiz, output);
+    if (!hazard.empty()) {
+      fileError(err, output, hazard);
+      return false;
+    }
   }
   return true;
 }
@@ -310,6 +326,22 @@ int buildQuiz(const std::string& source, const std::string& output, const std::s
   printDiagnostics(err, warnings, Severity::Warning);
   printDiagnostics(err, notes, Severity::Note);
   return 0;
+}
+
+}  // namespace
+
+std::string replacementHazard(const QuizSource& quiz, const std::string& output) {
+  if (!fileExists(output) || isDirectory(output)) return std::string();
+  // The quiz there now, read as the player reads it.
+  QuizSource old;
+  std::vector<Diagnostic> unreadable;
+  if (!readQuizModule(output, &old, &unreadable)) return std::string();
+  std::string hazard = replacedQuizHazard(old.content, quiz.content);
+  const std::string progress = progressFileNameFor(fileNameOf(output));
+  const std::string beside = output.substr(0, output.size() - fileNameOf(output).size()) + progress;
+  if (hazard.empty() && fileExists(beside) && !isDirectory(beside))
+    hazard = savedAnswersHazard(progress, old.content, quiz.content);
+  return hazard;
 }
 
 namespace {
@@ -508,6 +540,60 @@ int tryCommand(const std::string& path, int question, int box, const std::string
   return 0;
 }
 
+// A spreadsheet's list to a quiz source: every row checked as the source will be, and told
+// with its row; nothing is written while a fault is left.
+int importCommand(const std::string& list, const std::string& output, const std::string& title, const Settings& s,
+                  std::ostream& out, std::ostream& err) {
+  std::vector<uint8_t> bytes;
+  std::string why;
+  if (!readWholeFile(list, &bytes, &why)) {
+    fileError(err, list, say(MessageId::SrcCannotRead, list, why));
+    return 1;
+  }
+  // Files named in the list are beside it; the source may be written elsewhere.
+  const std::string listFolder = list.substr(0, list.size() - fileNameOf(list).size());
+  const std::string sourceFolder = output.substr(0, output.size() - fileNameOf(output).size());
+  ImportedQuiz imported;
+  std::vector<Diagnostic> errors;
+  const std::string outcome = say(MessageId::NotWritten, output);
+  auto refuse = [&](std::vector<Diagnostic>& faults) {
+    printDiagnostics(err, faults, Severity::Error);
+    err << "lumio-maker: "
+        << say(MessageId::Outcome, outcome, counted(faults.size(), MessageId::CountErrorOne, MessageId::CountErrorMany))
+        << "\n";
+    return 1;
+  };
+  if (!importSpreadsheet(list, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                         title.empty() ? baseName(list) : title, sameFile(listFolder.empty() ? "." : listFolder,
+                                                                            sourceFolder.empty() ? "." : sourceFolder)
+                                                                       ? std::string()
+                                                                       : listFolder,
+                         &imported, &errors))
+    return refuse(errors);
+  QuizSource quiz;
+  if (!readQuizSourceText(output, imported.source, &quiz, &errors)) {
+    locateInSpreadsheet(imported, list, &errors);
+    return refuse(errors);
+  }
+  if (sameFile(output, list)) {
+    fileError(err, output, say(MessageId::OutputIsSource, baseName(output)));
+    return 1;
+  }
+  if (fileExists(output) && !s.force) {
+    fileError(err, output, say(MessageId::ImpOutputExists));
+    return 1;
+  }
+  if (!writeFileReplacing(output, std::vector<uint8_t>(imported.source.begin(), imported.source.end()), &why)) {
+    toolError(err, why);
+    return 1;
+  }
+  std::vector<Diagnostic> warnings = quizWarnings(quiz);
+  locateInSpreadsheet(imported, list, &warnings);
+  printDiagnostics(err, warnings, Severity::Warning);
+  if (!s.quiet) out << "lumio-maker: " << say(MessageId::WroteQuestions, output, questionCount(quiz)) << "\n";
+  return 0;
+}
+
 // Where the command word stands: the first argument that is no option (options of their
 // own, -q and --quiet, may come before it).
 size_t commandIndex(const std::vector<std::string>& args) {
@@ -618,6 +704,13 @@ int runMaker(const std::vector<std::string>& given, std::ostream& out, std::ostr
   tryIt->add_option("typed", typed, say(MessageId::ArgTyped))->required();
   tryIt->add_option("--box", box, say(MessageId::OptBox))->check(CLI::Range(1, 2));
 
+  std::string list, title;
+  CLI::App* import = app.add_subcommand("import", say(MessageId::CmdImport));
+  import->add_option("list", list, say(MessageId::ArgSpreadsheet))->required();
+  import->add_option("-o,--output", output, say(MessageId::OptImportOutput));
+  import->add_option("--title", title, say(MessageId::OptTitle));
+  import->add_flag("-f,--force", s.force, say(MessageId::OptImportForce));
+
   std::string helpTopic;
   CLI::App* help = app.add_subcommand("help", say(MessageId::CmdHelp));
   help->add_option("command", helpTopic, say(MessageId::ArgCommand));
@@ -632,6 +725,21 @@ int runMaker(const std::vector<std::string>& given, std::ostream& out, std::ostr
   if (at < args.size() && std::find(kCommands.begin(), kCommands.end(), args[at]) == kCommands.end()) {
     toolError(err, say(MessageId::NotACommandListed, args[at], didYouMean(args[at], kCommands)));
     return 2;
+  }
+
+  // A path with spaces typed without quotes arrives in pieces: said as such, when the pieces
+  // joined name a file or a source.
+  if (at < args.size() && (args[at] == "build" || args[at] == "preview" || args[at] == "check" || args[at] == "import")) {
+    size_t end = at + 1;
+    while (end < args.size() && !args[end].empty() && args[end][0] != '-') ++end;
+    if (end - at > 2) {
+      std::string joined = args[at + 1];
+      for (size_t i = at + 2; i < end; ++i) joined += " " + args[i];
+      if (!fileExists(args[at + 1]) && (fileExists(joined) || endsWithToml(joined))) {
+        toolError(err, say(MessageId::UsageMistakeOf, say(MessageId::UsageUnquotedPath, joined), args[at]));
+        return 2;
+      }
+    }
   }
 
   std::vector<const char*> argv{"lumio-maker"};
@@ -658,13 +766,17 @@ int runMaker(const std::vector<std::string>& given, std::ostream& out, std::ostr
     if (*unpack) return unpackCommand(exe, dir, s, out, err);
     if (*check) return checkCommand(source, s, out, err);
     if (*tryIt) return tryCommand(source, question, box, typed, out, err);
+    if (*import) {
+      const std::string folder = list.substr(0, list.size() - fileNameOf(list).size());
+      return importCommand(list, output.empty() ? folder + baseName(list) + ".toml" : output, title, s, out, err);
+    }
     if (*help) {
       if (helpTopic.empty()) {
         // app.help() would describe the selected command, "help" itself.
         out << app.get_formatter()->make_help(&app, "lumio-maker", CLI::AppFormatMode::Normal);
         return 0;
       }
-      for (CLI::App* command : {build, preview, unpack, check, tryIt})
+      for (CLI::App* command : {build, preview, unpack, check, tryIt, import})
         if (command->get_name() == helpTopic) {
           out << command->help("lumio-maker");
           return 0;

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/maker/quiz_source.h"
+
 namespace lumio::maker {
 
 // args: the arguments after the program name, UTF-8. Output and errors (UTF-8) go to out
@@ -15,6 +17,14 @@ namespace lumio::maker {
 // on a usage mistake.
 // One path to a .toml as the only argument builds it, as `build PATH` does.
 int runMaker(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+// What writing `quiz` to `output` would break that the teacher has to agree to: the other
+// quiz that `output` holds, or the pupils' saved answers beside it (the progress file the
+// player names after it) that would no longer meet their questions. The message names both
+// quizzes, or what the answers would meet; empty when nothing would be broken (no file
+// there, not a quiz the player can read, or the same quiz with the same rows). `build`
+// refuses such a build without --force; a window program asks for a confirmation with it.
+std::string replacementHazard(const QuizSource& quiz, const std::string& output);
 
 // runMaker as the program runs it. `ownConsole`: the console is the program's alone (Explorer
 // started it: a double-click or a file dropped on its icon), so its window closes when the

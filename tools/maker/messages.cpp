@@ -1,6 +1,7 @@
 #include "tools/maker/messages.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "tools/maker/catalogue.h"
 
@@ -38,6 +39,30 @@ size_t editDistance(std::string_view a, std::string_view b) {
 
 }  // namespace
 
+std::string printable(std::string_view utf8) {
+  std::string out;
+  for (size_t i = 0; i < utf8.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(utf8[i]);
+    const bool c1 = c == 0xC2 && i + 1 < utf8.size() && static_cast<unsigned char>(utf8[i + 1]) >= 0x80 &&
+                    static_cast<unsigned char>(utf8[i + 1]) <= 0x9F;
+    if (c >= 0x20 && c != 0x7F && !c1) {
+      out += static_cast<char>(c);
+      continue;
+    }
+    const char* escape = c == '\b' ? "\\b" : c == '\t' ? "\\t" : c == '\n' ? "\\n" : c == '\f' ? "\\f"
+                         : c == '\r' ? "\\r" : nullptr;
+    if (escape) {
+      out += escape;
+      continue;
+    }
+    const unsigned code = c1 ? static_cast<unsigned char>(utf8[++i]) : c;
+    char text[16];
+    std::snprintf(text, sizeof text, "<U+%04X>", code);
+    out += text;
+  }
+  return out;
+}
+
 std::string formatDiagnostic(const Diagnostic& d, Severity severity) {
   std::string s = d.file.empty() ? std::string("lumio-maker") : d.file;
   if (d.line > 0) {
@@ -47,8 +72,8 @@ std::string formatDiagnostic(const Diagnostic& d, Severity severity) {
   // French sets its colons apart; the location before them stays as editors read it.
   const char* colon = messageLanguage() == Language::French ? " : " : ": ";
   s += ": " + severityName(d.note ? Severity::Note : severity) + colon;
-  if (!d.field.empty()) s += d.field + colon;
-  return s + d.message;
+  if (!d.field.empty()) s += printable(d.field) + colon;
+  return s + printable(d.message);
 }
 
 void printDiagnostics(std::ostream& out, const std::vector<Diagnostic>& list, Severity severity) {

@@ -22,6 +22,11 @@ enum class Severity { Error, Warning, Note };
 std::string formatDiagnostic(const Diagnostic& d, Severity severity = Severity::Error);
 void printDiagnostics(std::ostream& out, const std::vector<Diagnostic>& list, Severity severity);
 
+// UTF-8 text as a message shows it: control characters (C0, DEL, C1) written as their TOML
+// escape ("\f") or their code ("<U+0085>"), never as the raw bytes, which a console would
+// act on (a form feed clears it). formatDiagnostic applies it to every message.
+std::string printable(std::string_view utf8);
+
 // "1 question", "2 questions", "0 questions": the noun given in the singular, plural by -s.
 std::string plural(size_t count, std::string_view noun);
 

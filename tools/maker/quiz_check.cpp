@@ -10,6 +10,7 @@
 #include "judge/verdict.h"
 #include "pictures/fit.h"
 #include "tools/maker/catalogue.h"
+#include "tools/maker/messages.h"
 #include "tools/maker/picture_facts.h"
 #include "tools/maker/text_encoding.h"
 #include "ui/label_sizes.h"
@@ -127,16 +128,40 @@ void addAmpersandWarnings(const QuizSource& quiz, std::vector<Diagnostic>& w) {
   }
 }
 
-// Every text the player shows in a label of fixed size, measured as the player draws it.
+// The letter an accented capital of Windows-1252 is without its mark ('E' for 0xC9).
+char unaccented(unsigned char c) {
+  static const char kBase[] = "AAAAAA?CEEEEIIII?NOOOOO?OUUUUY";
+  if (c >= 0xC0 && c <= 0xDD && kBase[c - 0xC0] != '?') return kBase[c - 0xC0];
+  return c == 0x8A ? 'S' : c == 0x8E ? 'Z' : c == 0x9F ? 'Y' : static_cast<char>(c);
+}
+
+// Every text the player shows in a label of fixed size, and every code in the code box,
+// measured as the player draws it.
 void addFitWarnings(const QuizSource& quiz, const TextMeasure& measure, std::vector<Diagnostic>& w) {
   for (const Shown& s : labelTexts(quiz.content, measure.openingHeaderWidth())) {
     if (s.text->empty()) continue;
     VisibleText v = measure.visible(*s.text, s.box);
+    if (!v.whole) {
+      std::string message = v.shown.empty() ? say(MessageId::ChkNothingFits, doubleQuoted(*s.text))
+                                            : say(MessageId::ChkOnlyFits, doubleQuoted(v.shown));
+      if (v.cutBothEnds) message += say(MessageId::ChkCutBothEnds);
+      w.push_back({quiz.path, lineOfField(quiz, s.field), s.field, message + s.when});
+    }
+    const std::string capital = measure.capitalCutAtTop(*s.text, s.box);
+    if (!capital.empty())
+      w.push_back({quiz.path, lineOfField(quiz, s.field), s.field,
+                   say(MessageId::ChkCapitalCut, doubleQuoted(*s.text), windows1252ToUtf8(capital),
+                       std::string(1, unaccented(static_cast<unsigned char>(capital[0]))))});
+  }
+  const std::vector<std::string>& codes = quiz.content.codes;
+  for (size_t i = 0; i < codes.size(); ++i) {
+    if (codes[i].empty()) continue;
+    VisibleText v = measure.visible(codes[i], kCodeBoxSize);
     if (v.whole) continue;
-    std::string message = v.shown.empty() ? say(MessageId::ChkNothingFits, doubleQuoted(*s.text))
+    std::string message = v.shown.empty() ? say(MessageId::ChkNothingFits, doubleQuoted(codes[i]))
                                           : say(MessageId::ChkOnlyFits, doubleQuoted(v.shown));
-    if (v.cutBothEnds) message += say(MessageId::ChkCutBothEnds);
-    w.push_back({quiz.path, lineOfField(quiz, s.field), s.field, message + s.when});
+    w.push_back({quiz.path, lineOfField(quiz, "quiz codes"), "quiz codes, code " + std::to_string(i + 1),
+                 message + say(MessageId::ChkInCodeBox)});
   }
 }
 
@@ -176,6 +201,30 @@ void addPictureWarnings(const QuizSource& quiz, bool picturesFitted, std::vector
   }
 }
 
+// Pictures the player enlarges more than twice over: their pixels show as blocks or a blur.
+void addEnlargedNotes(const QuizSource& quiz, std::vector<Diagnostic>& notes) {
+  if (quiz.content.kind != Picture) return;
+  for (size_t i = 0; i < quiz.media.size(); ++i) {
+    const QuestionMedia& m = quiz.media[i];
+    const std::string where = "question " + std::to_string(i + 1);
+    const std::pair<const MediaFile*, const char*> files[] = {{&m.picture, " picture"},
+                                                              {&m.solvedPicture, " solved-picture"}};
+    for (const auto& [file, what] : files) {
+      if (!file->present()) continue;
+      const PictureFacts facts = readPictureFacts(file->type, file->bytes);
+      if (!facts.sized || facts.width <= 0 || facts.height <= 0 || facts.width > kQuestionPictureBox ||
+          facts.height > kQuestionPictureBox)
+        continue;
+      const PictureExtent fitted = fitExtent(static_cast<int32_t>(facts.width), static_cast<int32_t>(facts.height),
+                                             kQuestionPictureBox, kQuestionPictureBox);
+      if (fitted.width > 2 * facts.width && fitted.height > 2 * facts.height)
+        notes.push_back({quiz.path, file->line, where + what,
+                         say(MessageId::ChkPictureEnlarged, "'" + file->name + "'", pixelSize(facts.width, facts.height),
+                             pixelSize(fitted.width, fitted.height))});
+    }
+  }
+}
+
 bool isHint(const char* verdict) {
   return std::strcmp(verdict, kVerdictWrong) != 0 && std::strcmp(verdict, kVerdictRight) != 0 &&
          std::strcmp(verdict, kVerdictNone) != 0;
@@ -210,7 +259,16 @@ std::vector<Diagnostic> quizWarnings(const QuizSource& quiz, const TextMeasure* 
   }
 
   // An answer typed into another question's box that earns a hint there gives the player a
-  // false lead; an identical answer is worth knowing about too.
+  // false lead; an identical answer is worth knowing about too. Answers linked by hints are
+  // said once as a group ("reponse1" ... "reponse8" would be 28 pairs), a lone pair as a pair.
+  std::vector<size_t> group(answers.size());
+  for (size_t i = 0; i < group.size(); ++i) group[i] = i;
+  auto root = [&](size_t i) {
+    while (group[i] != i) i = group[i] = group[group[i]];
+    return i;
+  };
+  std::vector<std::pair<size_t, size_t>> hintPairs;
+  std::vector<std::string> pairVerdicts;
   for (size_t i = 0; i < answers.size(); ++i)
     for (size_t j = i + 1; j < answers.size(); ++j) {
       const Answer& a = answers[i];
@@ -218,13 +276,40 @@ std::vector<Diagnostic> quizWarnings(const QuizSource& quiz, const TextMeasure* 
       if (a.question == b.question || a.text.empty() || b.text.empty()) continue;
       const char* ab = chooseVerdict(acceptedForm(b.text.c_str()), typedForm(a.text.c_str()));
       const char* ba = chooseVerdict(acceptedForm(a.text.c_str()), typedForm(b.text.c_str()));
-      if (std::strcmp(ab, kVerdictRight) == 0 || std::strcmp(ba, kVerdictRight) == 0)
+      if (std::strcmp(ab, kVerdictRight) == 0 || std::strcmp(ba, kVerdictRight) == 0) {
         add(a.line, fieldOf(a), say(MessageId::ChkSameAnswer, fieldOf(a), quoted(a.text), fieldOf(b), quoted(b.text)));
-      else if (isHint(ab) || isHint(ba))
-        add(a.line, fieldOf(a),
-            say(MessageId::ChkHintPair, fieldOf(a), quoted(a.text), fieldOf(b), quoted(b.text),
-                windows1252ToUtf8(isHint(ab) ? ab : ba)));
+      } else if (isHint(ab) || isHint(ba)) {
+        hintPairs.push_back({i, j});
+        pairVerdicts.push_back(windows1252ToUtf8(isHint(ab) ? ab : ba));
+        group[root(j)] = root(i);
+      }
     }
+  std::vector<bool> said(answers.size(), false);
+  for (size_t p = 0; p < hintPairs.size(); ++p) {
+    const size_t top = root(hintPairs[p].first);
+    if (said[top]) continue;
+    std::vector<size_t> members;
+    for (size_t k = 0; k < answers.size(); ++k)
+      if (root(k) == top) members.push_back(k);
+    said[top] = true;
+    const Answer& a = answers[members[0]];
+    if (members.size() == 2) {
+      const Answer& b = answers[members[1]];
+      add(a.line, fieldOf(a), say(MessageId::ChkHintPair, fieldOf(a), quoted(a.text), fieldOf(b), quoted(b.text),
+                                  pairVerdicts[p]));
+      continue;
+    }
+    std::string numbers, texts;
+    std::vector<int> questions;  // in order; both answers of one question name it once
+    for (size_t m = 0; m < members.size(); ++m) {
+      const Answer& x = answers[members[m]];
+      if (questions.empty() || questions.back() != x.question) questions.push_back(x.question);
+      texts += (m == 0 ? "" : ", ") + quoted(x.text);
+    }
+    for (size_t q = 0; q < questions.size(); ++q)
+      numbers += (q == 0 ? "" : q + 1 == questions.size() ? say(MessageId::ListAnd) : ", ") + std::to_string(questions[q]);
+    add(a.line, fieldOf(a), say(MessageId::ChkHintGroup, numbers, texts));
+  }
 
   bool swaps = swapsPictureOnSolving(c.revealMode);
   bool showsText = carriesRevealTexts(c.revealMode);
@@ -264,6 +349,7 @@ std::vector<Diagnostic> quizNotes(const QuizSource& quiz) {
     if (!a.text.empty() && acceptedForm(a.text.c_str()).size() < kHintMinLength)
       note(say(MessageId::ChkShortAnswer, quoted(a.text)));
   }
+  addEnlargedNotes(quiz, notes);
   return notes;
 }
 
@@ -278,8 +364,8 @@ std::string quizSummary(const QuizSource& quiz) {
   char colour[16];
   std::snprintf(colour, sizeof colour, "#%02x%02x%02x", c.red, c.green, c.blue);
   std::string s;
-  s += say(MessageId::SumTitle, windows1252ToUtf8(c.title));
-  s += say(MessageId::SumAuthor, windows1252ToUtf8(c.author));
+  s += say(MessageId::SumTitle, printable(windows1252ToUtf8(c.title)));
+  s += say(MessageId::SumAuthor, printable(windows1252ToUtf8(c.author)));
   s += say(c.answersPerQuestion == 1 ? MessageId::SumKindOne : MessageId::SumKindTwo, kindName(c.kind));
   s += say(MessageId::SumQuestions, c.questions.size());
   s += say(MessageId::SumReveal, revealModeName(c.revealMode));

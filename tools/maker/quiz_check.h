@@ -18,7 +18,8 @@ namespace lumio::maker {
 std::vector<Diagnostic> quizWarnings(const QuizSource& quiz, const TextMeasure* measure = nullptr,
                                      bool picturesFitted = false);
 
-// What is worth knowing but needs no change: answers too short to earn a hint.
+// What is worth knowing but needs no change: answers too short to earn a hint, pictures the
+// player enlarges more than twice over.
 std::vector<Diagnostic> quizNotes(const QuizSource& quiz);
 
 // A text the player shows in a label of fixed size, with that label: every header text,

@@ -79,6 +79,98 @@ bool pngDecodes(const std::vector<uint8_t>& bytes) {
   return ok;
 }
 
+// The letter of the TOML escape that makes this control character ('f' for a form feed),
+// or 0: a backslash of a Windows path before b, f, n, r or t becomes one of these.
+char escapeLetter(char c) {
+  switch (c) {
+    case '\b': return 'b';
+    case '\t': return 't';
+    case '\n': return 'n';
+    case '\f': return 'f';
+    case '\r': return 'r';
+    default: return 0;
+  }
+}
+
+// A teacher's line `key = "...` whose text holds double quotes of its own: the text ends at
+// its second quote, and what follows is no TOML. Returns the line written with the inner
+// quotes escaped, and in *column the column of the quote that ends the text early; empty
+// when the line is not of that shape.
+std::string innerQuotesFixed(std::string_view line, int* column) {
+  while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
+  size_t start = line.find_first_not_of(" \t");
+  size_t equals = line.find('=');
+  if (start == std::string_view::npos || equals == std::string_view::npos) return std::string();
+  size_t open = line.find_first_not_of(" \t", equals + 1);
+  if (open == std::string_view::npos || line[open] != '"' || line.substr(open, 3) == "\"\"\"") return std::string();
+  if (line.back() != '"' || line.size() - 1 <= open) return std::string();
+  std::string_view key = line.substr(start, equals - start);
+  while (!key.empty() && (key.back() == ' ' || key.back() == '\t')) key.remove_suffix(1);
+  if (key.empty() || key.find_first_of(" \t\"'") != std::string_view::npos) return std::string();
+  std::string_view inside = line.substr(open + 1, line.size() - open - 2);
+  std::string escaped;
+  size_t early = std::string_view::npos;
+  for (size_t i = 0; i < inside.size(); ++i) {
+    if (inside[i] == '\\' && i + 1 < inside.size()) {
+      escaped += inside.substr(i, 2);
+      ++i;
+      continue;
+    }
+    if (inside[i] == '"') {
+      if (early == std::string_view::npos) early = open + 1 + i;
+      escaped += "\\\"";
+      continue;
+    }
+    escaped += inside[i];
+  }
+  if (early == std::string_view::npos) return std::string();
+  // Columns count characters: UTF-8 continuation bytes do not start one.
+  int col = 0;
+  for (size_t i = 0; i <= early; ++i)
+    if ((static_cast<unsigned char>(line[i]) & 0xC0) != 0x80) ++col;
+  *column = col;
+  return std::string(key) + " = \"" + escaped + "\"";
+}
+
+// The teacher's line `number` (1-based) of `text`, without its line end.
+std::string_view lineAt(std::string_view text, int number) {
+  size_t begin = 0;
+  for (int n = 1; n < number && begin != std::string_view::npos; ++n) {
+    size_t next = text.find('\n', begin);
+    begin = next == std::string_view::npos ? next : next + 1;
+  }
+  if (begin == std::string_view::npos || begin > text.size()) return std::string_view();
+  size_t end = text.find('\n', begin);
+  std::string_view line = text.substr(begin, end == std::string_view::npos ? std::string_view::npos : end - begin);
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  return line;
+}
+
+// A line `picture = "images\italie.jpg"` (a field that names a file) written with '/' for
+// its backslashes; empty for any other line.
+std::string pathLineFixed(std::string_view line) {
+  size_t start = line.find_first_not_of(" \t");
+  if (start == std::string_view::npos) return std::string();
+  line.remove_prefix(start);
+  while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
+  bool names = false;
+  for (const char* key : {"picture", "solved-picture", "clip"})
+    if (line.substr(0, std::strlen(key)) == key && line.find_first_not_of(" \t", std::strlen(key)) != std::string_view::npos &&
+        line[line.find_first_not_of(" \t", std::strlen(key))] == '=')
+      names = true;
+  if (!names) return std::string();
+  std::string fixed;
+  for (size_t i = 0; i < line.size(); ++i) {
+    if (line[i] != '\\') {
+      fixed += line[i];
+      continue;
+    }
+    fixed += '/';
+    if (i + 1 < line.size() && line[i + 1] == '\\') ++i;  // "\\" was one backslash
+  }
+  return fixed;
+}
+
 class SourceReader {
  public:
   SourceReader(const std::string& path, const ColumnMap& columns, QuizSource* quiz,
@@ -118,6 +210,8 @@ class SourceReader {
              MediaFile* out);
   void readQuizTable(const toml::table& quiz);
   void readQuestion(const toml::table& q, int number);
+  // An answer that no typed text can ever match is a fault: the question could never be solved.
+  void requireReachable(const std::string& answer, const toml::node* node, const std::string& field);
 
   std::string path_;
   const ColumnMap& columns_;
@@ -126,7 +220,20 @@ class SourceReader {
   const PictureStep& step_;
   Pos quizPos_;
   Pos questionPos_;
+  bool codesListed_ = false;  // the codes field is a list (its length is worth comparing)
 };
+
+void SourceReader::requireReachable(const std::string& answer, const toml::node* node, const std::string& field) {
+  // The judge trims the spaces (0x20) of the typed text, and an empty typed text is no answer.
+  size_t first = answer.find_first_not_of(' ');
+  if (first == std::string::npos) {
+    fail(node, field, say(MessageId::SrcAnswerEmpty));
+  } else if (answer.front() == ' ' || answer.back() == ' ') {
+    const std::string trimmed = answer.substr(first, answer.find_last_not_of(' ') - first + 1);
+    fail(node, field,
+         say(MessageId::SrcAnswerEdgeSpace, "'" + windows1252ToUtf8(answer) + "'", "\"" + windows1252ToUtf8(trimmed) + "\""));
+  }
+}
 
 void SourceReader::rejectUnknownKeys(const toml::table& table, const std::vector<std::string>& known,
                                      const std::string& where) {
@@ -217,6 +324,26 @@ void SourceReader::mediaField(const toml::table& table, const std::string& key,
     return;
   }
   out->name = node->as_string()->get();
+  // A Windows path's backslash before b, f, n, r or t made a TOML escape: no file has such a
+  // name, and the fix is certain.
+  std::string slashed, first;
+  bool certain = true, escaped = false;
+  for (char c : out->name) {
+    char letter = escapeLetter(c);
+    if (letter) {
+      if (!escaped) first = std::string("\\") + letter;
+      escaped = true;
+      slashed += '/';
+      slashed += letter;
+    } else {
+      certain = certain && static_cast<unsigned char>(c) >= 0x20 && c != 0x7F;
+      slashed += c;
+    }
+  }
+  if (escaped && certain) {
+    fail(node, field, say(MessageId::SrcEscapeInName, first, "\"" + slashed + "\""));
+    return;
+  }
   out->path = isAbsolute(out->name) ? out->name : directoryOf(path_) + out->name;
   std::vector<uint8_t> bytes;
   std::string why;
@@ -301,8 +428,13 @@ void SourceReader::readQuizTable(const toml::table& q) {
 
   if (const toml::node* n = q.get("codes")) {
     quiz_->codesGiven = true;
+    quiz_->fieldLines["quiz codes"] = lineOf(n);
     const toml::array* a = n->as_array();
-    if (!a) {
+    codesListed_ = a != nullptr;
+    if (!a && n->is_string()) {
+      // One code for the whole quiz, as a teacher first thinks of it: the list it belongs in.
+      fail(n, "quiz codes", say(MessageId::SrcCodesListOf, "\"" + std::string(n->as_string()->get()) + "\""));
+    } else if (!a) {
       fail(n, "quiz codes", say(MessageId::SrcCodesList));
     } else {
       for (size_t i = 0; i < a->size(); ++i) {
@@ -341,8 +473,8 @@ void SourceReader::readQuestion(const toml::table& q, int number) {
   if (c.answersPerQuestion == 1) {
     if (q.get("answers"))
       fail(q.get("answers"), where + " answers", say(MessageId::SrcWriteAnswer));
-    else
-      text(q, "answer", where + " answer", &content.firstAnswer, true, questionPos_);
+    else if (text(q, "answer", where + " answer", &content.firstAnswer, true, questionPos_) && q.get("answer"))
+      requireReachable(content.firstAnswer, q.get("answer"), where + " answer");
     media.answerLine = q.get("answer") ? lineOf(q.get("answer")) : media.line;
   } else {
     const toml::node* n = q.get("answers");
@@ -356,8 +488,10 @@ void SourceReader::readQuestion(const toml::table& q, int number) {
       if (!a || a->size() != 2 || !(*a)[0].is_string() || !(*a)[1].is_string())
         fail(n, where + " answers", say(MessageId::SrcAnswersTwo));
       else {
-        convertText(std::string((*a)[0].as_string()->get()), posOf(n), where + " answers", &content.firstAnswer, false);
-        convertText(std::string((*a)[1].as_string()->get()), posOf(n), where + " answers", &content.secondAnswer, false);
+        if (convertText(std::string((*a)[0].as_string()->get()), posOf(n), where + " answers", &content.firstAnswer, false))
+          requireReachable(content.firstAnswer, n, where + " answers");
+        if (convertText(std::string((*a)[1].as_string()->get()), posOf(n), where + " answers", &content.secondAnswer, false))
+          requireReachable(content.secondAnswer, n, where + " answers");
       }
     }
   }
@@ -440,7 +574,8 @@ void SourceReader::read(const toml::table& root) {
   const toml::node* qs = root.get("question");
   const toml::array* list = qs ? qs->as_array() : nullptr;
   if (qs && (!list || !list->is_array_of_tables())) {
-    fail(qs, "question", say(MessageId::SrcQuestionsAreTables));
+    // One [question] table, written with single brackets: the usual slip.
+    fail(qs, "question", say(qs->is_table() ? MessageId::TomlQuestionBrackets : MessageId::SrcQuestionsAreTables));
     return;
   }
   size_t count = list ? list->size() : 0;
@@ -453,7 +588,7 @@ void SourceReader::read(const toml::table& root) {
     readQuestion(*(*list)[i].as_table(), static_cast<int>(i + 1));
 
   const QuizContent& c = quiz_->content;
-  if (quiz_->codesGiven && c.codes.size() != c.questions.size() && count <= static_cast<size_t>(kMaxQuestions))
+  if (codesListed_ && c.codes.size() != c.questions.size() && count <= static_cast<size_t>(kMaxQuestions))
     fail(quizNode->as_table()->get("codes"), "quiz codes",
          say(MessageId::SrcCodeCount, counted(c.codes.size(), MessageId::CountCodeOne, MessageId::CountCodeMany),
              counted(c.questions.size(), MessageId::CountQuestionOne, MessageId::CountQuestionMany)));
@@ -483,7 +618,11 @@ Pos asciiSource(std::string_view t, std::string* out, ColumnMap* columns, std::s
       size_t start = i;
       uint32_t cp = 0;
       if (!decodeUtf8At(t, i, &cp)) {
-        *problem = say(MessageId::SrcNotUtf8);
+        // Notepad's "ANSI" is Windows-1252: the byte, read that way, is what the teacher typed.
+        // (Five bytes it leaves undefined, and then nothing is said of them.)
+        const bool defined = c != 0x81 && c != 0x8D && c != 0x8F && c != 0x90 && c != 0x9D;
+        *problem = defined ? say(MessageId::SrcNotUtf8Windows1252, windows1252ToUtf8(std::string(1, static_cast<char>(c))))
+                           : say(MessageId::SrcNotUtf8);
         return {line, column};
       }
       std::string shown(t.substr(start, i - start));
@@ -494,6 +633,12 @@ Pos asciiSource(std::string_view t, std::string* out, ColumnMap* columns, std::s
       } else if (state == Comment) {
         emit("?");
       } else if (state == Normal) {
+        int early = 0;
+        const std::string fixed = innerQuotesFixed(lineAt(t, line), &early);
+        if (!fixed.empty()) {
+          *problem = say(MessageId::TomlInnerQuotes, fixed);
+          return {line, early};
+        }
         *problem = say(MessageId::SrcOutsideQuotes, shown, codePointName(cp));
         return {line, column};
       } else {
@@ -560,7 +705,14 @@ bool readQuizSource(const std::string& path, QuizSource* quiz, std::vector<Diagn
   if (!readWholeFile(path, &bytes, &why)) {
     *quiz = QuizSource();
     quiz->path = path;
-    errors->push_back({path, 0, "", say(MessageId::SrcCannotReadSource, why)});
+    // Notepad saves "x.toml" as "x.toml.txt" unless told otherwise, and Explorer hides the .txt.
+    std::vector<uint8_t> besides;
+    const size_t slash = path.find_last_of("/\\");
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (readWholeFile(path + ".txt", &besides))
+      errors->push_back({path, 0, "", say(MessageId::SrcNotepadTxt, name + ".txt", name)});
+    else
+      errors->push_back({path, 0, "", say(MessageId::SrcCannotReadSource, why)});
     return false;
   }
   return readQuizSourceText(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
@@ -603,7 +755,16 @@ bool readQuizSourceText(const std::string& path, std::string_view text, QuizSour
       offset = ascii.find('\n', offset) == std::string::npos ? std::string::npos : ascii.find('\n', offset) + 1;
     if (offset != std::string::npos && where.column >= 1 && offset + where.column - 1 < ascii.size())
       atChar = ascii[offset + where.column - 1];
-    return fault(mapPosition(columns, where), tomlFaultMessage(e.description(), atChar));
+    const Pos at = mapPosition(columns, where);
+    const std::string_view teachers = lineAt(text, at.line);
+    int early = 0;
+    const std::string quotesFixed = innerQuotesFixed(teachers, &early);
+    if (!quotesFixed.empty()) return fault({at.line, early}, say(MessageId::TomlInnerQuotes, quotesFixed));
+    std::string message = tomlFaultMessage(e.description(), atChar);
+    const std::string pathFixed = pathLineFixed(teachers);
+    if (message == say(MessageId::TomlUnknownEscape) && !pathFixed.empty())
+      message = say(MessageId::TomlUnknownEscapePath, pathFixed);
+    return fault(at, message);
   }
   size_t before = errors->size();
   SourceReader(path, columns, quiz, errors, step).read(root);

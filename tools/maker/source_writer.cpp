@@ -9,8 +9,9 @@
 
 namespace lumio::maker {
 
-std::string tomlString(const std::string& cp1252) {
-  std::string utf8 = windows1252ToUtf8(cp1252);
+std::string tomlString(const std::string& cp1252) { return tomlStringUtf8(windows1252ToUtf8(cp1252)); }
+
+std::string tomlStringUtf8(const std::string& utf8) {
   std::string out = "\"";
   for (size_t i = 0; i < utf8.size(); ++i) {
     unsigned char c = static_cast<unsigned char>(utf8[i]);

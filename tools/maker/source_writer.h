@@ -17,5 +17,7 @@ std::string writeQuizSourceText(const QuizSource& quiz,
 
 // A TOML basic string with its quotes, from Windows-1252 bytes.
 std::string tomlString(const std::string& cp1252);
+// The same from UTF-8 text.
+std::string tomlStringUtf8(const std::string& utf8);
 
 }  // namespace lumio::maker

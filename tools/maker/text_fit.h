@@ -24,6 +24,9 @@ class TextMeasure {
   virtual VisibleText visible(const std::string& text, const TextLabelSize& label) const = 0;
   // The header bar's client width when the player's window opens at its first size.
   virtual int openingHeaderWidth() const = 0;
+  // The first accented capital of the label's first line whose accent rises above the
+  // label's top, where the label cuts it off (Windows-1252, one byte); empty when none does.
+  virtual std::string capitalCutAtTop(const std::string& text, const TextLabelSize& label) const = 0;
 };
 
 // The screen's measure: the fonts the player creates, drawn as its static labels draw.

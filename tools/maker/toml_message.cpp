@@ -36,8 +36,12 @@ std::string tomlFaultMessage(std::string_view d, char at) {
   if (has(d, "unicode scalar")) return say(MessageId::TomlShortEscape);
   if (has(d, "expected '\\n' after '\\r'"))
     return say(MessageId::TomlLoneCarriageReturn);
-  if (has(d, "cannot redefine existing table") && has(d, "table header"))
-    return say(MessageId::TomlTableTwice, quotedName(d));
+  if (has(d, "cannot redefine existing table") && has(d, "table header")) {
+    const std::string name = quotedName(d);
+    // [question] twice is [[question]] written with single brackets.
+    if (name == "question") return say(MessageId::TomlQuestionBrackets);
+    return say(name == "quiz" ? MessageId::TomlTableTwice : MessageId::TomlTableTwiceOther, name);
+  }
   if (has(d, "cannot redefine existing array") && has(d, "as table"))
     return say(MessageId::TomlQuestionBrackets);
   if (has(d, "cannot redefine existing"))
