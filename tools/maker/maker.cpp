@@ -328,8 +328,6 @@ int buildQuiz(const std::string& source, const std::string& output, const std::s
   return 0;
 }
 
-}  // namespace
-
 std::string replacementHazard(const QuizSource& quiz, const std::string& output) {
   if (!fileExists(output) || isDirectory(output)) return std::string();
   // The quiz there now, read as the player reads it.
