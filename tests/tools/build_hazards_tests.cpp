@@ -61,8 +61,7 @@ TEST(BuildHazards, AnotherQuizHasAnotherTitleAndNoQuestionInCommon) {
   EXPECT_TRUE(replacedQuizHazard(quizOf("Capitales", {"Paris"}), quizOf("Capitales", {"Loire"})).empty());
   EXPECT_TRUE(replacedQuizHazard(quizOf("Capitales", {"Paris", "Rome"}), quizOf("Villes", {"Rome"})).empty());
   EXPECT_EQ(replacedQuizHazard(quizOf("Capitales", {"Paris", "Rome"}), quizOf("Fleuves", {"Loire"})),
-            "holds another quiz, \"Capitales\" (2 questions): building would replace it with \"Fleuves\" (1 question); "
-            "choose another name, or add --force to replace it");
+            "holds another quiz, \"Capitales\" (2 questions): building would replace it with \"Fleuves\" (1 question)");
 }
 
 }  // namespace

@@ -1791,7 +1791,7 @@ TEST(MakerImport, SpreadsheetListsBecomeSourcesThatBuild) {
        "Carr\xC3\xA9\tBleu\tQuatre c\xC3\xB4t\xC3\xA9s\tp.jpg\n",
        {{"p.jpg", std::string(kJpeg, sizeof kJpeg - 1)}}, Picture,
        {{"", "Rond", "Rouge", "Un cercle"}, {"", "Carr\xE9", "Bleu", "Quatre c\xF4t\xE9s"}}},
-      {"sounds", "reponse;son\nchat;c.mp3\n", {{"c.mp3", std::string(kMp3, sizeof kMp3 - 1)}}, Audio,
+      {"sounds", "reponse;son\nchat;c.mp3\n", {{"c.mp3", clipFile("tone440.mp3")}}, Audio,
        {{"", "chat", "", ""}}},
   };
   for (const Case& c : cases) {

@@ -267,10 +267,11 @@ TEST(Workbench, TheSelectedQuestionsPictureShowsAsAThumbnail) {
   EXPECT_FALSE(shown());
 }
 
-// Answers the first message box this process shows with its first button, and keeps its text.
+// Answers the first message box this process shows with `button` (IDOK: its only button),
+// and keeps its text.
 class MessageBoxAnswerer {
  public:
-  MessageBoxAnswerer() : thread_([this]() { run(); }) {}
+  explicit MessageBoxAnswerer(int button = IDOK) : button_(button), thread_([this]() { run(); }) {}
   ~MessageBoxAnswerer() {
     stop_ = true;
     if (thread_.joinable()) thread_.join();
@@ -300,16 +301,38 @@ class MessageBoxAnswerer {
         wchar_t said[2048] = {};
         GetDlgItemTextW(box, 0xFFFF, said, 2048);  // the box's message
         text_ = said;
-        PostMessageW(box, WM_COMMAND, IDOK, 0);
+        PostMessageW(box, WM_COMMAND, button_, 0);
         return;
       }
       Sleep(50);
     }
   }
+  const int button_;
   std::atomic<bool> stop_{false};
   std::wstring text_;
   std::thread thread_;
 };
+
+// Building over another quiz (or beside pupils' answers its questions would shift) asks with
+// the builder's own words, and a no leaves the file as it was.
+TEST(Workbench, BuildingOverAnotherQuizAsksWithWhatWouldBeLost) {
+  TempDir dir("workbench");
+  dir.write("autre.toml", "[quiz]\ntitle = \"Les fleuves\"\n\n[[question]]\nprompt = \"Le plus long ?\"\n"
+                          "answer = \"Loire\"\n\n[[question]]\nprompt = \"A Paris ?\"\nanswer = \"Seine\"\n");
+  const std::string before = build(dir.file("autre.toml"), dir.file("q.exe"));
+  ASSERT_FALSE(before.empty());
+  dir.write("q.toml", kSmallQuiz);
+  Window w;
+  ASSERT_TRUE(openInWorkbench(w.get(), dir.file("q.toml")));
+  MessageBoxAnswerer answerer(IDNO);
+  SendMessageW(w.get(), WM_COMMAND, MAKEWPARAM(kBuildButton, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(w.get(), kBuildButton)));
+  const std::wstring said = answerer.text();
+  EXPECT_TRUE(contains(said, L"autre quiz")) << maker::narrowUtf8(said);
+  EXPECT_TRUE(contains(said, L"Les fleuves")) << maker::narrowUtf8(said);
+  EXPECT_TRUE(contains(said, L"Petit quiz")) << maker::narrowUtf8(said);
+  EXPECT_FALSE(contains(said, L"--force")) << "the command line's remedy: " << maker::narrowUtf8(said);
+  EXPECT_EQ(readBytes(dir.file("q.exe")), before);
+}
 
 TEST(Workbench, ASaveThatCannotBeWrittenSaysSoInFrenchAndChangesNothing) {
   TempDir dir("workbench");

@@ -708,8 +708,8 @@ const std::vector<CatalogueEntry> kEntries = {
      "Le quiz doit d'abord être enregistré. L'enregistrer maintenant ?"},
     {M::WbAskReplaceQuiz, "“{1}” already exists. Replace it with this quiz?",
      "« {1} » existe déjà. Le remplacer par ce quiz ?"},
-    {M::WbAskReplaceOtherQuiz, "“{1}” is another quiz: “{2}”. Replace it with this one? The other quiz will be lost.",
-     "« {1} » est un autre quiz : « {2} ». Le remplacer par celui-ci ? L'autre quiz sera perdu."},
+    {M::WbAskReplaceHazard, "“{1}” {2}.\n\nReplace it all the same?",
+     "« {1} » : {2}.\n\nLe remplacer quand même ?"},
     {M::WbAskReplaceOther, "“{1}” exists and is not a Lumio quiz. Replace it all the same? What it holds will be lost.",
      "« {1} » existe et n'est pas un quiz Lumio. Le remplacer quand même ? Son contenu sera perdu."},
     {M::WbTaskRunning, "Wait for the build to end, or close the preview, before quitting.",
@@ -742,15 +742,15 @@ const std::vector<CatalogueEntry> kEntries = {
      "Cliquez dans un texte (titre, auteur, description, question, texte révélé) pour le voir comme l'élève."},
 
     {M::HzOtherQuiz,
-     "holds another quiz, \"{1}\" ({2}): building would replace it with \"{3}\" ({4}); choose another name, or "
-     "add --force to replace it",
-     "contient un autre quiz, « {1} » ({2}) : la construction le remplacerait par « {3} » ({4}) ; choisissez un "
-     "autre nom, ou ajoutez --force pour le remplacer"},
+     "holds another quiz, \"{1}\" ({2}): building would replace it with \"{3}\" ({4})",
+     "contient un autre quiz, « {1} » ({2}) : la construction le remplacerait par « {3} » ({4})"},
+    {M::HzOtherQuizRemedy, "; choose another name, or add --force to replace it",
+     " ; choisissez un autre nom, ou ajoutez --force pour le remplacer"},
     {M::HzSavedAnswers,
-     "'{1}' beside it holds the pupils' saved answers, and {2}; build under another name, or add --force to build "
-     "anyway",
-     "'{1}', à côté, contient les réponses enregistrées des élèves, et {2} ; construisez sous un autre nom, ou "
-     "ajoutez --force pour construire quand même"},
+     "'{1}' beside it holds the pupils' saved answers, and {2}",
+     "'{1}', à côté, contient les réponses enregistrées des élèves, et {2}"},
+    {M::HzSavedAnswersRemedy, "; build under another name, or add --force to build anyway",
+     " ; construisez sous un autre nom, ou ajoutez --force pour construire quand même"},
     {M::HzInsertedOne, "question {1} is new: the saved answers would be one row off from question {1} on",
      "la question {1} est nouvelle : les réponses enregistrées seraient décalées d'une ligne à partir de la "
      "question {1}"},

@@ -210,9 +210,10 @@ bool outputIsSafe(const QuizSource& quiz, const std::string& output, const Setti
     return false;
   }
   if (!s.force) {
-    const std::string hazard = replacementHazard(quiz, output);
+    std::string remedy;
+    const std::string hazard = replacementHazard(quiz, output, &remedy);
     if (!hazard.empty()) {
-      fileError(err, output, hazard);
+      fileError(err, output, hazard + remedy);
       return false;
     }
   }
@@ -328,17 +329,21 @@ int buildQuiz(const std::string& source, const std::string& output, const std::s
   return 0;
 }
 
-std::string replacementHazard(const QuizSource& quiz, const std::string& output) {
+std::string replacementHazard(const QuizSource& quiz, const std::string& output, std::string* remedy) {
   if (!fileExists(output) || isDirectory(output)) return std::string();
   // The quiz there now, read as the player reads it.
   QuizSource old;
   std::vector<Diagnostic> unreadable;
   if (!readQuizModule(output, &old, &unreadable)) return std::string();
   std::string hazard = replacedQuizHazard(old.content, quiz.content);
+  if (!hazard.empty()) {
+    if (remedy) *remedy = say(MessageId::HzOtherQuizRemedy);
+    return hazard;
+  }
   const std::string progress = progressFileNameFor(fileNameOf(output));
   const std::string beside = output.substr(0, output.size() - fileNameOf(output).size()) + progress;
-  if (hazard.empty() && fileExists(beside) && !isDirectory(beside))
-    hazard = savedAnswersHazard(progress, old.content, quiz.content);
+  if (fileExists(beside) && !isDirectory(beside)) hazard = savedAnswersHazard(progress, old.content, quiz.content);
+  if (!hazard.empty() && remedy) *remedy = say(MessageId::HzSavedAnswersRemedy);
   return hazard;
 }
 

@@ -24,7 +24,8 @@ int runMaker(const std::vector<std::string>& args, std::ostream& out, std::ostre
 // quizzes, or what the answers would meet; empty when nothing would be broken (no file
 // there, not a quiz the player can read, or the same quiz with the same rows). `build`
 // refuses such a build without --force; a window program asks for a confirmation with it.
-std::string replacementHazard(const QuizSource& quiz, const std::string& output);
+// `remedy`, when given, gets what the command line adds ("; … add --force …").
+std::string replacementHazard(const QuizSource& quiz, const std::string& output, std::string* remedy = nullptr);
 
 // runMaker as the program runs it. `ownConsole`: the console is the program's alone (Explorer
 // started it: a double-click or a file dropped on its icon), so its window closes when the

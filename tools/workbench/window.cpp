@@ -16,6 +16,7 @@
 #include "content/quiz_layout.h"
 #include "content/win32_guards.h"
 #include "tools/maker/commands.h"
+#include "tools/maker/maker.h"
 #include "tools/maker/file_io.h"
 #include "tools/maker/media_type.h"
 #include "tools/maker/picture_fitting.h"
@@ -751,17 +752,16 @@ void onBuild(Workbench& w) {
   maker::Settings settings;
   if (maker::fileExists(output)) {
     bool quiz = maker::isQuizExecutable(output);
-    // Another quiz of the same name (another title) is worth a warning of its own.
-    maker::QuizSource existing;
-    std::vector<Diagnostic> unread;
-    bool otherQuiz = quiz && maker::readQuizModule(output, &existing, &unread) &&
-                     existing.content.title != w.doc.quiz.content.title;
+    // What the builder refuses unless told to: another quiz there, or the pupils' saved
+    // answers that the new questions would put in the wrong rows. Said in its words; the
+    // teacher's yes is the builder's --force.
+    const std::string hazard = quiz ? maker::replacementHazard(w.doc.quiz, output) : std::string();
     std::wstring name = fromUtf8(fileNameOf(output));
-    std::wstring question = otherQuiz ? fill(Text::WbAskReplaceOtherQuiz, {name, fromCp1252(existing.content.title)})
-                                      : fill(quiz ? Text::WbAskReplaceQuiz : Text::WbAskReplaceOther, {name});
-    if (ask(w, question, MB_YESNO | (quiz && !otherQuiz ? MB_ICONQUESTION : MB_ICONWARNING | MB_DEFBUTTON2)) != IDYES)
-      return;
-    settings.force = !quiz;
+    std::wstring question = !hazard.empty() ? fill(Text::WbAskReplaceHazard, {name, fromUtf8(hazard)})
+                                            : fill(quiz ? Text::WbAskReplaceQuiz : Text::WbAskReplaceOther, {name});
+    const bool warn = !quiz || !hazard.empty();
+    if (ask(w, question, MB_YESNO | (warn ? MB_ICONWARNING | MB_DEFBUTTON2 : MB_ICONQUESTION)) != IDYES) return;
+    settings.force = warn;
   }
   setStatus(w, fill(Text::WbStatusBuilding, {fromUtf8(fileNameOf(output))}));
   startTask(w, [source, output, settings]() {
