@@ -1299,6 +1299,17 @@ std::vector<uint32_t> paintedByLabel(const std::string& text, const TextLabelSiz
   return pixels;
 }
 
+// The width a static label of the player's kind leaves its text inside its border, as the
+// platform makes such a control.
+int insideWidth(const TextLabelSize& label) {
+  HWND control = CreateWindowExA(0, "Static", "", WS_POPUP | (label.border ? WS_BORDER : 0), 0, 0, label.width,
+                                 label.height, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+  RECT client = {};
+  if (control) GetClientRect(control, &client);
+  if (control) DestroyWindow(control);
+  return client.right;
+}
+
 int widthInFont(const std::string& text, const TextLabelSize& label) {
   FontObject made(static_cast<HFONT>(label.font == LabelFont::Question ? createFontFrom(kQuestionFontShape) : nullptr));
   MemoryDc dc(nullptr);
@@ -1324,7 +1335,7 @@ void cutCheckedAgainstLabel(const CutText& cut, const std::vector<std::string>& 
   ASSERT_FALSE(shown.empty());
   ASSERT_LT(shown.size(), text.size()) << shownUtf8;
   if (cut.label.layout == LabelLayout::CentredOneLine) {
-    const int inner = cut.label.width - (cut.label.border ? 2 : 0);
+    const int inner = insideWidth(cut.label);
     EXPECT_NE(text.find(shown), std::string::npos) << shownUtf8;
     EXPECT_GT(widthInFont(text, cut.label), inner);
     EXPECT_LE(widthInFont(shown, cut.label), inner) << shownUtf8;
