@@ -99,10 +99,16 @@ function(lumio_test name)
   if(ARG_RESOURCE_LOCK)
     set_tests_properties(${name} PROPERTIES RESOURCE_LOCK "${ARG_RESOURCE_LOCK}")
   endif()
+  lumio_fail_on_wine_crash(${name})
+endfunction()
+
+# lumio_fail_on_wine_crash(test...) — for every ctest entry that runs a program under Wine,
+# lumio_test's and those added by hand. Wine 8 ends a program that overflowed its stack with
+# exit status 0 (its debugger is started and the process goes quietly): its own report is
+# what tells the crash.
+function(lumio_fail_on_wine_crash)
   if(LUMIO_WIN32)
-    # Wine 8 ends a program that overflowed its stack with exit status 0 (its debugger is
-    # started and the process goes quietly): its own report is what tells the crash.
-    set_tests_properties(${name} PROPERTIES FAIL_REGULAR_EXPRESSION "wine: Unhandled")
+    set_tests_properties(${ARGN} PROPERTIES FAIL_REGULAR_EXPRESSION "wine: Unhandled")
   endif()
 endfunction()
 

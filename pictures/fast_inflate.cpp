@@ -5,10 +5,10 @@
 #include <cstring>
 #include <type_traits>
 
-#include <cpuid.h>
 #include <emmintrin.h>
 
 #include "pictures/deflate_format.h"
+#include "pictures/instruction_sets.h"
 #include "pictures/png_format.h"
 
 namespace lumio {
@@ -857,7 +857,7 @@ __attribute__((always_inline)) inline bool Inflater<BitWord>::codesLoop(const Co
 
 // The loop is compiled twice: as the baseline allows, and for processors with BMI2, whose
 // shifts by a register (one instruction, no flags) shorten the chain from one symbol to the
-// next. The processor is asked once.
+// next. The processor is asked once (instruction_sets.h chooses).
 template <typename BitWord>
 bool Inflater<BitWord>::codesPlain(const CodeTables<kLitBits>& tables) { return codesLoop(tables); }
 
@@ -866,17 +866,10 @@ __attribute__((target("bmi2"))) bool Inflater<BitWord>::codesBmi2(const CodeTabl
   return codesLoop(tables);
 }
 
-bool processorHasBmi2() {
-  unsigned a = 0, b = 0, c = 0, d = 0;
-  if (__get_cpuid_max(0, nullptr) < 7) return false;
-  __cpuid_count(7, 0, a, b, c, d);
-  return (b & (1u << 8)) != 0;
-}
-
 template <typename BitWord>
 bool Inflater<BitWord>::codes(const CodeTables<kLitBits>& tables) {
-  static const bool bmi2 = processorHasBmi2();
-  return bmi2 ? codesBmi2(tables) : codesPlain(tables);
+  static const CodeLoopChoice loop = chooseCodeLoop(processorCpuid());
+  return loop == CodeLoopChoice::Bmi2 ? codesBmi2(tables) : codesPlain(tables);
 }
 
 template <typename BitWord>

@@ -4,15 +4,16 @@
 
 #include <cstring>
 
-// The SSE pixel loops (fast_pixel_loops.h): SSE2 is always there on x86-64 and in the
-// player's 32-bit build (built with -msse2); a 32-bit build without it chooses them when the
-// processor has it. The SSE4.1 ones are chosen when the processor has that.
+// The SSE pixel loops (fast_pixel_loops.h), chosen by what the processor has
+// (instruction_sets.h): SSE2 is there on x86-64 and on every processor running a current
+// Windows; the SSE4.1 ones where the processor has that.
 #if defined(__x86_64__) || defined(__i386__) || defined(_M_X64) || defined(_M_IX86)
 #define LUMIO_PIXEL_LOOPS 1
 #endif
 
 #include "pictures/fast_inflate.h"
 #include "pictures/fast_pixel_loops.h"
+#include "pictures/instruction_sets.h"
 #include "pictures/png_format.h"
 
 namespace lumio {
@@ -103,29 +104,16 @@ struct Unfilter {
 
 PixelLoopSet installedLoopSet = PixelLoopSet::Best;
 
-bool haveSse2() {
-#if defined(LUMIO_PIXEL_LOOPS) && defined(__SSE2__)
-  return true;
-#elif defined(LUMIO_PIXEL_LOOPS) && defined(__GNUC__)
-  return __builtin_cpu_supports("sse2");
-#else
-  return false;
-#endif
-}
-
-bool haveSse41() {
-#if defined(LUMIO_PIXEL_LOOPS) && defined(__GNUC__)
-  return __builtin_cpu_supports("sse4.1");
-#else
-  return false;
-#endif
-}
-
 // The best pixel loops the processor (and the installed PixelLoopSet) allows for this unit.
 bool pixelLoopsFor(uint32_t unit, PixelLoops* loops) {
 #if defined(LUMIO_PIXEL_LOOPS)
-  if (installedLoopSet == PixelLoopSet::Best && haveSse41() && sse41PixelLoops(unit, loops)) return true;
-  return haveSse2() && sse2PixelLoops(unit, loops);
+  static const CpuidWords processor = processorCpuid();
+  switch (choosePixelLoops(processor, installedLoopSet == PixelLoopSet::Best)) {
+    case PixelLoopChoice::Sse41: return sse41PixelLoops(unit, loops);
+    case PixelLoopChoice::Sse2: return sse2PixelLoops(unit, loops);
+    case PixelLoopChoice::Plain: break;
+  }
+  return false;
 #else
   (void)unit;
   (void)loops;

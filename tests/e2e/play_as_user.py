@@ -37,6 +37,7 @@ import lumio_session as ls  # noqa: E402
 SCORE_LABEL = 32
 CODE_BOX = 30
 QUESTION_TEXT_LABEL = 3000
+VERSION_LABEL = 8000
 PROMPT_BACKGROUND = (255, 255, 192)
 WM_VSCROLL, SB_PAGEDOWN = 0x0115, 3
 WM_SYSCOMMAND, SC_MAXIMIZE = 0x0112, 0xF030
@@ -197,9 +198,20 @@ def check_repaint_after_scroll_and_maximise(desktop, main, shot, background):
         colours = colours_in(shot, w["screen"], origin)
         if PROMPT_BACKGROUND not in colours or background in colours:
             unpainted.append(ls.text_bytes(w).decode("cp1252"))
+    # The version label, bottom right of the main window: its text shows, not the window's
+    # background alone (the window erases it after the label has moved, and it must be
+    # painted again). It reaches 5 pixels past the client area (placed at w - 145, 150
+    # wide): those are left out.
+    version = children_by_id(windows, main["hwnd"]).get(VERSION_LABEL)
+    version_colours = set()
+    if version:
+        left, top, right, bottom = version["screen"]
+        version_colours = colours_in(shot, (left, top, right - 5, bottom), origin)
     c = Checks()
     c.true("question labels in view after scrolling and maximising", len(labels) >= 2)
     c.equal("question labels left unpainted after scrolling and maximising", unpainted, [])
+    c.true("the version label painted after maximising (colours: %s)" % sorted(version_colours),
+           len(version_colours) >= 2)
     c.finish("after two pages down and maximising (see %s)" % os.path.basename(shot))
 
 

@@ -262,6 +262,36 @@ std::vector<uint32_t> pixelsOf(HBITMAP bitmap) {
   return pixels;
 }
 
+// A checkerboard of single black and white pixels, shrunk, turns grey: the halftone fit
+// mixes the pixels it leaves out into those it keeps. Picking one pixel of each block instead
+// (COLORONCOLOR) keeps pure black and white, as moire, and shows photographs grainy. Windows
+// averages each block; Wine mixes the nearest pixels, which at a whole factor land on single
+// pixels: hence sizes of no whole factor, and the loose bound any mixing keeps, most samples
+// grey.
+TEST_F(PictureLoader, FittingMixesThePixelsItLeavesOut) {
+  const SIZE sizes[] = {{643, 643}, {1001, 700}, {300, 390}};
+  for (const SIZE& size : sizes) {
+    SCOPED_TRACE(std::to_string(size.cx) + "x" + std::to_string(size.cy));
+    BITMAPINFO bi = {};
+    bi.bmiHeader = {sizeof(BITMAPINFOHEADER), size.cx, -size.cy, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HBITMAP board = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    ASSERT_TRUE(board);
+    for (int y = 0; y < size.cy; ++y)
+      for (int x = 0; x < size.cx; ++x)
+        static_cast<uint32_t*>(bits)[size_t(y) * size_t(size.cx) + size_t(x)] = (x + y) % 2 ? 0xFFFFFFu : 0;
+    HBITMAP fitted = fitBitmap(board, 260, 260);
+    ASSERT_TRUE(fitted);
+    const std::vector<uint32_t> pixels = pixelsOf(fitted);
+    DeleteObject(fitted);
+    ASSERT_FALSE(pixels.empty());
+    size_t grey = 0;
+    for (uint32_t p : pixels)
+      for (int shift : {0, 8, 16}) grey += (p >> shift & 0xFF) >= 32 && (p >> shift & 0xFF) < 224;
+    EXPECT_GE(grey, pixels.size() * 3 / 2) << "of " << pixels.size() * 3 << " samples";
+  }
+}
+
 // One set of contexts for many pictures, as the pane fits a quiz's: each picture comes out as
 // it does alone, and none stays selected into the shared contexts (a label could not show it).
 TEST_F(PictureLoader, SharedFitDevicesGiveWhatSingleFitsGive) {

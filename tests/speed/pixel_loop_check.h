@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "pictures/fast_pixel_loops.h"
+#include "pictures/instruction_sets.h"
 
 namespace lumio::speed {
 
@@ -43,10 +44,9 @@ struct RunnableLoops {
 // The sets this processor can run: SSE2, and SSE4.1 where it has it.
 inline std::vector<RunnableLoops> runnablePixelLoopSets() {
   std::vector<RunnableLoops> sets;
-#if defined(__x86_64__) || defined(__i386__)
-  if (__builtin_cpu_supports("sse2")) sets.push_back({"SSE2", sse2PixelLoops});
-  if (__builtin_cpu_supports("sse4.1")) sets.push_back({"SSE4.1", sse41PixelLoops});
-#endif
+  const CpuidWords processor = processorCpuid();
+  if (choosePixelLoops(processor, false) == PixelLoopChoice::Sse2) sets.push_back({"SSE2", sse2PixelLoops});
+  if (choosePixelLoops(processor, true) == PixelLoopChoice::Sse41) sets.push_back({"SSE4.1", sse41PixelLoops});
   return sets;
 }
 

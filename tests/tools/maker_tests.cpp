@@ -27,6 +27,7 @@
 #include "tests/support/message_recorder.h"
 #include "tools/maker/catalogue.h"
 #include "tools/maker/file_io.h"
+#include "tools/maker/jpeg_writer.h"
 #include "tools/maker/maker.h"
 #include "tools/maker/messages.h"
 #include "tools/maker/pe_layout.h"
@@ -302,7 +303,32 @@ TEST(MakerEncoding, RefusesWhatHasNoWindows1252Form) {
 
 // ---- faulty sources -----------------------------------------------------------------------
 
-const char kJpeg[] = "\xFF\xD8\xFF\xE0 not really a picture, but its signature";
+// A real JPEG of the given size, flat grey as the builder's own encoder writes it, with
+// comment segments after its JFIF header up to `bytes` (within 3) where that is more: the
+// size of a picture's file is no measure of its pixels. 260 x 195 is the size the player
+// shows, kept as given.
+std::string jpegOfSize(int width, int height, size_t bytes = 0) {
+  const uint32_t stride = (uint32_t(width) * 3 + 3) & ~3u;
+  const std::vector<uint8_t> grey(size_t{stride} * uint32_t(height), 0x80);
+  const std::vector<uint8_t> made = encodeRgbJpeg(width, height, grey.data(), stride);
+  std::string j(made.begin(), made.end());
+  if (j.size() < 6) return j;
+  const size_t head = 4 + (size_t(uint8_t(j[4])) << 8 | uint8_t(j[5]));  // start of image, JFIF segment
+  std::string padding;
+  for (size_t need = bytes > j.size() ? bytes - j.size() : 0; need >= 4;) {
+    const size_t data = std::min<size_t>(need - 4, 60000), length = data + 2;
+    padding += std::string{static_cast<char>(0xFF), static_cast<char>(0xFE), static_cast<char>(length >> 8),
+                           static_cast<char>(length)} + std::string(data, 'x');
+    need -= data + 4;
+  }
+  return j.insert(head, padding);
+}
+const std::string kJpeg = jpegOfSize(260, 195);
+// Texts that begin as pictures would, and nothing of one after.
+const char kFakeJpeg[] = "\xFF\xD8\xFF\xE0 not really a picture, but its signature";
+// The BMP's header says 2 x 2 pixels, of 29728 bits each; the GIF's, 1 x 1.
+const char kFakeBmp[] = "BM\0\0\0\0\0\0\0\0\0\0\0\0\x28\0\0\0\x02\0\0\0\x02\0\0\0\x01\0 text, not a picture";
+const char kFakeGif[] = "GIF89a\x01\0\x01\0 a text, not a picture";
 // Texts that begin as an MP3 (an ID3 tag of no length) and as an AVI would: no clips.
 const char kMp3[] = "ID3\x03\0\0\0\0\0\0 a text, no clip";
 const char kAvi[] = "RIFF\x10\0\0\0AVI LIST";
@@ -340,6 +366,13 @@ struct Mistake {
 // The line that ends a build whose source has faults.
 std::string notWritten(const std::string& message, const char* output = "quiz.exe") {
   return message + "\nlumio-maker: " + output + " was not written (1 error)\n";
+}
+
+// A picture of question 1 that the player's route for its type does not decode.
+std::string undecodable(const std::string& name, const std::string& type) {
+  return "q.toml:7:11: error: question 1 picture: the file '" + name + "' begins as a " + type +
+         " picture, but the player cannot show it (it is damaged, or of a kind Windows does not read); save it "
+         "again from a picture program";
 }
 
 std::string pictureQuiz(const std::string& quizExtra, const std::string& question) {
@@ -570,6 +603,25 @@ std::vector<Mistake> mistakes() {
       {"damaged PNG picture", pictureQuiz("", "picture = \"broken.png\"\n"), none,
        notWritten("q.toml:7:11: error: question 1 picture: the file 'broken.png' is a damaged PNG picture that the "
                   "player cannot show; save it again from a picture program")},
+      // Texts that begin as pictures: the player's own route would show nothing of them, so
+      // they are refused, fitted or kept as given, and `check` says so too.
+      {"a text that begins as a JPEG", pictureQuiz("", "picture = \"fake.jpg\"\n"), none,
+       notWritten(undecodable("fake.jpg", "JPEG"))},
+      {"a text that begins as a JPEG, kept as given", pictureQuiz("", "picture = \"fake.jpg\"\n"),
+       {"build", "q.toml", "-o", "quiz.exe", "--keep-originals"}, notWritten(undecodable("fake.jpg", "JPEG"))},
+      {"a text that begins as a BMP", pictureQuiz("", "picture = \"fake.bmp\"\n"), none,
+       notWritten(undecodable("fake.bmp", "BMP"))},
+      {"a text that begins as a BMP, kept as given", pictureQuiz("", "picture = \"fake.bmp\"\n"),
+       {"build", "q.toml", "-o", "quiz.exe", "--keep-originals"}, notWritten(undecodable("fake.bmp", "BMP"))},
+      {"a text that begins as a GIF, as a solved picture",
+       pictureQuiz("reveal = \"swap-picture\"", "picture = \"p.jpg\"\nsolved-picture = \"fake.gif\"\n"), none,
+       notWritten("q.toml:8:18: error: question 1 solved-picture: the file 'fake.gif' begins as a GIF picture, but "
+                  "the player cannot show it (it is damaged, or of a kind Windows does not read); save it again from "
+                  "a picture program")},
+      {"a text that begins as a GIF, kept as given", pictureQuiz("", "picture = \"fake.gif\"\n"),
+       {"build", "q.toml", "-o", "quiz.exe", "--keep-originals"}, notWritten(undecodable("fake.gif", "GIF"))},
+      {"a text that begins as a JPEG, checked", pictureQuiz("", "picture = \"fake.jpg\"\n"), {"check", "q.toml"},
+       undecodable("fake.jpg", "JPEG") + "\n"},
       // Headers alone, claiming what no one could decode: refused by their line before the
       // builder tries to hold them.
       {"PNG picture too large", pictureQuiz("", "picture = \"huge.png\"\n"), none,
@@ -663,7 +715,10 @@ TEST(MakerFaults, EachTeacherMistakeGetsItsMessageAndTouchesNoFile) {
     dir.write("fake.avi", clipFile("tone440.mp3"));
     dir.write("text.mp3", std::string(kMp3, sizeof kMp3 - 1));
     dir.write("text.avi", std::string(kAvi, sizeof kAvi - 1));
-    dir.write("p.jpg", std::string(kJpeg, sizeof kJpeg - 1));
+    dir.write("p.jpg", kJpeg);
+    dir.write("fake.jpg", std::string(kFakeJpeg, sizeof kFakeJpeg - 1));
+    dir.write("fake.bmp", std::string(kFakeBmp, sizeof kFakeBmp - 1));
+    dir.write("fake.gif", std::string(kFakeGif, sizeof kFakeGif - 1));
     dir.write("empty.jpg", "");
     dir.write("broken.png", std::string("\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR cut short", 25));
     // IHDR of 100000 x 100000, 8-bit RGB, then IEND (the CRCs are not read); a JPEG frame
@@ -857,11 +912,10 @@ TEST(MakerFaults, AFaultLeavesTheOldExecutableUntouched) {
 
 // Pictures kept as given are held until the quiz is written: beyond their sum's limit the
 // build stops at the picture that crosses it, with its line, and writes nothing. Two JPEG
-// files of 60 MB (a signature, then filler).
+// files of 60 MB (a small picture, then comments).
 TEST(MakerFaults, PicturesKeptAsGivenStopAtALimitOfTheirSum) {
   TempDir dir;
-  std::string big(kJpeg, sizeof kJpeg - 1);
-  big.resize(size_t{60} << 20, '\0');
+  const std::string big = jpegOfSize(260, 195, size_t{60} << 20);
   dir.write("a.jpg", big);
   dir.write("b.jpg", big);
   dir.write("q.toml", pictureQuiz("", "picture = \"a.jpg\"\n[[question]]\nanswer = \"Carr\xC3\xA9\"\n"
@@ -895,7 +949,7 @@ TEST(MakerFaults, LimitsThemselvesAreAccepted) {
 // Wine) the build is refused and nothing is written.
 TEST(MakerFaults, BuildingOnAQuizKeepsNoneOfItsOldMedia) {
   TempDir dir;
-  dir.write("p.jpg", std::string(kJpeg, sizeof kJpeg - 1));
+  dir.write("p.jpg", kJpeg);
   dir.write("q.toml", "[quiz]\ntitle = \"T\"\nkind = \"picture\"\n[[question]]\nanswer = \"Rond\"\n"
                       "picture = \"p.jpg\"\n");
   RunResult r = run({"build", dir.file("q.toml"), "-o", dir.file("quiz.exe"), "--player", sampleExe("formes")});
@@ -909,7 +963,7 @@ TEST(MakerFaults, BuildingOnAQuizKeepsNoneOfItsOldMedia) {
   ASSERT_EQ(res.size(), 3u);
   EXPECT_EQ(res[2].type, kMediaResourceType);
   EXPECT_EQ(res[2].id, 401);
-  EXPECT_EQ(std::string(res[2].bytes.begin(), res[2].bytes.end()), std::string(kJpeg, sizeof kJpeg - 1));
+  EXPECT_EQ(std::string(res[2].bytes.begin(), res[2].bytes.end()), kJpeg);
 }
 
 
@@ -1192,20 +1246,6 @@ std::string tinyPng(uint8_t colourType, bool trns) {
          pngChunk("IDAT", zlib) + pngChunk("IEND", "");
 }
 
-// The header segments of a JPEG of the given size (start of image, a frame header), then
-// comment segments up to `bytes`: what the builder reads of a picture is its header.
-std::string jpegOfSize(int width, int height, size_t bytes) {
-  std::string j = "\xFF\xD8";
-  auto segment = [&](char marker, const std::string& data) {
-    size_t length = data.size() + 2;
-    j += std::string{static_cast<char>(0xFF), marker, static_cast<char>(length >> 8), static_cast<char>(length)} + data;
-  };
-  segment(static_cast<char>(0xC0), std::string{8, static_cast<char>(height >> 8), static_cast<char>(height),
-                                               static_cast<char>(width >> 8), static_cast<char>(width), 1, 1, 0x11, 0});
-  while (j.size() + 4 < bytes) segment(static_cast<char>(0xFE), std::string(std::min<size_t>(bytes - j.size() - 4, 60000), 'x'));
-  return j + "\xFF\xD9";
-}
-
 // A text the check says is cut: its warning is `lead`, the part that shows, then `tail`.
 // Where a text is cut depends on the fonts and the line breaking of the platform the check
 // runs on, so the part is not written here: the test asks the platform what its label
@@ -1276,7 +1316,7 @@ std::vector<SeenCase> seenCases() {
         "399 KB smaller"}, {}, {}},
       {"large pictures not worth a word", pictureQuiz + "codes = [\"c\", \"d\"]\n[[question]]\nanswer = \"Paris\"\npicture = \"a.jpg\"\n"
                                           "[[question]]\nanswer = \"Rome\"\npicture = \"b.jpg\"\n",
-       {{"a.jpg", jpegOfSize(500, 500, 400 * 1024)}, {"b.jpg", jpegOfSize(6000, 4000, 90 * 1024)}},
+       {{"a.jpg", jpegOfSize(500, 500, 400 * 1024)}, {"b.jpg", jpegOfSize(1200, 800, 90 * 1024)}},
        {"ok: no warnings"}, {"picture"}, {}},
       {"transparent pictures", pictureQuiz + "reveal = \"swap-picture\"\ncodes = [\"c\", \"d\"]\n[[question]]\nanswer = \"Paris\"\npicture = \"alpha.png\"\n"
                                              "solved-picture = \"keyed.png\"\n[[question]]\nanswer = \"Rome\"\n"
@@ -1328,6 +1368,17 @@ std::vector<uint32_t> paintedByLabel(const std::string& text, const TextLabelSiz
   return pixels;
 }
 
+// The width a static label of the player's kind leaves its text inside its border, as the
+// platform makes such a control.
+int insideWidth(const TextLabelSize& label) {
+  HWND control = CreateWindowExA(0, "Static", "", WS_POPUP | (label.border ? WS_BORDER : 0), 0, 0, label.width,
+                                 label.height, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+  RECT client = {};
+  if (control) GetClientRect(control, &client);
+  if (control) DestroyWindow(control);
+  return client.right;
+}
+
 int widthInFont(const std::string& text, const TextLabelSize& label) {
   FontObject made(static_cast<HFONT>(label.font == LabelFont::Question ? createFontFrom(kQuestionFontShape) : nullptr));
   MemoryDc dc(nullptr);
@@ -1353,7 +1404,7 @@ void cutCheckedAgainstLabel(const CutText& cut, const std::vector<std::string>& 
   ASSERT_FALSE(shown.empty());
   ASSERT_LT(shown.size(), text.size()) << shownUtf8;
   if (cut.label.layout == LabelLayout::CentredOneLine) {
-    const int inner = cut.label.width - (cut.label.border ? 2 : 0);
+    const int inner = insideWidth(cut.label);
     EXPECT_NE(text.find(shown), std::string::npos) << shownUtf8;
     EXPECT_GT(widthInFont(text, cut.label), inner);
     EXPECT_LE(widthInFont(shown, cut.label), inner) << shownUtf8;

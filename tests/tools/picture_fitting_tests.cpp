@@ -312,6 +312,47 @@ TEST(PictureFitting, OutcomeAndSizePerPicture) {
   }
 }
 
+// The builder takes a picture only if the player's route for its type decodes it (the
+// platform's picture service, or our decoder for PNG): a file that merely begins as a
+// picture does not, whatever it is named, and fitting says so apart from a picture that
+// decodes to nothing shown.
+TEST(PictureFitting, OnlyWhatThePlayersRouteDecodes) {
+  auto bytes = [](const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); };
+  // One white pixel, the smallest GIF there is.
+  const std::vector<uint8_t> gif = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF,
+                                    0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 0x44, 1, 0, 0x3B};
+  std::vector<uint8_t> jpeg = readFile(kSampleDir + "/formes/cercle.jpg");
+  std::vector<uint8_t> jpegHeaderOnly(jpeg.begin(), jpeg.begin() + 20);  // JFIF header, no picture
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    bool decodes;
+  };
+  const Case cases[] = {
+      {"cercle.jpg", jpeg, true},
+      {"photo.bmp", makeBmp(320, 240, 24), true},
+      {"line.bmp", makeBmp(2000, 3, 24), true},  // shows nothing once fitted, but decodes
+      {"pixel.gif", gif, true},
+      {"wide.png", makePng(643, 480), true},
+      {"text.jpg", bytes("\xFF\xD8\xFF\xE0 not really a picture, but its signature"), false},
+      {"header.jpg", jpegHeaderOnly, false},
+      {"text.bmp", bytes(std::string("BM\0\0\0\0\0\0\0\0\0\0\0\0\x28\0\0\0\x02\0\0\0\x02\0\0\0\x01\0 text", 33)), false},
+      {"text.gif", bytes(std::string("GIF89a\x01\0\x01\0 a text, not a picture", 32)), false},
+      {"text.png", bytes("\x89PNG\r\n\x1A\n then a text, not a picture"), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MediaFile in;
+    in.name = c.name;
+    in.bytes = c.bytes;
+    in.type = detectMediaType(c.bytes);
+    ASSERT_TRUE(isPicture(in.type));
+    EXPECT_EQ(playerDecodes(in), c.decodes);
+    MediaFile out;
+    EXPECT_EQ(fitPicture(in, &out) == FitOutcome::Undecodable, !c.decodes);
+  }
+}
+
 // PNG for what compresses well or has transparency, JPEG for a photograph; the JPEG as the
 // player will decode it stays close to the fitted pixels.
 TEST(PictureFitting, EachPictureIsStoredInTheFormThatSuitsIt) {

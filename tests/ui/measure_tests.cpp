@@ -295,5 +295,47 @@ TEST(BuilderMeasure, AccentsCutAtTheTopAgreeWithTheLabels) {
   closePlayerWindows(*quiz, w);
 }
 
+// A bordered label shows its text in what its border leaves of it, which the platform tells:
+// a real control of the prompt's own style and font, asked for its client area. A text as
+// wide as that fits; one pixel less and the measure must say it is cut.
+TEST(BuilderMeasure, ABorderedLabelShowsItsTextInsideItsBorder) {
+  std::unique_ptr<maker::TextMeasure> measure = maker::makeScreenMeasure();
+  ASSERT_TRUE(measure);
+  TestQuiz quiz(Text);
+  quiz.add("Paris", "Montpellier");
+  PlayerWindows w = openPlayerWindows(*quiz);
+  HWND prompt = GetDlgItem(w.pane, kQuestionTextLabel);
+  ASSERT_TRUE(prompt);
+  ASSERT_TRUE(kPromptBox.border);
+  const LONG style = GetWindowLongA(prompt, GWL_STYLE);
+  ASSERT_TRUE(style & WS_BORDER);
+  const HFONT font = reinterpret_cast<HFONT>(SendMessageA(prompt, WM_GETFONT, 0, 0));
+  HWND control = CreateWindowExA(0, "Static", "", (style & ~WS_CHILD & ~WS_VISIBLE) | WS_POPUP, 0, 0,
+                                 kPromptBox.width, kPromptBox.height, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(control);
+  RECT client = {};
+  GetClientRect(control, &client);
+  DestroyWindow(control);
+  const int border = kPromptBox.width - client.right;  // both sides
+  ASSERT_GT(border, 0);
+
+  const std::string text = "Montpellier";
+  HDC dc = GetDC(prompt);
+  HGDIOBJ previous = SelectObject(dc, font);
+  SIZE extent = {};
+  GetTextExtentPoint32A(dc, text.c_str(), int(text.size()), &extent);
+  SelectObject(dc, previous);
+  ReleaseDC(prompt, dc);
+  ASSERT_GT(extent.cx, 0);
+
+  TextLabelSize box = kPromptBox;
+  box.width = extent.cx + border;
+  EXPECT_TRUE(measure->visible(text, box).whole) << "as wide as the label's inside";
+  box.width = extent.cx + border - 1;
+  const maker::VisibleText cut = measure->visible(text, box);
+  EXPECT_FALSE(cut.whole) << "a pixel wider than the label's inside";
+  closePlayerWindows(*quiz, w);
+}
+
 }  // namespace
 }  // namespace lumio::testing

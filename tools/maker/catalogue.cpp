@@ -266,6 +266,11 @@ const std::vector<CatalogueEntry> kEntries = {
      "the file '{1}' is a damaged PNG picture that the player cannot show; save it again from a picture program",
      "le fichier '{1}' est une image PNG abîmée que le lecteur ne peut pas afficher ; enregistrez-la à "
      "nouveau depuis un logiciel d'images"},
+    {M::SrcPictureUndecodable,
+     "the file '{1}' begins as a {2} picture, but the player cannot show it (it is damaged, or of a kind "
+     "Windows does not read); save it again from a picture program",
+     "le fichier '{1}' commence comme une image {2}, mais le lecteur ne peut pas l'afficher (elle est "
+     "abîmée, ou d'un genre que Windows ne lit pas) ; enregistrez-la à nouveau depuis un logiciel d'images"},
     {M::SrcPictureMissing, "is missing: a picture quiz shows one picture per question",
      "manque : un quiz d'images montre une image par question"},
     {M::SrcSolvedNeverShown,

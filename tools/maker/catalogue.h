@@ -48,7 +48,7 @@ enum class MessageId {
   SrcMisnamed, SrcTextQuizReveals, SrcAnswersRange, SrcTextQuizOneAnswer, SrcCaptionsUnshown,
   SrcCaptionsTwo, SrcColour, SrcFirstByte, SrcCodesList, SrcPromptPicture, SrcPromptAudio,
   SrcPromptVideo, SrcWriteAnswer, SrcWriteAnswers, SrcAnswersTwo, SrcTextQuizNoReveal,
-  SrcRevealNeedsMode, SrcNotPicture, SrcPictureTooLarge, KeptPicturesTooLarge, SrcDamagedPng, SrcPictureMissing, SrcSolvedNeverShown,
+  SrcRevealNeedsMode, SrcNotPicture, SrcPictureTooLarge, KeptPicturesTooLarge, SrcDamagedPng, SrcPictureUndecodable, SrcPictureMissing, SrcSolvedNeverShown,
   SrcClipsBelong, SrcPicturesBelong, SrcSolvedBelong, SrcClipMissingAudio, SrcClipMissingVideo,
   SrcClipWrongAudio, SrcClipWrongVideo, SrcClipNotWhole, SrcNeedsQuiz, SrcQuestionsAreTables, SrcQuestionCount,
   SrcCodeCount, SrcNotUtf8, SrcOutsideQuotes, SrcSingleQuoted, SrcBackslash, SrcCannotReadSource,

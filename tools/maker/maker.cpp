@@ -62,10 +62,21 @@ bool looksLikeExecutable(const std::string& path) {
   return readWholeFile(path, &bytes) && bytes.size() >= 2 && bytes[0] == 'M' && bytes[1] == 'Z';
 }
 
+// A picture the player's route for its type does not decode (a file that only begins as
+// one, a kind the platform does not read) is refused with its line: the player would show
+// an empty box. The PNG route was taken by the source reader already.
+std::string undecodablePicture(const MediaFile& picture) {
+  return say(MessageId::SrcPictureUndecodable, picture.name, mediaTypeName(picture.type));
+}
+std::string acceptedPicture(const MediaFile& picture) {
+  return picture.type == MediaType::Png || playerDecodes(picture) ? std::string() : undecodablePicture(picture);
+}
+
 // A source file or an executable, by its first bytes.
-bool readAnyQuiz(const std::string& path, QuizSource* quiz, std::vector<Diagnostic>* errors) {
+bool readAnyQuiz(const std::string& path, QuizSource* quiz, std::vector<Diagnostic>* errors,
+                 const PictureStep& step = {}) {
   if (looksLikeExecutable(path)) return readQuizModule(path, quiz, errors);
-  return readQuizSource(path, quiz, errors);
+  return readQuizSource(path, quiz, errors, step);
 }
 
 // The player this builder carries: resource RCDATA "PLAYER" of its own module.
@@ -232,18 +243,17 @@ int buildQuiz(const std::string& source, const std::string& output, const std::s
   // large they are. Pictures kept as given are all held until the quiz is written, where the
   // platform's resource update takes copies of them all: they are refused beyond a sum that
   // leaves the builder room, before an allocation can fail.
+  // Either way a picture is taken only if the player's route decodes it.
   uint64_t kept = 0;
   PictureStep step = [&](MediaFile& picture) -> std::string {
-    if (!s.keepOriginals) {
-      fitPictureQuietly(&picture);
-      return std::string();
-    }
+    if (!s.keepOriginals)
+      return fitPictureQuietly(&picture) == FitOutcome::Undecodable ? undecodablePicture(picture) : std::string();
     if (kept > kMaxKeptPictureBytes) {  // already refused: held no longer
       std::vector<uint8_t>().swap(picture.bytes);
       return std::string();
     }
     kept += picture.bytes.size();
-    if (kept <= kMaxKeptPictureBytes) return std::string();
+    if (kept <= kMaxKeptPictureBytes) return acceptedPicture(picture);
     std::vector<uint8_t>().swap(picture.bytes);
     return say(MessageId::KeptPicturesTooLarge, kMaxKeptPictureBytes >> 20);
   };
@@ -484,7 +494,8 @@ int unpackCommand(const std::string& exe, const std::string& dir, const Settings
 int checkCommand(const std::string& path, const Settings& s, std::ostream& out, std::ostream& err) {
   QuizSource quiz;
   std::vector<Diagnostic> errors;
-  if (!readAnyQuiz(path, &quiz, &errors)) {
+  // The pictures as build takes them.
+  if (!readAnyQuiz(path, &quiz, &errors, acceptedPicture)) {
     printDiagnostics(err, errors, Severity::Error);
     return 1;
   }

@@ -103,7 +103,7 @@ StoredForm chooseStoredForm(bool transparent, size_t pngBytes, size_t jpegBytes,
 FitOutcome fitPicture(const MediaFile& picture, MediaFile* fitted) {
   if (!picture.present() || !isPicture(picture.type)) return FitOutcome::Unreadable;
   BitmapObject source(decodeAsPlayer(picture.type, picture.bytes));
-  if (!source) return FitOutcome::Unreadable;
+  if (!source) return FitOutcome::Undecodable;
   const SIZE size = pictureSize(source.get());
   const PictureExtent extent = fitExtent(size.cx, size.cy, kQuestionPictureBox, kQuestionPictureBox);
   if (extent.width == size.cx && extent.height == size.cy) return FitOutcome::AlreadyFits;
@@ -140,6 +140,14 @@ void* fittedPicture(const MediaFile& picture, int boxWidth, int boxHeight) {
   setMessageHandler(previous);
   // fitBitmap takes the source and deletes it.
   return source ? fitBitmap(source, boxWidth, boxHeight) : nullptr;
+}
+
+bool playerDecodes(const MediaFile& picture) {
+  if (!picture.present() || !isPicture(picture.type)) return false;
+  const MessageHandler previous = setMessageHandler(noMessage);
+  const BitmapObject decoded(decodeAsPlayer(picture.type, picture.bytes));
+  setMessageHandler(previous);
+  return static_cast<bool>(decoded);
 }
 
 FitOutcome fitPictureQuietly(MediaFile* picture) {

@@ -30,7 +30,8 @@ namespace lumio::maker {
 enum class FitOutcome {
   Fitted,       // replaced by the fitted picture, as PNG or JPEG
   AlreadyFits,  // the player's fitting would keep its size: kept as it is
-  Unreadable,   // the player could not show it either (or shows nothing): kept as it is
+  Undecodable,  // the player's route for its type does not decode it: the builder refuses it
+  Unreadable,   // decoded, but the player shows nothing of it (or it could not be fitted): kept as it is
 };
 
 enum class StoredForm { Png, Jpeg };
@@ -60,6 +61,11 @@ FitOutcome fitPicture(const MediaFile& picture, MediaFile* fitted);
 // Fits one picture in place, with the player's failure messages silenced (a picture it
 // fails on is stored as given, and the player says it then).
 FitOutcome fitPictureQuietly(MediaFile* picture);
+
+// Whether the player's route for the picture's type decodes it (the platform's picture
+// service for JPEG, BMP and GIF, the project's decoder for PNG), with the player's failure
+// messages silenced. A file that only begins as a picture does not.
+bool playerDecodes(const MediaFile& picture);
 
 // Fits every question and solved picture of the quiz in place; gives how many were fitted.
 int fitQuizPictures(QuizSource* quiz);
