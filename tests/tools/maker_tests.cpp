@@ -1840,7 +1840,7 @@ TEST(MakerImport, SpreadsheetListsBecomeSourcesThatBuild) {
       {"tabs, pictures, two answers and reveal texts",
        "r\xC3\xA9ponse\tR\xC3\xA9ponse 2\tr\xC3\xA9v\xC3\xA9lation\tImage\nRond\tRouge\tUn cercle\tp.jpg\n"
        "Carr\xC3\xA9\tBleu\tQuatre c\xC3\xB4t\xC3\xA9s\tp.jpg\n",
-       {{"p.jpg", std::string(kJpeg, sizeof kJpeg - 1)}}, Picture,
+       {{"p.jpg", kJpeg}}, Picture,
        {{"", "Rond", "Rouge", "Un cercle"}, {"", "Carr\xE9", "Bleu", "Quatre c\xF4t\xE9s"}}},
       {"sounds", "reponse;son\nchat;c.mp3\n", {{"c.mp3", clipFile("tone440.mp3")}}, Audio,
        {{"", "chat", "", ""}}},

@@ -297,7 +297,10 @@ TEST(BuilderMeasure, AccentsCutAtTheTopAgreeWithTheLabels) {
 
 // A bordered label shows its text in what its border leaves of it, which the platform tells:
 // a real control of the prompt's own style and font, asked for its client area. A text as
-// wide as that fits; one pixel less and the measure must say it is cut.
+// wide as that, and a pixel to spare, fits; one pixel less than the text and the measure must
+// say it is cut. The pixel to spare: the measure compares drawn pixels, and a glyph's ink may
+// reach a pixel past its advance or stop short of it, so the test holds a pixel either way
+// and catches an inset wrong by two or more.
 TEST(BuilderMeasure, ABorderedLabelShowsItsTextInsideItsBorder) {
   std::unique_ptr<maker::TextMeasure> measure = maker::makeScreenMeasure();
   ASSERT_TRUE(measure);
@@ -329,8 +332,8 @@ TEST(BuilderMeasure, ABorderedLabelShowsItsTextInsideItsBorder) {
   ASSERT_GT(extent.cx, 0);
 
   TextLabelSize box = kPromptBox;
-  box.width = extent.cx + border;
-  EXPECT_TRUE(measure->visible(text, box).whole) << "as wide as the label's inside";
+  box.width = extent.cx + border + 1;
+  EXPECT_TRUE(measure->visible(text, box).whole) << "a pixel wider than the text, inside the border";
   box.width = extent.cx + border - 1;
   const maker::VisibleText cut = measure->visible(text, box);
   EXPECT_FALSE(cut.whole) << "a pixel wider than the label's inside";
