@@ -96,6 +96,26 @@ expect_output 0 "wrote $work/out/q.exe (20 questions)" build "$work/out/q.toml"
 expect_output 0 "wrote" build "$work/out/q.toml" -o "$work/q2.exe"
 cmp -s "$work/q.exe" "$work/q2.exe" || fail "rebuilding the unpacked source gave another executable"
 
+# quiz_window PID: the handle of the sample quiz's main window once it shows (up to 30 s),
+# or nothing when process PID ends first or the time runs out.
+quiz_window() {
+  local found=""
+  for _ in $(seq 1 150); do
+    found=$(wine "$probe" list 2>/dev/null | python3 -c '
+import json, sys
+for line in sys.stdin:
+    w = json.loads(line)
+    if w["parent"] == "0x0" and w["visible"] and w["text"].startswith("Culture g"):
+        print(w["hwnd"])
+        break
+')
+    [ -n "$found" ] && break
+    kill -0 "$1" 2>/dev/null || break
+    sleep 0.2
+  done
+  echo "$found"
+}
+
 # preview: the quiz opens from a temporary folder, and closing it removes the folder.
 if [ -n "${DISPLAY:-}" ] && [ -n "$probe" ] && [ -n "${WINEPREFIX:-}" ]; then
   # The temporary folder as Windows programs of this prefix are given it, asked of Wine
@@ -108,20 +128,7 @@ if [ -n "${DISPLAY:-}" ] && [ -n "$probe" ] && [ -n "${WINEPREFIX:-}" ]; then
   before=$(temp_dirs)
   "$maker" preview "$work/q.toml" >"$work/preview.out" 2>&1 &
   preview_pid=$!
-  window=""
-  for _ in $(seq 1 150); do
-    window=$(wine "$probe" list 2>/dev/null | python3 -c '
-import json, sys
-for line in sys.stdin:
-    w = json.loads(line)
-    if w["parent"] == "0x0" and w["visible"] and w["text"].startswith("Culture g"):
-        print(w["hwnd"])
-        break
-')
-    [ -n "$window" ] && break
-    kill -0 "$preview_pid" 2>/dev/null || break
-    sleep 0.2
-  done
+  window=$(quiz_window "$preview_pid")
   if [ -z "$window" ]; then
     fail "preview opened no quiz window: $(cat "$work/preview.out")"
     kill "$preview_pid" 2>/dev/null
@@ -146,20 +153,7 @@ for line in sys.stdin:
   cp "$work/q.exe" "$work/q-before.exe"
   (cd "$work" && exec wine "$work/q.exe" >"$work/quiz.out" 2>&1) &
   quiz_pid=$!
-  window=""
-  for _ in $(seq 1 150); do
-    window=$(wine "$probe" list 2>/dev/null | python3 -c '
-import json, sys
-for line in sys.stdin:
-    w = json.loads(line)
-    if w["parent"] == "0x0" and w["visible"] and w["text"].startswith("Culture g"):
-        print(w["hwnd"])
-        break
-')
-    [ -n "$window" ] && break
-    kill -0 "$quiz_pid" 2>/dev/null || break
-    sleep 0.2
-  done
+  window=$(quiz_window "$quiz_pid")
   if [ -z "$window" ]; then
     fail "the quiz opened no window: $(cat "$work/quiz.out")"
     kill "$quiz_pid" 2>/dev/null
