@@ -165,64 +165,61 @@ void addFitWarnings(const QuizSource& quiz, const TextMeasure& measure, std::vec
   }
 }
 
-// Pictures as the quiz holds them against what the player shows of them.
-void addPictureWarnings(const QuizSource& quiz, bool picturesFitted, std::vector<Diagnostic>& w) {
+// Each picture file a picture quiz holds, with the field that names it ("question 3
+// solved-picture").
+template <typename Visit>
+void forEachQuizPicture(const QuizSource& quiz, Visit visit) {
   if (quiz.content.kind != Picture) return;
   for (size_t i = 0; i < quiz.media.size(); ++i) {
     const QuestionMedia& m = quiz.media[i];
     const std::string where = "question " + std::to_string(i + 1);
     const std::pair<const MediaFile*, const char*> files[] = {{&m.picture, " picture"},
                                                               {&m.solvedPicture, " solved-picture"}};
-    for (const auto& [file, what] : files) {
-      if (!file->present()) continue;
-      const PictureFacts facts = file->given ? *file->given : readPictureFacts(file->type, file->bytes);
-      const std::string field = where + what;
-      const std::string name = "'" + file->name + "'";
-      if (facts.sized && facts.width > 0 && facts.height > 0 && facts.width <= INT32_MAX && facts.height <= INT32_MAX) {
-        const PictureExtent fitted = fitExtent(static_cast<int32_t>(facts.width), static_cast<int32_t>(facts.height),
-                                               kQuestionPictureBox, kQuestionPictureBox);
-        const int64_t held = facts.width * facts.height;
-        const int64_t showing = int64_t(fitted.width) * fitted.height;
-        // A quiz built with its pictures fitted holds them at the size shown.
-        if (!picturesFitted && showing > 0 && held >= kFarLargerPixels * showing &&
-            file->bytes.size() > kFarLargerBytes) {
-          const uint64_t estimate =
-              static_cast<uint64_t>(static_cast<double>(file->bytes.size()) * static_cast<double>(showing) /
-                                    static_cast<double>(held));
-          w.push_back({quiz.path, file->line, field,
-                       say(MessageId::ChkPictureLarge, name, pixelSize(facts.width, facts.height),
-                           byteSize(file->bytes.size()), pixelSize(fitted.width, fitted.height), byteSize(estimate),
-                           byteSize(file->bytes.size() - estimate))});
-        }
-      }
-      if (facts.transparency)
-        w.push_back({quiz.path, file->line, field, say(MessageId::ChkTransparent, name)});
-    }
+    for (const auto& [file, what] : files)
+      if (file->present()) visit(*file, where + what);
   }
+}
+
+// Pictures as the quiz holds them against what the player shows of them.
+void addPictureWarnings(const QuizSource& quiz, bool picturesFitted, std::vector<Diagnostic>& w) {
+  forEachQuizPicture(quiz, [&](const MediaFile& file, const std::string& field) {
+    const PictureFacts facts = file.given ? *file.given : readPictureFacts(file.type, file.bytes);
+    const std::string name = "'" + file.name + "'";
+    if (facts.sized && facts.width > 0 && facts.height > 0 && facts.width <= INT32_MAX && facts.height <= INT32_MAX) {
+      const PictureExtent fitted = fitExtent(static_cast<int32_t>(facts.width), static_cast<int32_t>(facts.height),
+                                             kQuestionPictureBox, kQuestionPictureBox);
+      const int64_t held = facts.width * facts.height;
+      const int64_t showing = int64_t(fitted.width) * fitted.height;
+      // A quiz built with its pictures fitted holds them at the size shown.
+      if (!picturesFitted && showing > 0 && held >= kFarLargerPixels * showing &&
+          file.bytes.size() > kFarLargerBytes) {
+        const uint64_t estimate =
+            static_cast<uint64_t>(static_cast<double>(file.bytes.size()) * static_cast<double>(showing) /
+                                  static_cast<double>(held));
+        w.push_back({quiz.path, file.line, field,
+                     say(MessageId::ChkPictureLarge, name, pixelSize(facts.width, facts.height),
+                         byteSize(file.bytes.size()), pixelSize(fitted.width, fitted.height), byteSize(estimate),
+                         byteSize(file.bytes.size() - estimate))});
+      }
+    }
+    if (facts.transparency) w.push_back({quiz.path, file.line, field, say(MessageId::ChkTransparent, name)});
+  });
 }
 
 // Pictures the player enlarges more than twice over: their pixels show as blocks or a blur.
 void addEnlargedNotes(const QuizSource& quiz, std::vector<Diagnostic>& notes) {
-  if (quiz.content.kind != Picture) return;
-  for (size_t i = 0; i < quiz.media.size(); ++i) {
-    const QuestionMedia& m = quiz.media[i];
-    const std::string where = "question " + std::to_string(i + 1);
-    const std::pair<const MediaFile*, const char*> files[] = {{&m.picture, " picture"},
-                                                              {&m.solvedPicture, " solved-picture"}};
-    for (const auto& [file, what] : files) {
-      if (!file->present()) continue;
-      const PictureFacts facts = readPictureFacts(file->type, file->bytes);
-      if (!facts.sized || facts.width <= 0 || facts.height <= 0 || facts.width > kQuestionPictureBox ||
-          facts.height > kQuestionPictureBox)
-        continue;
-      const PictureExtent fitted = fitExtent(static_cast<int32_t>(facts.width), static_cast<int32_t>(facts.height),
-                                             kQuestionPictureBox, kQuestionPictureBox);
-      if (fitted.width > 2 * facts.width && fitted.height > 2 * facts.height)
-        notes.push_back({quiz.path, file->line, where + what,
-                         say(MessageId::ChkPictureEnlarged, "'" + file->name + "'", pixelSize(facts.width, facts.height),
-                             pixelSize(fitted.width, fitted.height))});
-    }
-  }
+  forEachQuizPicture(quiz, [&](const MediaFile& file, const std::string& field) {
+    const PictureFacts facts = readPictureFacts(file.type, file.bytes);
+    if (!facts.sized || facts.width <= 0 || facts.height <= 0 || facts.width > kQuestionPictureBox ||
+        facts.height > kQuestionPictureBox)
+      return;
+    const PictureExtent fitted = fitExtent(static_cast<int32_t>(facts.width), static_cast<int32_t>(facts.height),
+                                           kQuestionPictureBox, kQuestionPictureBox);
+    if (fitted.width > 2 * facts.width && fitted.height > 2 * facts.height)
+      notes.push_back({quiz.path, file.line, field,
+                       say(MessageId::ChkPictureEnlarged, "'" + file.name + "'", pixelSize(facts.width, facts.height),
+                           pixelSize(fitted.width, fitted.height))});
+  });
 }
 
 bool isHint(const char* verdict) {
