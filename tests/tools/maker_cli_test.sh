@@ -72,6 +72,21 @@ for case in "LANG=fr_FR.UTF-8|$french" "LC_MESSAGES=fr_CA.UTF-8|$french" "LUMIO_
         -o "$work/faulty.exe" 2>&1)
   case $out in *"${case#*|}"*) ;; *) fail "$settings: '${case#*|}' not in: $out" ;; esac
 done
+# A code far wider than the code box is told, with a display and without one (a console
+# builder may run where no window can be made).
+cat > "$work/long-code.toml" <<'TOML'
+[quiz]
+title = "Codes"
+codes = ["Bravo, géographe ! Le mot secret est ÉTOILE, et il faut encore le dire à toute la classe"]
+
+[[question]]
+prompt = "Capitale de l'Australie ?"
+answer = "Canberra"
+TOML
+for display in "${DISPLAY:-}" ""; do
+  out=$(env DISPLAY="$display" "$maker" check "$work/long-code.toml" 2>&1)
+  case $out in *"in the code box"*) ;; *) fail "DISPLAY='$display': the long code is not told: $out" ;; esac
+done
 out=$(LUMIO_LANGUAGE=fr "$maker" help)
 case $out in *"Voir 'lumio-maker help COMMANDE' pour une commande"*) ;; *) fail "help in French: $out" ;; esac
 

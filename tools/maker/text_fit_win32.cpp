@@ -255,22 +255,29 @@ class ScreenMeasure : public TextMeasure {
   // width lies within: the edit draws no character that reaches past its right margin.
   VisibleText editLine(const std::string& text, const TextLabelSize& label) const {
     VisibleText v;
+    HGDIOBJ font = fontOf(label.font);
+    // Where no window can be made (a console builder on a machine without a display), the
+    // margins cannot be asked: the edit's whole width is taken instead, which can only let a
+    // text pass that its margins would cut by a character, never warn of one that fits.
+    int shownWidth = label.width;
     // A child window, as the player's box is: the platform may give a top-level edit other
     // margins. The parent is destroyed last, with its child first.
     OwnedWindow parent(CreateWindowExA(0, "Static", "", WS_POPUP, 0, 0, label.width, label.height, nullptr, nullptr,
                                        GetModuleHandleA(nullptr), nullptr));
-    if (!parent.get()) return v;
-    OwnedWindow edit(CreateWindowExA(0, "edit", "", WS_CHILD | WS_VISIBLE | ES_READONLY, 0, 0, label.width, label.height,
-                                     parent.get(), nullptr, GetModuleHandleA(nullptr), nullptr));
-    if (!edit.get()) return v;
-    HGDIOBJ font = fontOf(label.font);
-    SendMessageA(edit.get(), WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
-    RECT shows = {};
-    SendMessageA(edit.get(), EM_GETRECT, 0, reinterpret_cast<LPARAM>(&shows));
+    OwnedWindow edit(parent.get() ? CreateWindowExA(0, "edit", "", WS_CHILD | WS_VISIBLE | ES_READONLY, 0, 0,
+                                                    label.width, label.height, parent.get(), nullptr,
+                                                    GetModuleHandleA(nullptr), nullptr)
+                                  : nullptr);
+    if (edit.get()) {
+      SendMessageA(edit.get(), WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+      RECT shows = {};
+      SendMessageA(edit.get(), EM_GETRECT, 0, reinterpret_cast<LPARAM>(&shows));
+      shownWidth = shows.right - shows.left;
+    }
     Selection selected(dc_.get(), font);
     int fits = 0;
     SIZE size = {};
-    if (!GetTextExtentExPointA(dc_.get(), text.c_str(), static_cast<int>(text.size()), shows.right - shows.left, &fits,
+    if (!GetTextExtentExPointA(dc_.get(), text.c_str(), static_cast<int>(text.size()), shownWidth, &fits,
                                nullptr, &size) ||
         fits >= static_cast<int>(text.size()))
       return v;
