@@ -11,7 +11,8 @@ lumio-X.Y.Z-win32/:
     LISEZMOI.txt                 the teachers' guide, in French (docs/lisezmoi.md)
     lumio-atelier.exe            the workbench: the builder in a window, in French
     README.txt                   making and playing a quiz on Windows (docs/windows.md)
-    quiz-format.txt              the source format (docs/quiz-format.md)
+    FORMAT-DES-QUIZ.txt          the source format for teachers, in French (docs/format-des-quiz.md)
+    quiz-format.txt              the source format, in English (docs/quiz-format.md)
     NOUVEAUTES.txt               what changed, for users, in French (docs/nouveautes.md)
     LICENSE.txt
     samples/NAME/NAME.toml       every sample's source, beside its pictures or clips
@@ -36,6 +37,7 @@ import zipfile
 TEXTS = [
     ("LISEZMOI.txt", "docs/lisezmoi.md"),
     ("README.txt", "docs/windows.md"),
+    ("FORMAT-DES-QUIZ.txt", "docs/format-des-quiz.md"),
     ("quiz-format.txt", "docs/quiz-format.md"),
     ("NOUVEAUTES.txt", "docs/nouveautes.md"),
     ("LICENSE.txt", "LICENSE"),

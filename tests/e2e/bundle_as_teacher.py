@@ -31,7 +31,7 @@ import tomllib
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import lumio_session as ls  # noqa: E402
 
-TEXT_FILES = ["LISEZMOI.txt", "README.txt", "quiz-format.txt", "NOUVEAUTES.txt", "LICENSE.txt"]
+TEXT_FILES = ["LISEZMOI.txt", "README.txt", "FORMAT-DES-QUIZ.txt", "quiz-format.txt", "NOUVEAUTES.txt", "LICENSE.txt"]
 # A file name as a help text or a message gives it: "LISEZMOI.txt", "quiz-format.txt".
 NAMED_FILE = re.compile(rb"[A-Za-z0-9_-]+\.(?:txt|md)\b")
 MEDIA_FIELDS = ("picture", "solved-picture", "clip")

@@ -37,7 +37,7 @@ const std::vector<CatalogueEntry> kEntries = {
     {M::HelpFooter,
      "See 'lumio-maker help COMMAND' for one command; quiz-format.txt, beside lumio-maker.exe, "
      "describes the source format.",
-     "Voir 'lumio-maker help COMMANDE' pour une commande ; LISEZMOI.txt, à côté de "
+     "Voir 'lumio-maker help COMMANDE' pour une commande ; FORMAT-DES-QUIZ.txt, à côté de "
      "lumio-maker.exe, explique comment écrire la source d'un quiz."},
     {M::HelpFlag, "print this help message and exit", "afficher cette aide et finir"},
     {M::OptQuiet, "print only errors and warnings", "n'afficher que les erreurs et les avertissements"},
@@ -317,7 +317,7 @@ const std::vector<CatalogueEntry> kEntries = {
      "the file is empty; a source holds a [quiz] table and one [[question]] table per question "
      "(see quiz-format.txt)",
      "le fichier est vide ; une source contient une table [quiz] et une table [[question]] par question "
-     "(voir LISEZMOI.txt)"},
+     "(voir FORMAT-DES-QUIZ.txt)"},
     {M::EncNotUtf8, "is not valid UTF-8 (byte {1} of the text)",
      "n'est pas de l'UTF-8 valide (octet {1} du texte)"},
     {M::EncNoWindows1252, "has the character '{1}' ({2}), which has no Windows-1252 form",
