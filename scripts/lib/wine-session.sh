@@ -12,6 +12,7 @@
 _ws_xvfb_pids=()
 _ws_server_pid=""
 _ws_display=""
+_ws_keeper_pid=""
 
 # _ws_xvfb DIR NAME: starts one more private Xvfb; its display (":N") in _ws_display.
 # Xvfb picks a free display itself and writes its number to the descriptor it is given,
@@ -61,6 +62,19 @@ wine_session_second_display() {
   export "$2=$_ws_display"
 }
 
+# _ws_keep_desktop: one idle program for the session's whole life. Wine 10 ends the
+# session's desktop process once no program has used it for a while and does not start it
+# again for later programs, which then cannot make a media player (seen: the media tests
+# fail after a minute without programs, and pass after the same minute with this program
+# waiting). It waits on a pipe that never speaks, and ends with the wineserver.
+_ws_keep_desktop() {
+  local fd
+  exec {fd}< <(exec sleep infinity)
+  _ws_keeper_pid=$!
+  wine cmd /c pause <&"$fd" >/dev/null 2>&1 &
+  exec {fd}<&-
+}
+
 wine_session_start() {
   local dir=$1 want_private=${2:-private}
   mkdir -p "$dir/home"
@@ -103,6 +117,7 @@ wine_session_start() {
   # output, instead of waiting for a click until the test's time runs out.
   wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f \
     </dev/null >>"$dir/wineboot.log" 2>&1 || true
+  _ws_keep_desktop
   # Debian's Wine does not find its own fonts (Tahoma, the face behind the default GUI
   # font) in /usr/share/wine/fonts and falls back to a wider face, which crops the labels
   # sized for Windows' fonts. Wine reads the prefix's Fonts folder, so put them there.
@@ -120,6 +135,10 @@ wine_session_stop() {
     kill "$_ws_server_pid" 2>/dev/null || true
     wait "$_ws_server_pid" 2>/dev/null || true
     _ws_server_pid=""
+  fi
+  if [ -n "$_ws_keeper_pid" ]; then
+    kill "$_ws_keeper_pid" 2>/dev/null || true
+    _ws_keeper_pid=""
   fi
   local pid
   for pid in "${_ws_xvfb_pids[@]}"; do
