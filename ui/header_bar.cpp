@@ -9,8 +9,8 @@
 #include <new>
 
 #include "content/quiz_layout.h"
-#include "content/win32_guards.h"
-#include "ui/dialog_template.h"
+#include "platform/dialog_template.h"
+#include "platform/win32_guards.h"
 #include "ui/label_sizes.h"
 #include "ui/progress_save.h"
 
