@@ -15,6 +15,7 @@
 #include <optional>
 #include <utility>
 
+#include "content/label_sizes.h"
 #include "content/quiz_layout.h"
 #include "judge/progress.h"
 #include "judge/verdict.h"
@@ -24,7 +25,6 @@
 #include "platform/win32_guards.h"
 #include "ui/box_judge.h"
 #include "ui/label_picture.h"
-#include "ui/label_sizes.h"
 #include "ui/media.h"
 #include "ui/pane_scroll.h"
 #include "ui/pane_state.h"

@@ -378,7 +378,7 @@ std::string fieldOfControl(const Workbench& w, int id) {
   return std::string();
 }
 
-// A label made as the player makes its own (ui/label_sizes.h: its size, font and layout),
+// A label made as the player makes its own (content/label_sizes.h: its size, font and layout),
 // so that the system draws and cuts the text as on the pupil's screen.
 void updatePreview(Workbench& w) {
   if (HWND old = item(w, kPreviewSample)) DestroyWindow(old);
