@@ -30,6 +30,26 @@ if(LUMIO_WIN32)
   add_compile_options(-ffunction-sections -fdata-sections)
 endif()
 
+# lumio_host_headers(dir HEADERS header...) — header-only Debian libraries for both trees.
+# Each header (such as CLI/CLI.hpp) is found with find_path in the host's include folders,
+# wherever the release puts them, and its first folder (CLI) is linked into `dir`, which the
+# caller adds as a SYSTEM include folder. The packages' own CMake files are not used: their
+# targets hand out the whole host /usr/include, which the cross compiler must never get (its
+# C library is not the host's), and Debian ships no such file for stb and libfccp.
+function(lumio_host_headers dir)
+  cmake_parse_arguments(ARG "" "" "HEADERS" ${ARGN})
+  file(MAKE_DIRECTORY ${dir})
+  foreach(_header IN LISTS ARG_HEADERS)
+    string(MAKE_C_IDENTIFIER "LUMIO_HEADER_${_header}" _var)
+    find_path(${_var} ${_header} NO_CMAKE_FIND_ROOT_PATH)
+    if(NOT ${_var})
+      message(FATAL_ERROR "${_header} is missing: run scripts/setup")
+    endif()
+    string(REGEX REPLACE "/.*" "" _folder ${_header})
+    file(CREATE_LINK ${${_var}}/${_folder} ${dir}/${_folder} SYMBOLIC)
+  endforeach()
+endfunction()
+
 # lumio_core_library(name SOURCES ... [DEPS ...])
 function(lumio_core_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})

@@ -7,9 +7,9 @@
 
 #include "content/loader_internal.h"
 #include "content/lzw.h"
-#include "content/message.h"
 #include "content/quiz_layout.h"
 #include "content/quiz_reader.h"
+#include "platform/message.h"
 
 namespace lumio {
 

@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "content/win32_guards.h"
+#include "platform/win32_guards.h"
 
 namespace lumio {
 

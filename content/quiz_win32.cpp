@@ -18,11 +18,6 @@ void deleteHandle(void*& handle) {
 
 }  // namespace
 
-void* createFontFrom(const FontShape& shape) {
-  return CreateFontA(shape.height, 0, 0, 0, shape.weight, shape.italic, shape.underline, FALSE, 0, 0, 0, 0, 0,
-                     shape.face);
-}
-
 void initQuiz(Quiz& quiz) {
   quiz.firstQuestion = nullptr;
   quiz.lastQuestion = nullptr;

@@ -8,7 +8,7 @@
 #include <shlobj.h>
 
 #include "content/own_files.h"
-#include "content/win32_guards.h"
+#include "platform/win32_guards.h"
 
 namespace lumio {
 

@@ -13,12 +13,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "content/message.h"
-#include "content/win32_guards.h"
 #include "pictures/fast_png.h"
 #include "pictures/fit.h"
 #include "pictures/png_resource.h"
-#include "pictures/startup_trace.h"
+#include "platform/message.h"
+#include "platform/startup_trace.h"
+#include "platform/win32_guards.h"
 
 namespace lumio {
 

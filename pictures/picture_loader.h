@@ -6,7 +6,7 @@
 
 #include <cstddef>
 
-#include "content/win32_guards.h"
+#include "platform/win32_guards.h"
 
 namespace lumio {
 

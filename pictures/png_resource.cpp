@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "content/quiz_layout.h"
-#include "content/win32_guards.h"
 #include "pictures/fast_png.h"
+#include "platform/win32_guards.h"
 
 namespace lumio {
 

@@ -8,10 +8,10 @@
 #include <cstdio>
 #include <new>
 
+#include "content/label_sizes.h"
 #include "content/quiz_layout.h"
-#include "content/win32_guards.h"
-#include "ui/dialog_template.h"
-#include "ui/label_sizes.h"
+#include "platform/dialog_template.h"
+#include "platform/win32_guards.h"
 #include "ui/progress_save.h"
 
 #ifndef LUMIO_MAKER_URL

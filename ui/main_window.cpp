@@ -1,9 +1,9 @@
 #include "ui/main_window.h"
 
+#include "content/label_sizes.h"
 #include "content/quiz_layout.h"
-#include "content/win32_guards.h"
 #include "lumio_version.h"
-#include "ui/label_sizes.h"
+#include "platform/win32_guards.h"
 #include "ui/pane_scroll.h"
 #include "ui/progress_save.h"
 

@@ -26,10 +26,10 @@
 #include <string>
 #include <vector>
 
-#include "content/message.h"
 #include "content/own_files.h"
 #include "content/quiz_layout.h"
-#include "content/win32_guards.h"
+#include "platform/message.h"
+#include "platform/win32_guards.h"
 
 namespace lumio {
 

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include "content/quiz.h"
+#include "ui/scroll_arithmetic.h"  // the tab target, for the answer boxes
 
 namespace lumio {
 
@@ -29,11 +30,5 @@ void resizePane(HWND pane);
 void subclassAnswerBox(HWND box);
 LRESULT CALLBACK answerBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam);
 void copyAnswerToOpenBoxes(HWND source);
-
-// The vertical position that brings a box into the visible part of the pane, in the pane's
-// content coordinates: the box's content top and bottom, the current position, the visible
-// height and the content height. Already visible (with the margin): the position itself.
-constexpr int kTabMargin = 25;
-int tabTargetFor(int boxTop, int boxBottom, int position, int visibleHeight, int contentHeight);
 
 }  // namespace lumio

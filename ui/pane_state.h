@@ -6,7 +6,7 @@
 #include <windows.h>
 
 #include "content/quiz.h"
-#include "content/win32_guards.h"
+#include "platform/win32_guards.h"
 
 namespace lumio {
 

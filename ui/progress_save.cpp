@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "content/message.h"
 #include "content/quiz_layout.h"
 #include "judge/progress.h"
+#include "platform/message.h"
 #include "ui/box_judge.h"
 
 namespace lumio {

@@ -15,16 +15,16 @@
 #include <optional>
 #include <utility>
 
+#include "content/label_sizes.h"
 #include "content/quiz_layout.h"
-#include "content/win32_guards.h"
 #include "judge/progress.h"
 #include "judge/verdict.h"
 #include "pictures/fit.h"
 #include "pictures/picture_loader.h"
+#include "platform/dialog_template.h"
+#include "platform/win32_guards.h"
 #include "ui/box_judge.h"
-#include "ui/dialog_template.h"
 #include "ui/label_picture.h"
-#include "ui/label_sizes.h"
 #include "ui/media.h"
 #include "ui/pane_scroll.h"
 #include "ui/pane_state.h"

@@ -1,9 +1,9 @@
 #include "ui/startup.h"
 
 #include "content/loader.h"
-#include "content/message.h"
 #include "content/quiz_record.h"
-#include "pictures/startup_trace.h"
+#include "platform/message.h"
+#include "platform/startup_trace.h"
 #include "ui/header_bar.h"
 #include "ui/main_window.h"
 #include "ui/media.h"

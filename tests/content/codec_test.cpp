@@ -10,7 +10,7 @@
 
 #include "content/lzw.h"
 #include "content/lzw_internal.h"
-#include "content/message.h"
+#include "platform/message.h"
 #include "tests/content/failing_allocator.h"
 #include "tests/content/lzw_stream.h"
 #include "tests/support/message_recorder.h"

@@ -5,8 +5,8 @@
 #include <iterator>
 
 #include "content/loader.h"
-#include "content/message.h"
 #include "content/quiz_layout.h"
+#include "platform/message.h"
 #include "ui/media.h"
 #include "ui/question_pane.h"
 

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "content/message.h"
 #include "pictures/picture_loader.h"
 #include "pictures/png_resource.h"
+#include "platform/message.h"
 #include "tests/pictures/png_fixture.h"
 #include "tests/support/fixture_module.h"
 #include "tests/support/gdi_ledger.h"

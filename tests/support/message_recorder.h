@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "content/message.h"
+#include "platform/message.h"
 
 namespace lumio::testing {
 

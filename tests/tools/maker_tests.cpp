@@ -17,14 +17,15 @@
 #include <string>
 #include <vector>
 
+#include "content/fonts.h"
 #include "content/loader.h"
-#include "content/message.h"
 #include "content/quiz.h"
 #include "content/quiz_record.h"
-#include "content/fonts.h"
-#include "content/win32_guards.h"
 #include "pictures/dib_info.h"
+#include "platform/message.h"
+#include "platform/win32_guards.h"
 #include "tests/support/message_recorder.h"
+#include "tests/tools/maker_test_folder.h"
 #include "tools/maker/catalogue.h"
 #include "tools/maker/file_io.h"
 #include "tools/maker/jpeg_writer.h"
@@ -39,7 +40,6 @@
 #include "tools/maker/text_encoding.h"
 #include "tools/maker/text_fit.h"
 #include "tools/resource_update.h"
-#include "tests/tools/maker_test_folder.h"
 
 namespace fs = std::filesystem;
 using namespace lumio;

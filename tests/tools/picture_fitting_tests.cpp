@@ -17,22 +17,22 @@
 #include <string>
 #include <vector>
 
-#include "content/message.h"
 #include "pictures/dib_info.h"
 #include "pictures/fast_png.h"
 #include "pictures/fit.h"
 #include "pictures/picture_loader.h"
 #include "pictures/png_decoder.h"
-#include "tests/support/message_recorder.h"
 #include "pictures/png_resource.h"
+#include "platform/message.h"
+#include "tests/support/message_recorder.h"
+#include "tests/tools/maker_test_folder.h"
+#include "tools/maker/jpeg_writer.h"
 #include "tools/maker/maker.h"
 #include "tools/maker/picture_facts.h"
 #include "tools/maker/picture_fitting.h"
-#include "tools/maker/jpeg_writer.h"
 #include "tools/maker/png_writer.h"
 #include "tools/maker/quiz_module.h"
 #include "tools/maker/quiz_source.h"
-#include "tests/tools/maker_test_folder.h"
 
 namespace fs = std::filesystem;
 using namespace lumio;

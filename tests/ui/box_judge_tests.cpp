@@ -16,12 +16,12 @@
 #include <string>
 #include <vector>
 
-#include "content/message.h"
 #include "content/quiz.h"
 #include "content/quiz_layout.h"
 #include "content/quiz_record.h"
 #include "judge/progress.h"
 #include "judge/verdict.h"
+#include "platform/message.h"
 #include "tests/support/file_links.h"
 #include "tests/support/fixture_module.h"
 #include "tests/support/message_recorder.h"

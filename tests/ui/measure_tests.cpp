@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "content/quiz_layout.h"
-#include "content/win32_guards.h"
 #include "pictures/dib_info.h"
+#include "platform/win32_guards.h"
 #include "tests/ui/ui_fixture.h"
 #include "tools/maker/text_fit.h"
 

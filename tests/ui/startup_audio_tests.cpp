@@ -8,8 +8,8 @@
 
 #include <fstream>
 
-#include "content/message.h"
 #include "content/quiz_layout.h"
+#include "platform/message.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/startup.h"
 

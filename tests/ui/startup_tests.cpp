@@ -9,8 +9,8 @@
 #include <new>
 #include <string>
 
-#include "content/message.h"
 #include "judge/progress.h"
+#include "platform/message.h"
 #include "tests/support/gdi_ledger.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/main_window.h"

@@ -3,8 +3,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "content/message.h"
 #include "judge/progress.h"
+#include "platform/message.h"
 #include "ui/header_bar.h"
 #include "ui/main_window.h"
 #include "ui/question_pane.h"

@@ -4,7 +4,7 @@
 
 #include <cwctype>
 
-#include "content/win32_guards.h"
+#include "platform/win32_guards.h"
 #include "tools/maker/catalogue.h"
 #include "tools/maker/messages.h"
 #include "tools/maker/quiz_source.h"

@@ -4,13 +4,13 @@
 
 #include <cmath>
 
-#include "content/message.h"
-#include "content/win32_guards.h"
 #include "pictures/dib_info.h"
 #include "pictures/fast_png.h"
 #include "pictures/fit.h"
 #include "pictures/picture_loader.h"
 #include "pictures/png_resource.h"
+#include "platform/message.h"
+#include "platform/win32_guards.h"
 #include "tools/maker/jpeg_writer.h"
 #include "tools/maker/picture_facts.h"
 #include "tools/maker/png_writer.h"

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "content/label_sizes.h"
 #include "content/quiz.h"
 #include "content/quiz_layout.h"
 #include "judge/verdict.h"
@@ -13,7 +14,6 @@
 #include "tools/maker/messages.h"
 #include "tools/maker/picture_facts.h"
 #include "tools/maker/text_encoding.h"
-#include "ui/label_sizes.h"
 
 namespace lumio::maker {
 

@@ -6,9 +6,9 @@
 
 #include "content/lzw.h"
 #include "content/quiz.h"
-#include "content/quiz_record.h"
 #include "content/quiz_reader.h"
-#include "content/win32_guards.h"
+#include "content/quiz_record.h"
+#include "platform/win32_guards.h"
 #include "tools/maker/file_io.h"
 #include "tools/maker/quiz_resources.h"
 

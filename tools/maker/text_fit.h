@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "ui/label_sizes.h"
+#include "content/label_sizes.h"
 
 namespace lumio::maker {
 

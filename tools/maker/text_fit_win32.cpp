@@ -7,8 +7,8 @@
 
 #include <vector>
 
-#include "content/win32_guards.h"
 #include "pictures/dib_info.h"
+#include "platform/win32_guards.h"
 #include "tools/maker/text_fit.h"
 
 namespace lumio::maker {

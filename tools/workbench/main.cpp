@@ -8,7 +8,7 @@
 
 #include <cstdlib>
 
-#include "content/win32_guards.h"
+#include "platform/win32_guards.h"
 #include "tools/maker/catalogue.h"
 #include "tools/maker/file_io.h"
 #include "tools/workbench/window.h"

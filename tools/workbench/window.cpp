@@ -14,14 +14,14 @@
 
 #include "content/quiz.h"
 #include "content/quiz_layout.h"
-#include "content/win32_guards.h"
+#include "platform/win32_guards.h"
 #include "tools/maker/commands.h"
-#include "tools/maker/maker.h"
 #include "tools/maker/file_io.h"
+#include "tools/maker/maker.h"
 #include "tools/maker/media_type.h"
 #include "tools/maker/picture_fitting.h"
-#include "tools/maker/quiz_module.h"
 #include "tools/maker/quiz_check.h"
+#include "tools/maker/quiz_module.h"
 #include "tools/maker/text_encoding.h"
 #include "tools/maker/try_answer.h"
 #include "tools/workbench/controls.h"
@@ -378,7 +378,7 @@ std::string fieldOfControl(const Workbench& w, int id) {
   return std::string();
 }
 
-// A label made as the player makes its own (ui/label_sizes.h: its size, font and layout),
+// A label made as the player makes its own (content/label_sizes.h: its size, font and layout),
 // so that the system draws and cuts the text as on the pupil's screen.
 void updatePreview(Workbench& w) {
   if (HWND old = item(w, kPreviewSample)) DestroyWindow(old);

@@ -7,8 +7,8 @@
 namespace lumio {
 
 // CreateDialogParam from template `id` of `module`. When the module has no such dialog
-// resource the built-in template is used instead: child, thin border, "MS Sans Serif" 8,
-// scroll bars for the pane; so a damaged resource section still gives a usable window.
+// resource the built-in template of the same shape (resources/dialog_templates.h) is used
+// instead, so a damaged resource section still gives a usable window.
 HWND createDialogFromTemplate(HINSTANCE module, int id, HWND parent, DLGPROC proc, LPARAM param);
 
 }  // namespace lumio

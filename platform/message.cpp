@@ -1,4 +1,4 @@
-#include "content/message.h"
+#include "platform/message.h"
 
 namespace lumio {
 

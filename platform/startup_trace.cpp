@@ -1,4 +1,4 @@
-#include "pictures/startup_trace.h"
+#include "platform/startup_trace.h"
 
 #include <windows.h>
 

@@ -5,7 +5,7 @@
 // so that code built in both trees can include it: the flags are the platform's MB_ values.
 #pragma once
 
-#include "content/quiz.h"
+#include "platform/handles.h"
 
 namespace lumio {
 

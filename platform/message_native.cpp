@@ -1,7 +1,7 @@
 // Native builds have no message boxes: a message becomes one line on stderr.
 #include <cstdio>
 
-#include "content/message.h"
+#include "platform/message.h"
 
 namespace lumio {
 

@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "content/message.h"
+#include "platform/message.h"
 
 namespace lumio {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "pictures/startup_trace.h"
+#include "platform/startup_trace.h"
 
 namespace lumio {
 namespace {

@@ -2,8 +2,8 @@
 // variable LUMIO_STARTUP_TRACE naming a file, the player appends to it the time of each step
 // (milliseconds on the Unix epoch clock, which the benchmark's script reads too), the time
 // spent decoding and fitting pictures, and its peak working set. Unset, every mark and span
-// costs one test of a flag. Lives here, the lowest Win32 layer both the picture loader and
-// the start-up reach.
+// costs one test of a flag. On the platform floor, so that both the picture loader and the
+// start-up can mark it.
 #pragma once
 
 namespace lumio {

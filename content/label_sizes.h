@@ -2,7 +2,8 @@
 // (The box the question pictures are fitted into is kQuestionPictureBox, pictures/fit.h.)
 // The header bar and the question pane build their labels from these; the builder measures
 // the quiz's texts against them, so that its warnings and the screen cannot disagree.
-// No windows.h: the builder's computing code includes it too.
+// Pure arithmetic, on the lowest computing floor that both reach (beside the font shapes it
+// names): the builder's computing code includes it without reaching into the windows' floor.
 #pragma once
 
 #include "content/fonts.h"

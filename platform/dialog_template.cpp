@@ -1,6 +1,7 @@
-#include "ui/dialog_template.h"
+#include "platform/dialog_template.h"
 
-#include "content/quiz_layout.h"
+#include "resources/dialog_templates.h"
+#include "resources/resource_ids.h"
 
 namespace lumio {
 
@@ -19,13 +20,14 @@ struct alignas(4) BuiltInTemplate {
 };
 
 // The platform reads a template only while it creates the dialog: the caller's will do.
-const DLGTEMPLATE* builtInTemplate(bool scrollBars, BuiltInTemplate& t) {
+const DLGTEMPLATE* builtInTemplate(int id, BuiltInTemplate& t) {
   t = BuiltInTemplate{};
-  t.header.style = WS_CHILD | WS_BORDER | DS_SETFONT | (scrollBars ? WS_VSCROLL | WS_HSCROLL : 0);
-  t.header.cx = 86;
-  t.header.cy = 100;
-  t.pointSize = 8;
-  const char* face = "MS Sans Serif";
+  t.header.style = id == IDD_QUESTION_PANE ? LUMIO_PANE_TEMPLATE_STYLE : LUMIO_HEADER_TEMPLATE_STYLE;
+  t.header.cx = LUMIO_TEMPLATE_WIDTH;
+  t.header.cy = LUMIO_TEMPLATE_HEIGHT;
+  t.pointSize = LUMIO_TEMPLATE_POINT_SIZE;
+  static_assert(sizeof LUMIO_TEMPLATE_FACE <= sizeof t.face / sizeof t.face[0], "the face fits the template");
+  const char* face = LUMIO_TEMPLATE_FACE;
   for (int i = 0; face[i]; ++i) t.face[i] = static_cast<WCHAR>(face[i]);
   return &t.header;
 }
@@ -36,7 +38,7 @@ HWND createDialogFromTemplate(HINSTANCE module, int id, HWND parent, DLGPROC pro
   if (FindResourceA(module, MAKEINTRESOURCEA(id), reinterpret_cast<LPCSTR>(RT_DIALOG)))
     return CreateDialogParamA(module, MAKEINTRESOURCEA(id), parent, proc, param);
   BuiltInTemplate built;
-  return CreateDialogIndirectParamA(module, builtInTemplate(id == kPaneTemplate, built), parent, proc, param);
+  return CreateDialogIndirectParamA(module, builtInTemplate(id, built), parent, proc, param);
 }
 
 }  // namespace lumio

@@ -1,0 +1,4 @@
+// Fixture of the layer check: the platform floor reaching up into the content floor.
+#pragma once
+
+#include "content/quiz.h"
