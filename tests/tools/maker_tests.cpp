@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -40,6 +42,18 @@
 #include "tools/maker/text_fit.h"
 #include "tools/resource_update.h"
 #include "tests/tools/maker_test_folder.h"
+
+// While not zero, every allocation of at least this many bytes fails as it does when memory
+// runs out: a way to meet the builder's out-of-memory path on any machine.
+static std::atomic<size_t> gFailAllocationsFrom{0};
+
+void* operator new(size_t size) {
+  const size_t from = gFailAllocationsFrom;
+  void* p = from && size >= from ? nullptr : std::malloc(size ? size : 1);
+  if (!p) throw std::bad_alloc();
+  return p;
+}
+// The library's own operator delete frees with free(), as the one it replaces allocates.
 
 namespace fs = std::filesystem;
 using namespace lumio;
@@ -775,13 +789,19 @@ TEST(MakerFaults, APlayerIsCheckedBeforeAnythingIsWritten) {
   std::string problem;
   std::vector<uint8_t> bytes(player.begin(), player.end());
   ASSERT_TRUE(readPeLayout(bytes, &layout, &problem)) << problem;
-  // The headers' room cut to the end of the section table: no header can be added.
+  // The headers' room cut to the end of the section table, and to one byte short of a
+  // section header: no header can be added.
   uint32_t peAt = 0;
   std::memcpy(&peAt, player.data() + 0x3C, 4);
-  std::string tight = player;
-  const uint32_t headers = layout.sectionTableEnd;
-  std::memcpy(&tight[peAt + 24 + 60], &headers, 4);
-  dir.write("tight.exe", tight);
+  for (uint32_t spare : {0u, kSectionHeaderSize - 1}) {
+    std::string tight = player;
+    const uint32_t headers = layout.sectionTableEnd + spare;
+    std::memcpy(&tight[peAt + 24 + 60], &headers, 4);
+    PeLayout cut;
+    ASSERT_TRUE(readPeLayout(std::vector<uint8_t>(tight.begin(), tight.end()), &cut, &problem)) << problem;
+    ASSERT_EQ(sectionHeaderRoom(cut), spare);
+    dir.write("tight" + std::to_string(spare) + ".exe", tight);
+  }
   fs::copy_file(fs::path(hostPath(LUMIO_TEST_BIN)) / "lumio_fixture_template.dll", dir.file("other.exe"));
   const struct {
     const char* player;
@@ -789,8 +809,10 @@ TEST(MakerFaults, APlayerIsCheckedBeforeAnythingIsWritten) {
   } cases[] = {
       {"other.exe", "other.exe: error: is not a Lumio player (its version block does not name it): --player names a "
                     "player executable (lumio.exe)\n"},
-      {"tight.exe", "tight.exe: error: has no room in its headers for the quiz's resources; build on a player made "
-                    "by this project\n"},
+      {"tight0.exe", "tight0.exe: error: has no room in its headers for the quiz's resources; build on a player made "
+                     "by this project\n"},
+      {"tight39.exe", "tight39.exe: error: has no room in its headers for the quiz's resources; build on a player "
+                      "made by this project\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.player);
@@ -863,6 +885,20 @@ TEST(MakerFaults, SystemFailuresInPlainWords) {
   for (const auto& c : cases) EXPECT_EQ(systemMessage(c.code), c.words) << c.code;
   EXPECT_NE(say(MessageId::OutOfMemory).find("fit the pictures"), std::string::npos);
   EXPECT_EQ(systemMessage(ERROR_FILE_NOT_FOUND).find("error"), std::string::npos) << systemMessage(ERROR_FILE_NOT_FOUND);
+}
+
+// Memory running out during a build (a large picture to hold, here) is said in words, with
+// what to do, and leaves no quiz behind.
+TEST(MakerFaults, OutOfMemoryIsSaidInWords) {
+  TempDir dir;
+  dir.write("q.toml", pictureQuiz("", "picture = \"big.jpg\"\n"));
+  dir.write("big.jpg", std::string("\xFF\xD8\xFF") + std::string(4 << 20, '\0'));
+  gFailAllocationsFrom = 1 << 20;
+  RunResult r = run({"build", dir.file("q.toml"), "-o", dir.file("quiz.exe"), "--keep-originals"});
+  gFailAllocationsFrom = 0;
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "lumio-maker: error: " + say(MessageId::OutOfMemory) + "\n");
+  EXPECT_FALSE(fs::exists(dir.file("quiz.exe")));
 }
 
 // What editors on Windows write is no mistake: a UTF-8 signature, CR LF line ends.
