@@ -26,6 +26,7 @@
 #include "content/fonts.h"
 #include "content/win32_guards.h"
 #include "pictures/dib_info.h"
+#include "tests/support/file_links.h"
 #include "tests/support/message_recorder.h"
 #include "tools/maker/catalogue.h"
 #include "tools/maker/file_io.h"
@@ -885,6 +886,58 @@ TEST(MakerFaults, SystemFailuresInPlainWords) {
   for (const auto& c : cases) EXPECT_EQ(systemMessage(c.code), c.words) << c.code;
   EXPECT_NE(say(MessageId::OutOfMemory).find("fit the pictures"), std::string::npos);
   EXPECT_EQ(systemMessage(ERROR_FILE_NOT_FOUND).find("error"), std::string::npos) << systemMessage(ERROR_FILE_NOT_FOUND);
+}
+
+// The file a build or an unpack writes first, beside its output, is made new: the names it
+// would take, already there as a link to a file elsewhere or as another program's file, are
+// passed by, and what they are and lead to is left as it was.
+TEST(MakerFaults, TemporaryNamesAlreadyTakenAreNeverWrittenThrough) {
+  TempDir dir, elsewhere("victims");
+  dir.write("q.toml", textQuiz("codes = [\"C\"]\n", kOneQuestion));
+  ASSERT_EQ(run({"build", dir.file("q.toml"), "-o", dir.file("quiz.exe"), "--player", kPlayer}).status, 0);
+  fs::create_directory(dir.file("u"));
+  const std::string mine = "someone else's";
+  elsewhere.write("victim.txt", mine);
+  const std::string target = "../" + fs::path(elsewhere.file("")).parent_path().filename().string() + "/victim.txt";
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+    std::string output;  // the file the temporary stands beside
+    bool link;
+  } cases[] = {
+      {"a build, beside links", {"build", dir.file("q.toml"), "-o", dir.file("new.exe"), "--player", kPlayer}, dir.file("new.exe"), true},
+      {"a build, beside files", {"build", dir.file("q.toml"), "-o", dir.file("new.exe"), "--player", kPlayer}, dir.file("new.exe"), false},
+      {"an unpack, beside links", {"unpack", dir.file("quiz.exe"), "-o", dir.file("u")}, dir.file("u\\quiz.toml"), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // The names the next temporaries of this process would have.
+    const std::string next = temporaryBeside(c.output);
+    const size_t dash = next.find_last_of('-');
+    ASSERT_NE(dash, std::string::npos) << next;
+    const int n = std::stoi(next.substr(dash + 1));
+    std::vector<std::string> planted;
+    for (int k = n + 1; k <= n + 12; ++k) {
+      planted.push_back(next.substr(0, dash + 1) + std::to_string(k) + ".tmp");
+      if (c.link) {
+        ASSERT_TRUE(lumio::testing::makeSymbolicLink(planted.back(), c.output.find("\\u\\") == std::string::npos ? target : "../" + target));
+      } else {
+        std::ofstream(planted.back(), std::ios::binary) << mine;
+      }
+    }
+    RunResult r = run(c.args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(fs::is_regular_file(c.output));
+    EXPECT_EQ(readFile(elsewhere.file("victim.txt")), mine);
+    for (const std::string& name : planted) {
+      EXPECT_TRUE(lumio::testing::nameExists(name)) << name;
+      if (!c.link) {
+        EXPECT_EQ(readFile(name), mine) << name;
+      }
+      EXPECT_TRUE(lumio::testing::removeName(name)) << name;
+    }
+    fs::remove(c.output);
+  }
 }
 
 // Memory running out during a build (a large picture to hold, here) is said in words, with
