@@ -18,6 +18,9 @@ set(LUMIO_TEST_TIMEOUT 300)
 set(LUMIO_TEST_DATA_DIR ${PROJECT_SOURCE_DIR}/tests/data)
 # and the larger pictures the build makes from tests/data/make-pictures.sh (lumio_test_pictures).
 set(LUMIO_TEST_PICTURES_DIR ${CMAKE_BINARY_DIR}/tests/data/pictures)
+# Where a test program finds all of that.
+set(LUMIO_TEST_ENVIRONMENT
+    "LUMIO_SOURCE_DIR=${PROJECT_SOURCE_DIR};LUMIO_TEST_DATA_DIR=${LUMIO_TEST_DATA_DIR};LUMIO_TEST_PICTURES_DIR=${LUMIO_TEST_PICTURES_DIR}")
 # The large picture corpus feeds the benchmarks only, never a test.
 set(LUMIO_BENCH_CORPUS "${PROJECT_SOURCE_DIR}/../shared/bench-corpus" CACHE PATH
     "Folder of the benchmark picture corpus (photo/ and generated/ PNG files)")
@@ -112,7 +115,7 @@ function(lumio_test name)
   endif()
   add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
   set_tests_properties(${name} PROPERTIES TIMEOUT ${LUMIO_TEST_TIMEOUT}
-    ENVIRONMENT "LUMIO_SOURCE_DIR=${PROJECT_SOURCE_DIR};LUMIO_TEST_DATA_DIR=${LUMIO_TEST_DATA_DIR};LUMIO_TEST_PICTURES_DIR=${LUMIO_TEST_PICTURES_DIR}")
+    ENVIRONMENT "${LUMIO_TEST_ENVIRONMENT}")
   if(ARG_LABELS)
     set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
   endif()

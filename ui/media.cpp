@@ -303,6 +303,19 @@ bool handleMediaCommand(const Quiz& quiz, HWND pane, WPARAM command) {
   return false;
 }
 
+namespace {
+
+// Says that the clip cannot be played; gives extractClip's 0.
+int tellClipNotLoaded(int type) {
+  showMessage(nullptr,
+              type == kClipTypeAudio ? "Impossible de charger le fichier audio."
+                                     : "Impossible de charger le fichier vid\xE9" "o.",
+              "Information", kMessageOk);
+  return 0;
+}
+
+}  // namespace
+
 int extractClip(int id, int type) {
   if (type != kClipTypeAudio && type != kClipTypeVideo) return 0;
   HMODULE module = media.clipModule ? media.clipModule : GetModuleHandleA(nullptr);
@@ -310,13 +323,7 @@ int extractClip(int id, int type) {
   if (!found) return 0;
   const DWORD size = SizeofResource(module, found);
   HGLOBAL loaded = LoadResource(module, found);
-  if (!loaded) {
-    showMessage(nullptr,
-                type == kClipTypeAudio ? "Impossible de charger le fichier audio."
-                                       : "Impossible de charger le fichier vid\xE9" "o.",
-                "Information", kMessageOk);
-    return 0;
-  }
+  if (!loaded) return tellClipNotLoaded(type);
   const auto* bytes = static_cast<const BYTE*>(LockResource(loaded));
   if (!bytes) return 0;
 
@@ -329,7 +336,9 @@ int extractClip(int id, int type) {
   ClipFile clip = {n, type, {}};
   if (!writeClipAt(name, bytes, size, &clip.file)) {
     const std::string& folder = privateClipFolder();
-    if (folder.empty() || !writeClipAt(folder + "\\" + name, bytes, size, &clip.file)) return 0;
+    // Neither folder takes it (a CD, and a temporary folder that is full or locked): the
+    // pupil's press is answered, not met with silence.
+    if (folder.empty() || !writeClipAt(folder + "\\" + name, bytes, size, &clip.file)) return tellClipNotLoaded(type);
   }
   media.clipFiles.push_back(clip);
   return 1;  // resource memory needs no release: it lives as long as its module

@@ -214,6 +214,30 @@ TEST_F(MediaTest, AReadOnlyFolderPlaysItsClipsFromAFolderOfThisRun) {
   EXPECT_FALSE(fileExists(folderOf(written)));
 }
 
+// No folder takes the clip (the current one read-only, the temporary one too): the press
+// is answered with the player's message for a clip it cannot load, and nothing is left.
+TEST_F(MediaTest, AClipNoFolderCanTakeIsSaidNotPlayed) {
+  MediaQuizFixture fixture(Audio, 2, {{1, clipBytes("tone440.mp3")}});
+  ASSERT_EQ(fixture.quiz().kind, Audio);
+  char previous[MAX_PATH] = {}, temporary[MAX_PATH] = {};
+  GetCurrentDirectoryA(MAX_PATH, previous);
+  const DWORD hadTemporary = GetEnvironmentVariableA("TMP", temporary, MAX_PATH);
+  startMedia(fixture.quiz());
+  MediaWindows windows(fixture);
+  ASSERT_TRUE(SetCurrentDirectoryA("Z:\\proc"));
+  SetEnvironmentVariableA("TMP", "Z:\\proc");
+  ASSERT_EQ(temporaryFolder(), "Z:\\proc\\");
+  recordedMessages().clear();
+  windows.click(kPlayButtonBase + 1);
+  SetEnvironmentVariableA("TMP", hadTemporary ? temporary : nullptr);
+  SetCurrentDirectoryA(previous);
+  EXPECT_TRUE(writtenClipPath(1, 1).empty());
+  ASSERT_EQ(recordedMessages().size(), 1u);
+  EXPECT_EQ(recordedMessages()[0].text, "Impossible de charger le fichier audio.");
+  EXPECT_EQ(recordedMessages()[0].caption, "Information");
+  stopMedia(fixture.quiz(), windows.main());
+}
+
 TEST_F(MediaTest, StopBeforeAnyPlayChangesNothing) {
   MediaQuizFixture fixture(Audio, 2, {{1, clipBytes("tone440.mp3")}});
   ASSERT_EQ(fixture.quiz().kind, Audio);

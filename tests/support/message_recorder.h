@@ -1,5 +1,5 @@
 // Records the player's message boxes instead of showing them: every test program that meets a
-// message uses this one recorder (content/message.h's seam) and reads recordedMessages().
+// message uses this one recorder (platform/message.h's seam) and reads recordedMessages().
 #pragma once
 
 #include <string>

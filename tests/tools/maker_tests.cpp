@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -24,6 +26,7 @@
 #include "pictures/dib_info.h"
 #include "platform/message.h"
 #include "platform/win32_guards.h"
+#include "tests/support/file_links.h"
 #include "tests/support/message_recorder.h"
 #include "tests/tools/maker_test_folder.h"
 #include "tools/maker/catalogue.h"
@@ -40,6 +43,18 @@
 #include "tools/maker/text_encoding.h"
 #include "tools/maker/text_fit.h"
 #include "tools/resource_update.h"
+
+// While not zero, every allocation of at least this many bytes fails as it does when memory
+// runs out: a way to meet the builder's out-of-memory path on any machine.
+static std::atomic<size_t> gFailAllocationsFrom{0};
+
+void* operator new(size_t size) {
+  const size_t from = gFailAllocationsFrom;
+  void* p = from && size >= from ? nullptr : std::malloc(size ? size : 1);
+  if (!p) throw std::bad_alloc();
+  return p;
+}
+// The library's own operator delete frees with free(), as the one it replaces allocates.
 
 namespace fs = std::filesystem;
 using namespace lumio;
@@ -775,13 +790,19 @@ TEST(MakerFaults, APlayerIsCheckedBeforeAnythingIsWritten) {
   std::string problem;
   std::vector<uint8_t> bytes(player.begin(), player.end());
   ASSERT_TRUE(readPeLayout(bytes, &layout, &problem)) << problem;
-  // The headers' room cut to the end of the section table: no header can be added.
+  // The headers' room cut to the end of the section table, and to one byte short of a
+  // section header: no header can be added.
   uint32_t peAt = 0;
   std::memcpy(&peAt, player.data() + 0x3C, 4);
-  std::string tight = player;
-  const uint32_t headers = layout.sectionTableEnd;
-  std::memcpy(&tight[peAt + 24 + 60], &headers, 4);
-  dir.write("tight.exe", tight);
+  for (uint32_t spare : {0u, kSectionHeaderSize - 1}) {
+    std::string tight = player;
+    const uint32_t headers = layout.sectionTableEnd + spare;
+    std::memcpy(&tight[peAt + 24 + 60], &headers, 4);
+    PeLayout cut;
+    ASSERT_TRUE(readPeLayout(std::vector<uint8_t>(tight.begin(), tight.end()), &cut, &problem)) << problem;
+    ASSERT_EQ(sectionHeaderRoom(cut), spare);
+    dir.write("tight" + std::to_string(spare) + ".exe", tight);
+  }
   fs::copy_file(fs::path(hostPath(LUMIO_TEST_BIN)) / "lumio_fixture_template.dll", dir.file("other.exe"));
   const struct {
     const char* player;
@@ -789,8 +810,10 @@ TEST(MakerFaults, APlayerIsCheckedBeforeAnythingIsWritten) {
   } cases[] = {
       {"other.exe", "other.exe: error: is not a Lumio player (its version block does not name it): --player names a "
                     "player executable (lumio.exe)\n"},
-      {"tight.exe", "tight.exe: error: has no room in its headers for the quiz's resources; build on a player made "
-                    "by this project\n"},
+      {"tight0.exe", "tight0.exe: error: has no room in its headers for the quiz's resources; build on a player made "
+                     "by this project\n"},
+      {"tight39.exe", "tight39.exe: error: has no room in its headers for the quiz's resources; build on a player "
+                      "made by this project\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.player);
@@ -863,6 +886,72 @@ TEST(MakerFaults, SystemFailuresInPlainWords) {
   for (const auto& c : cases) EXPECT_EQ(systemMessage(c.code), c.words) << c.code;
   EXPECT_NE(say(MessageId::OutOfMemory).find("fit the pictures"), std::string::npos);
   EXPECT_EQ(systemMessage(ERROR_FILE_NOT_FOUND).find("error"), std::string::npos) << systemMessage(ERROR_FILE_NOT_FOUND);
+}
+
+// The file a build or an unpack writes first, beside its output, is made new: the names it
+// would take, already there as a link to a file elsewhere or as another program's file, are
+// passed by, and what they are and lead to is left as it was.
+TEST(MakerFaults, TemporaryNamesAlreadyTakenAreNeverWrittenThrough) {
+  TempDir dir, elsewhere("victims");
+  dir.write("q.toml", textQuiz("codes = [\"C\"]\n", kOneQuestion));
+  ASSERT_EQ(run({"build", dir.file("q.toml"), "-o", dir.file("quiz.exe"), "--player", kPlayer}).status, 0);
+  fs::create_directory(dir.file("u"));
+  const std::string mine = "someone else's";
+  elsewhere.write("victim.txt", mine);
+  const std::string target = "../" + fs::path(elsewhere.file("")).parent_path().filename().string() + "/victim.txt";
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+    std::string output;  // the file the temporary stands beside
+    bool link;
+  } cases[] = {
+      {"a build, beside links", {"build", dir.file("q.toml"), "-o", dir.file("new.exe"), "--player", kPlayer}, dir.file("new.exe"), true},
+      {"a build, beside files", {"build", dir.file("q.toml"), "-o", dir.file("new.exe"), "--player", kPlayer}, dir.file("new.exe"), false},
+      {"an unpack, beside links", {"unpack", dir.file("quiz.exe"), "-o", dir.file("u")}, dir.file("u\\quiz.toml"), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // The names the next temporaries of this process would have.
+    const std::string next = temporaryBeside(c.output);
+    const size_t dash = next.find_last_of('-');
+    ASSERT_NE(dash, std::string::npos) << next;
+    const int n = std::stoi(next.substr(dash + 1));
+    std::vector<std::string> planted;
+    for (int k = n + 1; k <= n + 12; ++k) {
+      planted.push_back(next.substr(0, dash + 1) + std::to_string(k) + ".tmp");
+      if (c.link) {
+        ASSERT_TRUE(lumio::testing::makeSymbolicLink(planted.back(), c.output.find("\\u\\") == std::string::npos ? target : "../" + target));
+      } else {
+        std::ofstream(planted.back(), std::ios::binary) << mine;
+      }
+    }
+    RunResult r = run(c.args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(fs::is_regular_file(c.output));
+    EXPECT_EQ(readFile(elsewhere.file("victim.txt")), mine);
+    for (const std::string& name : planted) {
+      EXPECT_TRUE(lumio::testing::nameExists(name)) << name;
+      if (!c.link) {
+        EXPECT_EQ(readFile(name), mine) << name;
+      }
+      EXPECT_TRUE(lumio::testing::removeName(name)) << name;
+    }
+    fs::remove(c.output);
+  }
+}
+
+// Memory running out during a build (a large picture to hold, here) is said in words, with
+// what to do, and leaves no quiz behind.
+TEST(MakerFaults, OutOfMemoryIsSaidInWords) {
+  TempDir dir;
+  dir.write("q.toml", pictureQuiz("", "picture = \"big.jpg\"\n"));
+  dir.write("big.jpg", std::string("\xFF\xD8\xFF") + std::string(4 << 20, '\0'));
+  gFailAllocationsFrom = 1 << 20;
+  RunResult r = run({"build", dir.file("q.toml"), "-o", dir.file("quiz.exe"), "--keep-originals"});
+  gFailAllocationsFrom = 0;
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "lumio-maker: error: " + say(MessageId::OutOfMemory) + "\n");
+  EXPECT_FALSE(fs::exists(dir.file("quiz.exe")));
 }
 
 // What editors on Windows write is no mistake: a UTF-8 signature, CR LF line ends.

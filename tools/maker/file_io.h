@@ -26,6 +26,10 @@ bool writeFileReplacing(const std::string& path, const std::vector<uint8_t>& byt
 
 // A fresh temporary name in the folder of `path` ("dir/~name.PID-N.tmp").
 std::string temporaryBeside(const std::string& path);
+// Writes `bytes` into a file made new under a fresh temporary name beside `path`, passing by
+// every name already there; *temp names it. On failure no file is left and *error says why.
+bool writeTemporaryBeside(const std::string& path, const std::vector<uint8_t>& bytes, std::string* temp,
+                          std::string* error);
 // Whether another program holds the file open so that it cannot be replaced (an open
 // quiz, a file an editor locks).
 bool fileHeldOpen(const std::string& path);

@@ -182,11 +182,17 @@ bool replaceFile(const std::string& from, const std::string& to, std::string* er
   return false;
 }
 
-bool writeWholeFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error) {
+namespace {
+
+// Writes `bytes` into `path`, opened as `disposition` says; on failure a file it opened is
+// deleted again. *openError holds why the file could not be opened, 0 once it was.
+bool writeOpened(const std::string& path, DWORD disposition, const std::vector<uint8_t>& bytes, std::string* error,
+                 DWORD* openError) {
   FileHandle f(
-      CreateFileW(widen(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+      CreateFileW(widen(path).c_str(), GENERIC_WRITE, 0, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr));
+  *openError = f.valid() ? 0 : GetLastError();
   if (!f.valid()) {
-    if (error) *error = lastErrorText();
+    if (error) *error = systemMessage(*openError);
     return false;
   }
   DWORD written = 0;
@@ -204,9 +210,30 @@ bool writeWholeFile(const std::string& path, const std::vector<uint8_t>& bytes, 
   return ok;
 }
 
+}  // namespace
+
+bool writeWholeFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error) {
+  DWORD openError = 0;
+  return writeOpened(path, CREATE_ALWAYS, bytes, error, &openError);
+}
+
+bool writeTemporaryBeside(const std::string& path, const std::vector<uint8_t>& bytes, std::string* temp,
+                          std::string* error) {
+  // A name that is taken may be anything (a leftover, another program's file, a link to a
+  // file elsewhere): it is passed by, never opened.
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    *temp = temporaryBeside(path);
+    DWORD openError = 0;
+    if (writeOpened(*temp, CREATE_NEW, bytes, error, &openError)) return true;
+    if (openError != ERROR_FILE_EXISTS && openError != ERROR_ALREADY_EXISTS) return false;
+  }
+  if (error) *error = systemMessage(ERROR_FILE_EXISTS);
+  return false;
+}
+
 bool writeFileReplacing(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error) {
-  std::string temp = temporaryBeside(path);
-  if (!writeWholeFile(temp, bytes, error)) {
+  std::string temp;
+  if (!writeTemporaryBeside(path, bytes, &temp, error)) {
     if (error) *error = say(MessageId::FileCannotWrite, path, *error);
     return false;
   }

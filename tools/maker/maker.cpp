@@ -301,8 +301,8 @@ int buildQuiz(const std::string& source, const std::string& output, const std::s
 
   // Everything goes into a temporary file beside the target, which replaces the target
   // only once it is complete: a failure leaves the old file (or none) and no fragment.
-  std::string temp = temporaryBeside(output);
-  if (!writeWholeFile(temp, player, &reason)) {
+  std::string temp;
+  if (!writeTemporaryBeside(output, player, &temp, &reason)) {
     std::string folder = folderOf(output);
     fileError(err, output, say(MessageId::CannotWriteInFolder, folder.empty() ? std::string(".") : folder, reason));
     return 1;
