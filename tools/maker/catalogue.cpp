@@ -847,10 +847,16 @@ const std::vector<CatalogueEntry> kEntries = {
     {M::OptImportForce, "replace an existing file of that name", "remplacer un fichier existant de ce nom"},
     {M::OptTitle, "the quiz's title; without it, the list's file name",
      "le titre du quiz ; sans cette option, le nom du fichier de la liste"},
-    {M::ImpUtf16,
-     "the file is saved as UTF-16 (\"Unicode text\"); save the list from the spreadsheet as \"CSV UTF-8\" or \"CSV\"",
-     "le fichier est enregistré en UTF-16 (\"texte Unicode\") ; enregistrez la liste depuis le tableur en "
-     "\"CSV UTF-8\" ou \"CSV\""},
+    {M::ImpUtf16HalfCharacter,
+     "this row holds half a character (a UTF-16 surrogate without its partner): the file is damaged; save the "
+     "list again from the spreadsheet",
+     "cette ligne contient un demi-caractère (une moitié UTF-16 sans l'autre) : le fichier est abîmé ; "
+     "enregistrez à nouveau la liste depuis le tableur"},
+    {M::ImpUtf16Cut,
+     "the file is saved as UTF-16 (\"Unicode text\") but ends in the middle of a character, in this row: it was "
+     "cut short; save the list again from the spreadsheet",
+     "le fichier est enregistré en UTF-16 (\"texte Unicode\") mais s'arrête au milieu d'un caractère, dans cette "
+     "ligne : il a été tronqué ; enregistrez à nouveau la liste depuis le tableur"},
     {M::ImpEmpty,
      "the list holds no question: its first row names the columns (question, réponse, réponse 2, révélation, "
      "image / son), and each row below is a question",
