@@ -412,10 +412,17 @@ const std::vector<CatalogueEntry> kEntries = {
      "{1} fait {2} pixels et {3} dans le quiz, mais le lecteur l'affiche en {4} : à cette taille elle "
      "prendrait environ {5}, et le quiz serait plus petit d'environ {6}"},
     {M::ChkTransparent,
-     "{1} has transparent parts: the player ignores transparency and shows them in the colour stored beneath, "
-     "usually black; flatten the picture onto a background",
-     "{1} a des parties transparentes : le lecteur ignore la transparence et les montre dans la couleur "
-     "cachée dessous, souvent noire ; aplatissez l'image sur un fond"},
+     "{1} has transparent parts, and kept as given the player does not show them transparent but in the colour "
+     "stored beneath, usually black; build without --keep-originals to have them laid on the quiz's background "
+     "colour, or flatten the picture onto a background",
+     "{1} a des parties transparentes, et gardée telle quelle le lecteur ne les montre pas transparentes mais "
+     "dans la couleur cachée dessous, souvent noire ; construisez sans --keep-originals pour les poser sur la "
+     "couleur de fond du quiz, ou aplatissez l'image sur un fond"},
+    {M::ChkTransparentFlattened,
+     "{1} has transparent parts: the builder lays them on the quiz's background colour ({2}), which the pupil "
+     "sees around the picture",
+     "{1} a des parties transparentes : le constructeur les pose sur la couleur de fond du quiz ({2}), que "
+     "l'élève voit autour de l'image"},
     {M::ChkAnswerEmpty, "is empty: every answer typed into this box is judged FAUX",
      "est vide : toute réponse tapée dans cette case est jugée FAUX"},
     {M::ChkAnswerSpace,

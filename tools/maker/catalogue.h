@@ -65,7 +65,7 @@ enum class MessageId {
   FileIsFolder, FileTooLarge, FileUnreadable, FileNoReason, FileCannotWrite,
   // The check's warnings and notes, and its summary.
   ChkAmpersand, ChkNothingFits, ChkOnlyFits, ChkCutBothEnds, ChkDescriptionWhen,
-  ChkPictureLarge, ChkTransparent, ChkAnswerEmpty, ChkAnswerSpace, ChkAccentedCapital,
+  ChkPictureLarge, ChkTransparent, ChkTransparentFlattened, ChkAnswerEmpty, ChkAnswerSpace, ChkAccentedCapital,
   ChkSameAnswer, ChkHintPair, ChkPromptEmpty, ChkRevealMissing, ChkSolvedMissing,
   ChkSolvedNeverShown, ChkSwapsNoPictures, ChkCodesMissing, ChkLowerAccent, ChkShortAnswer,
   ChkBytes, ChkKilobytes, ChkMegabytes,

@@ -244,10 +244,16 @@ int buildQuiz(const std::string& source, const std::string& output, const std::s
   // platform's resource update takes copies of them all: they are refused beyond a sum that
   // leaves the builder room, before an allocation can fail.
   // Either way a picture is taken only if the player's route decodes it.
+  // A transparent PNG is laid on the pane's colour as it is fitted (the [quiz] table, read
+  // before any question, has given that colour). One kept as given stays transparent: the
+  // teacher asked for the file byte for byte, so it is not touched, and the check's warning
+  // says to build without --keep-originals to have it laid on the pane's colour.
   uint64_t kept = 0;
   PictureStep step = [&](MediaFile& picture) -> std::string {
     if (!s.keepOriginals)
-      return fitPictureQuietly(&picture) == FitOutcome::Undecodable ? undecodablePicture(picture) : std::string();
+      return fitPictureQuietly(&picture, paneBackdrop(quiz->content)) == FitOutcome::Undecodable
+                 ? undecodablePicture(picture)
+                 : std::string();
     if (kept > kMaxKeptPictureBytes) {  // already refused: held no longer
       std::vector<uint8_t>().swap(picture.bytes);
       return std::string();
@@ -268,7 +274,7 @@ int buildQuiz(const std::string& source, const std::string& output, const std::s
   // transparent picture no longer looks transparent once fitted), printed once built.
   std::unique_ptr<TextMeasure> measure = makeScreenMeasure();
   const std::vector<Diagnostic> warnings = quizWarnings(*quiz, measure.get(), !s.keepOriginals);
-  const std::vector<Diagnostic> notes = quizNotes(*quiz);
+  const std::vector<Diagnostic> notes = quizNotes(*quiz, !s.keepOriginals);
   std::vector<ResourceEntry> entries;
   std::string reason;
   if (!takeQuizResources(quiz, &entries, &reason)) {
@@ -512,7 +518,7 @@ int checkCommand(const std::string& path, const Settings& s, std::ostream& out, 
   }
   std::unique_ptr<TextMeasure> measure = makeScreenMeasure();
   const std::vector<Diagnostic> warnings = quizWarnings(quiz, measure.get(), !s.keepOriginals);
-  const std::vector<Diagnostic> notes = quizNotes(quiz);
+  const std::vector<Diagnostic> notes = quizNotes(quiz, !s.keepOriginals);
   printDiagnostics(out, warnings, Severity::Warning);
   printDiagnostics(out, notes, Severity::Note);
   if (!s.quiet) {

@@ -135,7 +135,7 @@ CheckResult checkDocument(const Document& doc, const maker::TextMeasure* measure
   // The warnings of a build: its pictures are fitted to the box they are shown in.
   result.warnings = read.warnings;
   for (Diagnostic& d : maker::quizWarnings(read, measure, true)) result.warnings.push_back(std::move(d));
-  for (Diagnostic& d : maker::quizNotes(read)) {
+  for (Diagnostic& d : maker::quizNotes(read, true)) {
     d.note = true;
     result.warnings.push_back(std::move(d));
   }
