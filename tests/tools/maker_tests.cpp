@@ -1322,10 +1322,13 @@ std::vector<SeenCase> seenCases() {
                                              "solved-picture = \"keyed.png\"\n[[question]]\nanswer = \"Rome\"\n"
                                              "picture = \"opaque.png\"\n",
        {{"alpha.png", tinyPng(6, false)}, {"keyed.png", tinyPng(2, true)}, {"opaque.png", tinyPng(2, false)}},
-       {"q.toml:8: warning: question 1 picture: 'alpha.png' has transparent parts: the player ignores transparency "
-        "and shows them in the colour stored beneath, usually black; flatten the picture onto a background",
-        "q.toml:9: warning: question 1 solved-picture: 'keyed.png' has transparent parts: the player ignores "
-        "transparency and shows them in the colour stored beneath, usually black; flatten the picture onto a background"},
+       {"q.toml:8: warning: question 1 picture: 'alpha.png' has transparent parts, and kept as given the player does "
+        "not show them transparent but in the colour stored beneath, usually black; build without --keep-originals "
+        "to have them laid on the quiz's background colour, or flatten the picture onto a background",
+        "q.toml:9: warning: question 1 solved-picture: 'keyed.png' has transparent parts, and kept as given the "
+        "player does not show them transparent but in the colour stored beneath, usually black; build without "
+        "--keep-originals to have them laid on the quiz's background colour, or flatten the picture onto a "
+        "background"},
        {"question 2 picture"}, {}},
   };
 }
