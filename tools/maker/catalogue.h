@@ -83,6 +83,7 @@ enum class MessageId {
   WrittenExtraResources, CannotUpdatePlayerCopy,
   // The workbench's own texts: its buttons, fields, columns, questions and status lines.
   WbAppTitle, WbNewQuiz, WbFromFolder, WbChooseFolder, WbStatusFromFolder, WbLeftOut,
+  WbImport, WbFilterList, WbStatusImported, WbCannotImport, WbAtRow,
   WbNoMediaInFolder, WbNew, WbOpen, WbSave, WbSaveAs, WbCheck, WbPreview, WbBuild, WbOpenFolder,
   WbTitle, WbAuthor, WbDescription, WbKind, WbAnswers, WbReveal, WbColour, WbCodes, WbKindText,
   WbKindPicture, WbKindAudio, WbKindVideo, WbRevealNone, WbRevealSwap, WbRevealShowText,
