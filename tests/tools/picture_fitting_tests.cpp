@@ -535,6 +535,16 @@ TEST(PictureFitting, EachPictureIsStoredInTheFormThatSuitsIt) {
     EXPECT_LE(out.bytes.size() * 4, pngOf(a.bytes, a.width, a.height, uint32_t(dibRowBytes(a.width, 24))).size())
         << "a photograph as JPEG is a quarter of its PNG or less";
   }
+  // Laid on a backdrop, a transparent photograph has no transparency left: a JPEG like any.
+  MediaFile transparent;
+  transparent.name = "transparent-photo.png";
+  transparent.bytes = withTransparentColour(pngOf(photo, 640, 480, stride));
+  transparent.type = MediaType::Png;
+  MediaFile flattened;
+  ASSERT_EQ(fitPicture(transparent, &flattened, Backdrop{255, 255, 255}), FitOutcome::Fitted);
+  EXPECT_EQ(flattened.type, MediaType::Jpeg);
+  ASSERT_TRUE(flattened.given.has_value());
+  EXPECT_TRUE(flattened.given->transparency) << "the facts stay those of the file given";
   // The rule's edges: at most half the PNG, at least both fidelities, no transparency.
   const JpegFidelity enough{kJpegMinBrightnessDb, kJpegMinColourDb}, perfect{99, 99};
   EXPECT_EQ(chooseStoredForm(false, 1000, 500, enough), StoredForm::Jpeg);
