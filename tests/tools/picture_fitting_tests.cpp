@@ -370,7 +370,7 @@ const uint8_t kHalfColour[3] = {200, 100, 50}, kOpaqueColour[3] = {10, 200, 30};
 constexpr uint8_t kHalfAlpha = 128;
 
 std::vector<uint8_t> framedPicture(uint32_t width, uint32_t height, bool palette) {
-  lumio::testing::PngSpec s;
+  lumio::testing::PngPicture s;
   s.width = width;
   s.height = height;
   s.colourType = palette ? 3 : 6;

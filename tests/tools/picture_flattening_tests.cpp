@@ -13,7 +13,7 @@
 
 using namespace lumio;
 using namespace lumio::maker;
-using lumio::testing::PngSpec;
+using lumio::testing::PngPicture;
 using lumio::testing::pngFile;
 
 namespace {
@@ -31,7 +31,7 @@ struct Expected {
 };
 
 // What each pixel of the file means: its colour and alpha, by the rules of the file format.
-std::vector<Expected> meaning(const PngSpec& s) {
+std::vector<Expected> meaning(const PngPicture& s) {
   std::vector<Expected> out;
   const uint32_t channels = channelsOf(s.colourType);
   const uint32_t max = (1u << s.bitDepth) - 1;
@@ -77,8 +77,8 @@ std::vector<uint32_t> samplesFor(uint32_t pixels, uint32_t channels, uint32_t ma
   return v;
 }
 
-PngSpec spec(uint32_t w, uint32_t h, uint8_t type, uint8_t depth, bool interlaced = false) {
-  PngSpec s;
+PngPicture pictureOf(uint32_t w, uint32_t h, uint8_t type, uint8_t depth, bool interlaced = false) {
+  PngPicture s;
   s.width = w;
   s.height = h;
   s.colourType = type;
@@ -97,22 +97,22 @@ std::string bytes16(std::initializer_list<uint32_t> values) {
 TEST(PictureFlattening, EveryKindOfTransparencyIsLaidOnTheBackdrop) {
   struct Case {
     const char* name;
-    PngSpec png;
+    PngPicture png;
   };
   std::vector<Case> cases = {
-      {"RGBA, 8 bits", spec(6, 2, 6, 8)},
-      {"RGBA, 16 bits", spec(6, 2, 6, 16)},
-      {"grey and alpha, 8 bits", spec(6, 2, 4, 8)},
-      {"grey and alpha, 16 bits", spec(6, 2, 4, 16)},
-      {"RGBA, 8 bits, interlaced", spec(11, 9, 6, 8, true)},
-      {"grey and alpha, 16 bits, interlaced", spec(9, 10, 4, 16, true)},
+      {"RGBA, 8 bits", pictureOf(6, 2, 6, 8)},
+      {"RGBA, 16 bits", pictureOf(6, 2, 6, 16)},
+      {"grey and alpha, 8 bits", pictureOf(6, 2, 4, 8)},
+      {"grey and alpha, 16 bits", pictureOf(6, 2, 4, 16)},
+      {"RGBA, 8 bits, interlaced", pictureOf(11, 9, 6, 8, true)},
+      {"grey and alpha, 16 bits, interlaced", pictureOf(9, 10, 4, 16, true)},
   };
   // A palette of five entries, two of them given an alpha; index 5 is past the palette.
-  PngSpec palette = spec(6, 2, 3, 8);
+  PngPicture palette = pictureOf(6, 2, 3, 8);
   palette.palette = std::string("\xFF\x00\x00\x10\x20\x30\x00\xFF\x00\x80\x80\x80\xFE\x01\x7F", 15);
   palette.transparency = std::string("\x00\x80", 2);
   cases.push_back({"palette with tRNS, 8 bits", palette});
-  PngSpec small = palette;
+  PngPicture small = palette;
   small.bitDepth = 2;
   small.samples = {0, 1, 2, 3, 1, 0, 3, 3, 0, 1, 1, 2};
   cases.push_back({"palette with tRNS, 2 bits", small});
@@ -121,24 +121,24 @@ TEST(PictureFlattening, EveryKindOfTransparencyIsLaidOnTheBackdrop) {
   small.height = 3;
   cases.push_back({"palette with tRNS, 2 bits, interlaced", small});
   // Colour keys: one colour, with all its bits, is transparent.
-  PngSpec grey = spec(4, 2, 0, 8);
+  PngPicture grey = pictureOf(4, 2, 0, 8);
   grey.samples = {7, 8, 7, 255, 0, 7, 6, 7};
   grey.transparency = bytes16({7});
   cases.push_back({"grey with a key, 8 bits", grey});
-  PngSpec grey4 = spec(5, 1, 0, 4);
+  PngPicture grey4 = pictureOf(5, 1, 0, 4);
   grey4.samples = {15, 3, 0, 3, 9};
   grey4.transparency = bytes16({3});
   cases.push_back({"grey with a key, 4 bits", grey4});
-  PngSpec grey1 = spec(9, 3, 0, 1, true);
+  PngPicture grey1 = pictureOf(9, 3, 0, 1, true);
   grey1.samples = std::vector<uint32_t>(27, 1);
   for (size_t i = 0; i < 27; i += 4) grey1.samples[i] = 0;
   grey1.transparency = bytes16({1});
   cases.push_back({"grey with a key, 1 bit, interlaced", grey1});
-  PngSpec rgb = spec(3, 1, 2, 8);
+  PngPicture rgb = pictureOf(3, 1, 2, 8);
   rgb.samples = {10, 20, 30, 10, 20, 31, 200, 100, 0};
   rgb.transparency = bytes16({10, 20, 30});
   cases.push_back({"RGB with a key, 8 bits", rgb});
-  PngSpec rgb16 = spec(3, 1, 2, 16);
+  PngPicture rgb16 = pictureOf(3, 1, 2, 16);
   rgb16.samples = {0x1234, 0x5678, 0x9ABC, 0x1234, 0x5679, 0x9ABC, 0xFFFF, 0x0080, 0x017F};
   rgb16.transparency = bytes16({0x1234, 0x5678, 0x9ABC});
   cases.push_back({"RGB with a key, 16 bits: the low byte counts", rgb16});
@@ -178,7 +178,7 @@ TEST(PictureFlattening, TheBlendIsExact) {
 }
 
 TEST(PictureFlattening, WhatTheDecoderRefusesGivesNothing) {
-  std::vector<uint8_t> png = pngFile(spec(4, 4, 6, 8));
+  std::vector<uint8_t> png = pngFile(pictureOf(4, 4, 6, 8));
   FlatPicture flat;
   EXPECT_FALSE(flattenPng(std::vector<uint8_t>(png.begin(), png.begin() + 20), kBackdrop, &flat));
   EXPECT_TRUE(flat.bgr.empty());

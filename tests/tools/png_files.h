@@ -12,7 +12,7 @@
 
 namespace lumio::testing {
 
-struct PngSpec {
+struct PngPicture {
   uint32_t width = 1, height = 1;
   uint8_t colourType = 6, bitDepth = 8;
   bool interlaced = false;
@@ -33,7 +33,7 @@ inline std::string pngChunkOf(const std::string& type, const std::string& data) 
 }
 
 // One row of the pixels at columns start, start + step, ... of image row y, filter type 0.
-inline std::string pngRow(const PngSpec& s, uint32_t y, uint32_t start, uint32_t step) {
+inline std::string pngRow(const PngPicture& s, uint32_t y, uint32_t start, uint32_t step) {
   const uint32_t channels = channelsOf(s.colourType);
   std::string row(1, '\0');
   uint32_t bits = 0, pending = 0;
@@ -56,7 +56,7 @@ inline std::string pngRow(const PngSpec& s, uint32_t y, uint32_t start, uint32_t
   return row;
 }
 
-inline std::vector<uint8_t> pngFile(const PngSpec& s) {
+inline std::vector<uint8_t> pngFile(const PngPicture& s) {
   std::string raw;
   const Adam7Pass whole = {0, 1, 0, 1};
   for (int p = 0; p < (s.interlaced ? 7 : 1); ++p) {

@@ -107,7 +107,8 @@ enum class MessageId {
   TomlTableTwiceOther, UsageUnquotedPath, SrcNotepadTxt, FileInUse, SrcNotUtf8Windows1252, SrcCodesListOf,
   ChkHintGroup, ListAnd, ChkInCodeBox, ChkCapitalCut, ChkPictureEnlarged,
   // import: a spreadsheet's list.
-  CmdImport, ArgSpreadsheet, OptImportOutput, OptImportForce, OptTitle, ImpUtf16HalfCharacter, ImpUtf16Cut, ImpEmpty, ImpQuoteNotClosed,
+  CmdImport, ArgSpreadsheet, OptImportOutput, OptImportForce, OptTitle, ImpUtf16HalfCharacter, ImpUtf16Cut,
+  ImpEmpty, ImpQuoteNotClosed,
   ImpTooManyColumns, ImpTooFewCells, ImpTooManyCells, ImpUnreadableRow, ImpUnknownColumn, ImpColumnTwice,
   ImpNoAnswerColumn, ImpMixedKinds, ImpKindPicture, ImpKindSound, ImpKindVideo, ImpOutputExists,
   Count  // not a message: how many there are
