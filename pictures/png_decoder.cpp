@@ -276,10 +276,8 @@ uint8_t paeth(int a, int b, int c) {
   return static_cast<uint8_t>(c);
 }
 
-// Reconstructs one row whose filter-type byte is at `filtered` and whose `n` bytes follow.
-// `previous` is the reconstructed row above, or null on the first row of the image or pass.
-// Returns the reconstructed bytes (in place for None, else `into`), or null for a filter
-// type above 4.
+}  // namespace
+
 const uint8_t* unfilterRow(const uint8_t* filtered, uint32_t n, const uint8_t* previous,
                            uint32_t unit, uint8_t* into) {
   const uint8_t type = filtered[0];
@@ -314,6 +312,8 @@ const uint8_t* unfilterRow(const uint8_t* filtered, uint32_t n, const uint8_t* p
       return nullptr;
   }
 }
+
+namespace {
 
 // Converts `pixels` reconstructed pixels into the DIB form; writes exactly
 // ceil(pixels x DIB bits / 8) bytes (for Copy the source and DIB forms are the same).

@@ -168,6 +168,13 @@ bool fillBitmapInfo(const PngDecoder& decoder, BitmapInfo* info, uint32_t* strid
 // are left as they were.
 bool writePixels(PngDecoder& decoder, uint8_t* pixels, uint32_t stride);
 
+// Reconstructs one row whose filter-type byte is at `filtered` and whose `n` bytes follow.
+// `previous` is the reconstructed row above, or null on the first row of the image or pass;
+// `unit` is the filter unit (filterUnit). Returns the reconstructed bytes (in place for
+// None, else `into`), or null for a filter type above 4.
+const uint8_t* unfilterRow(const uint8_t* filtered, uint32_t n, const uint8_t* previous, uint32_t unit,
+                           uint8_t* into);
+
 // What writing the pixels needs, the same for every path that writes them: the checks that
 // come first and the sizes of the buffers it allocates (in this order: the row block, then for
 // Adam7 the work row).

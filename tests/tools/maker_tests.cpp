@@ -1411,10 +1411,13 @@ std::vector<SeenCase> seenCases() {
                                              "solved-picture = \"keyed.png\"\n[[question]]\nanswer = \"Rome\"\n"
                                              "picture = \"opaque.png\"\n",
        {{"alpha.png", tinyPng(6, false)}, {"keyed.png", tinyPng(2, true)}, {"opaque.png", tinyPng(2, false)}},
-       {"q.toml:8: warning: question 1 picture: 'alpha.png' has transparent parts: the player ignores transparency "
-        "and shows them in the colour stored beneath, usually black; flatten the picture onto a background",
-        "q.toml:9: warning: question 1 solved-picture: 'keyed.png' has transparent parts: the player ignores "
-        "transparency and shows them in the colour stored beneath, usually black; flatten the picture onto a background"},
+       {"q.toml:8: warning: question 1 picture: 'alpha.png' has transparent parts, and kept as given the player does "
+        "not show them transparent but in the colour stored beneath, usually black; build without --keep-originals "
+        "to have them laid on the quiz's background colour, or flatten the picture onto a background",
+        "q.toml:9: warning: question 1 solved-picture: 'keyed.png' has transparent parts, and kept as given the "
+        "player does not show them transparent but in the colour stored beneath, usually black; build without "
+        "--keep-originals to have them laid on the quiz's background colour, or flatten the picture onto a "
+        "background"},
        {"question 2 picture"}, {}},
   };
 }
@@ -1907,6 +1910,16 @@ namespace {
 
 // ---- import: a spreadsheet's list -----------------------------------------------------------
 
+// A text as a spreadsheet saves "Unicode text": UTF-16 with its signature.
+std::string utf16File(std::u16string_view text, bool bigEndian = false) {
+  std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+  for (char16_t unit : text) {
+    const char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
+    out += bigEndian ? std::string{high, low} : std::string{low, high};
+  }
+  return out;
+}
+
 // Lists as spreadsheets save them become sources that build, with their texts as written.
 TEST(MakerImport, SpreadsheetListsBecomeSourcesThatBuild) {
   struct Case {
@@ -1933,6 +1946,14 @@ TEST(MakerImport, SpreadsheetListsBecomeSourcesThatBuild) {
        {{"", "Rond", "Rouge", "Un cercle"}, {"", "Carr\xE9", "Bleu", "Quatre c\xF4t\xE9s"}}},
       {"sounds", "reponse;son\nchat;c.mp3\n", {{"c.mp3", clipFile("tone440.mp3")}}, Audio,
        {{"", "chat", "", ""}}},
+      // A character beyond the first 65536 (a surrogate pair) in a column left unnamed.
+      {"Unicode text: UTF-16, little-endian, tabs",
+       utf16File(u"question\tr\u00E9ponse\t\r\n\"\u00C9t\u00E9\r\nhiver\"\tsaisons\t\U0001F600\r\n"
+                 u"Qui a \u00E9crit Candide ?\tVoltaire\t\u0153\r\n"),
+       {}, Text,
+       {{"\xC9t\xE9 hiver", "saisons", "", ""}, {"Qui a \xE9" "crit Candide ?", "Voltaire", "", ""}}},
+      {"Unicode text, big-endian", utf16File(u"r\u00E9ponse;question\n\u0152uf;\u20AC ?\n", true), {}, Text,
+       {{"\x80 ?", "\x8C" "uf", "", ""}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -2004,9 +2025,19 @@ TEST(MakerImport, ADamagedListGivesItsRowsAndWritesNothing) {
        "liste.csv: error: the list holds no question: its first row names the columns (question, r\xC3\xA9ponse, "
        "r\xC3\xA9ponse 2, r\xC3\xA9v\xC3\xA9lation, image / son), and each row below is a question\n"
        "lumio-maker: quiz.toml was not written (1 error)\n"},
-      {"saved as Unicode text", std::string("\xFF\xFEq\0u\0", 6),
-       "liste.csv: error: the file is saved as UTF-16 (\"Unicode text\"); save the list from the spreadsheet as "
-       "\"CSV UTF-8\" or \"CSV\"\nlumio-maker: quiz.toml was not written (1 error)\n"},
+      {"Unicode text with half a character", utf16File(u"question;r\u00E9ponse\nA;\"Paris\nFrance\"\nB;R\xD800ome\n"),
+       "liste.csv:3: error: this row holds half a character (a UTF-16 surrogate without its partner): the file is "
+       "damaged; save the list again from the spreadsheet\nlumio-maker: quiz.toml was not written (1 error)\n"},
+      {"Unicode text with a second half first", utf16File(u"question;r\u00E9ponse\nA;\xDC00\n", true),
+       "liste.csv:2: error: this row holds half a character (a UTF-16 surrogate without its partner): the file is "
+       "damaged; save the list again from the spreadsheet\nlumio-maker: quiz.toml was not written (1 error)\n"},
+      {"Unicode text cut short", utf16File(u"question;r\u00E9ponse\nA;Paris\nB;\U0001F600").substr(0, 59),
+       "liste.csv:3: error: the file is saved as UTF-16 (\"Unicode text\") but ends in the middle of a character, "
+       "in this row: it was cut short; save the list again from the spreadsheet\n"
+       "lumio-maker: quiz.toml was not written (1 error)\n"},
+      {"Unicode text beyond Windows-1252", utf16File(u"question;r\u00E9ponse\nA;\U0001F600\n"),
+       "liste.csv:2: error: question 1 answer: has the character '\xF0\x9F\x98\x80' (U+1F600), which has no "
+       "Windows-1252 form\nlumio-maker: quiz.toml was not written (1 error)\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

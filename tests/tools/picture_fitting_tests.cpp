@@ -26,6 +26,7 @@
 #include "platform/message.h"
 #include "tests/support/message_recorder.h"
 #include "tests/tools/maker_test_folder.h"
+#include "tests/tools/png_files.h"
 #include "tools/maker/jpeg_writer.h"
 #include "tools/maker/maker.h"
 #include "tools/maker/picture_facts.h"
@@ -353,6 +354,138 @@ TEST(PictureFitting, OnlyWhatThePlayersRouteDecodes) {
   }
 }
 
+// ---- transparent pictures ----------------------------------------------------------------
+
+// A picture the size of the question box with a transparent frame 20 pixels wide, a
+// half-transparent square in the middle, opaque green elsewhere: as RGBA, or as a palette
+// with a tRNS chunk. Under the frame the file stores black, which the pupil saw before.
+constexpr int kFrame = 20;
+enum class Area { Frame, Half, Opaque };
+Area areaAt(uint32_t x, uint32_t y, uint32_t width, uint32_t height) {
+  if (x < kFrame || y < kFrame || x >= width - kFrame || y >= height - kFrame) return Area::Frame;
+  if (x >= width / 2 - 30 && x < width / 2 + 30 && y >= height / 2 - 30 && y < height / 2 + 30) return Area::Half;
+  return Area::Opaque;
+}
+const uint8_t kHalfColour[3] = {200, 100, 50}, kOpaqueColour[3] = {10, 200, 30};
+constexpr uint8_t kHalfAlpha = 128;
+
+std::vector<uint8_t> framedPicture(uint32_t width, uint32_t height, bool palette) {
+  lumio::testing::PngPicture s;
+  s.width = width;
+  s.height = height;
+  s.colourType = palette ? 3 : 6;
+  if (palette) {
+    s.palette = std::string{0, 0, 0, char(kOpaqueColour[0]), char(kOpaqueColour[1]), char(kOpaqueColour[2]),
+                            char(kHalfColour[0]), char(kHalfColour[1]), char(kHalfColour[2])};
+    s.transparency = std::string{0, char(255), char(kHalfAlpha)};
+  }
+  for (uint32_t y = 0; y < height; ++y)
+    for (uint32_t x = 0; x < width; ++x) {
+      const Area a = areaAt(x, y, width, height);
+      if (palette) {
+        s.samples.push_back(a == Area::Frame ? 0 : a == Area::Opaque ? 1 : 2);
+        continue;
+      }
+      const uint8_t* c = a == Area::Half ? kHalfColour : kOpaqueColour;
+      for (int k = 0; k < 3; ++k) s.samples.push_back(a == Area::Frame ? 0 : c[k]);
+      s.samples.push_back(a == Area::Frame ? 0 : a == Area::Half ? kHalfAlpha : 255);
+    }
+  return lumio::testing::pngFile(s);
+}
+
+// The pupil sees a transparent picture over the pane's colour: its transparent parts in that
+// colour, a half-transparent part blended exactly (straight alpha, rounded to the nearest),
+// through the player's own loader; kept as given, it is stored untouched and warned of.
+TEST(PictureFitting, TransparentPicturesShowThePaneColourBehindThem) {
+  TempDir dir("transparent");
+  const uint8_t pane[3] = {0x33, 0x66, 0x99};  // red, green, blue
+  dir.write("rgba.png", framedPicture(kQuestionPictureBox, 195, false));
+  dir.write("palette.png", framedPicture(kQuestionPictureBox, 195, true));
+  dir.write("large.png", framedPicture(2 * kQuestionPictureBox, 390, false));
+  const std::string toml =
+      "[quiz]\ntitle = \"Transparent\"\nkind = \"picture\"\nbackground = \"#336699\"\ncodes = [\"a\", \"b\", \"c\"]\n"
+      "[[question]]\nanswer = \"Paris\"\npicture = \"rgba.png\"\n"
+      "[[question]]\nanswer = \"Rome\"\npicture = \"palette.png\"\n"
+      "[[question]]\nanswer = \"Lima\"\npicture = \"large.png\"\n";
+  dir.write("quiz.toml", std::vector<uint8_t>(toml.begin(), toml.end()));
+  std::string err;
+  ASSERT_EQ(runQuiet({"build", dir.file("quiz.toml"), "-o", dir.file("quiz.exe"), "--player", kPlayer}, &err), 0)
+      << err;
+  EXPECT_NE(err.find("note: question 1 picture: 'rgba.png' has transparent parts: the builder lays them on the "
+                     "quiz's background colour (#336699), which the pupil sees around the picture"),
+            std::string::npos)
+      << err;
+  EXPECT_EQ(err.find("warning"), std::string::npos) << err;
+  // check says what build does: a note fitted, the warning kept as given.
+  std::ostringstream checked, checkErrors, keptCheck;
+  ASSERT_EQ(runMaker({"check", dir.file("quiz.toml")}, checked, checkErrors), 0) << checkErrors.str();
+  EXPECT_NE(checked.str().find("note: question 2 picture: 'palette.png' has transparent parts: the builder lays them "
+                               "on the quiz's background colour (#336699)"),
+            std::string::npos)
+      << checked.str();
+  EXPECT_EQ(checked.str().find(": warning: "), std::string::npos) << checked.str();
+  ASSERT_EQ(runMaker({"check", dir.file("quiz.toml"), "--keep-originals"}, keptCheck, checkErrors), 0);
+  EXPECT_NE(keptCheck.str().find("warning: question 2 picture: 'palette.png' has transparent parts, and kept as given"),
+            std::string::npos)
+      << keptCheck.str();
+  ASSERT_EQ(runQuiet({"build", dir.file("quiz.toml"), "-o", dir.file("again.exe"), "--player", kPlayer}, &err), 0)
+      << err;
+  EXPECT_TRUE(readFile(dir.file("again.exe")) == readFile(dir.file("quiz.exe"))) << "the same inputs, another quiz";
+
+  // round(255 * (c/255 * a/255 + b/255 * (1 - a/255)))
+  auto blend = [](int c, int b) { return int(std::floor((c * kHalfAlpha + b * (255.0 - kHalfAlpha)) / 255.0 + 0.5)); };
+  std::vector<ModuleResource> resources;
+  ASSERT_TRUE(listQuizResources(dir.file("quiz.exe"), &resources, &err)) << err;
+  HMODULE module = LoadLibraryExA(dir.file("quiz.exe").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  ASSERT_NE(module, nullptr);
+  for (int question = 1; question <= 3; ++question) {
+    SCOPED_TRACE("question " + std::to_string(question));
+    for (const ModuleResource& r : resources)
+      if (r.id == 400 + question && question < 3) {
+        EXPECT_EQ(detectMediaType(r.bytes), MediaType::Png);
+      }
+    HBITMAP bitmap = loadPicture(module, 400 + question, "IMG", kQuestionPictureBox, kQuestionPictureBox);
+    const Pixels p = pixelsOf(bitmap);
+    if (bitmap) DeleteObject(bitmap);
+    ASSERT_EQ(p.width, kQuestionPictureBox);
+    ASSERT_EQ(p.height, 195);
+    const size_t stride = dibRowBytes(p.width, 24);
+    auto at = [&](int x, int y) { return &p.bytes[size_t(y) * stride + size_t(x) * 3]; };
+    for (auto [x, y] : {std::pair{0, 0}, {p.width - 1, 0}, {0, p.height - 1}, {p.width - 1, p.height - 1}}) {
+      EXPECT_EQ(at(x, y)[2], pane[0]) << x << "," << y;
+      EXPECT_EQ(at(x, y)[1], pane[1]) << x << "," << y;
+      EXPECT_EQ(at(x, y)[0], pane[2]) << x << "," << y;
+    }
+    if (question == 3) continue;  // stretched: its half-transparent edge is blurred by the halftone
+    const uint8_t* half = at(p.width / 2, p.height / 2);
+    EXPECT_EQ(half[2], blend(kHalfColour[0], pane[0]));
+    EXPECT_EQ(half[1], blend(kHalfColour[1], pane[1]));
+    EXPECT_EQ(half[0], blend(kHalfColour[2], pane[2]));
+    const uint8_t* opaque = at(kFrame + 5, kFrame + 5);
+    EXPECT_EQ(opaque[2], kOpaqueColour[0]);
+    EXPECT_EQ(opaque[1], kOpaqueColour[1]);
+    EXPECT_EQ(opaque[0], kOpaqueColour[2]);
+  }
+  FreeLibrary(module);
+
+  // Kept as given: the file's own bytes, and the warning that says how to have it laid.
+  ASSERT_EQ(runQuiet({"build", dir.file("quiz.toml"), "-o", dir.file("kept.exe"), "--player", kPlayer,
+                      "--keep-originals"},
+                     &err),
+            0)
+      << err;
+  EXPECT_NE(err.find("warning: question 1 picture: 'rgba.png' has transparent parts, and kept as given the player "
+                     "does not show them transparent but in the colour stored beneath, usually black; build without "
+                     "--keep-originals to have them laid on the quiz's background colour"),
+            std::string::npos)
+      << err;
+  ASSERT_TRUE(listQuizResources(dir.file("kept.exe"), &resources, &err)) << err;
+  for (const ModuleResource& r : resources)
+    if (r.id == 401) {
+      EXPECT_TRUE(r.bytes == framedPicture(kQuestionPictureBox, 195, false));
+    }
+}
+
 // PNG for what compresses well or has transparency, JPEG for a photograph; the JPEG as the
 // player will decode it stays close to the fitted pixels.
 TEST(PictureFitting, EachPictureIsStoredInTheFormThatSuitsIt) {
@@ -402,6 +535,16 @@ TEST(PictureFitting, EachPictureIsStoredInTheFormThatSuitsIt) {
     EXPECT_LE(out.bytes.size() * 4, pngOf(a.bytes, a.width, a.height, uint32_t(dibRowBytes(a.width, 24))).size())
         << "a photograph as JPEG is a quarter of its PNG or less";
   }
+  // Laid on a backdrop, a transparent photograph has no transparency left: a JPEG like any.
+  MediaFile transparent;
+  transparent.name = "transparent-photo.png";
+  transparent.bytes = withTransparentColour(pngOf(photo, 640, 480, stride));
+  transparent.type = MediaType::Png;
+  MediaFile flattened;
+  ASSERT_EQ(fitPicture(transparent, &flattened, Backdrop{255, 255, 255}), FitOutcome::Fitted);
+  EXPECT_EQ(flattened.type, MediaType::Jpeg);
+  ASSERT_TRUE(flattened.given.has_value());
+  EXPECT_TRUE(flattened.given->transparency) << "the facts stay those of the file given";
   // The rule's edges: at most half the PNG, at least both fidelities, no transparency.
   const JpegFidelity enough{kJpegMinBrightnessDb, kJpegMinColourDb}, perfect{99, 99};
   EXPECT_EQ(chooseStoredForm(false, 1000, 500, enough), StoredForm::Jpeg);

@@ -15,6 +15,7 @@
 #include "tests/tools/maker_test_folder.h"
 #include "tools/maker/commands.h"
 #include "tools/maker/file_io.h"
+#include "tools/maker/maker.h"
 #include "tools/maker/quiz_source.h"
 #include "tools/maker/text_fit.h"
 #include "tools/maker/text_encoding.h"
@@ -281,6 +282,12 @@ class MessageBoxAnswerer {
     if (thread_.joinable()) thread_.join();
     return text_;
   }
+  // Whether a box (or any dialog of this process) was shown and answered.
+  bool answered() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+    return answered_;
+  }
 
  private:
   static BOOL CALLBACK find(HWND window, LPARAM found) {
@@ -302,6 +309,7 @@ class MessageBoxAnswerer {
         GetDlgItemTextW(box, 0xFFFF, said, 2048);  // the box's message
         text_ = said;
         PostMessageW(box, WM_COMMAND, button_, 0);
+        answered_ = true;
         return;
       }
       Sleep(50);
@@ -310,6 +318,7 @@ class MessageBoxAnswerer {
   const int button_;
   std::atomic<bool> stop_{false};
   std::wstring text_;
+  bool answered_ = false;
   std::thread thread_;
 };
 
@@ -378,6 +387,115 @@ TEST(Workbench, ADoubleClickOnAMessageGoesToItsRow) {
   SendMessageW(w.get(), WM_NOTIFY, kMessageList, reinterpret_cast<LPARAM>(&click));
   EXPECT_EQ(ListView_GetNextItem(GetDlgItem(w.get(), kQuestionTable), -1, LVNI_SELECTED), 2);
   EXPECT_EQ(w.text(kMediaEdit), L"triangle.jpg");
+}
+
+// The messages the list shows, each as its message column reads.
+std::vector<std::wstring> listedMessages(const Window& w) {
+  HWND list = GetDlgItem(w.get(), kMessageList);
+  std::vector<std::wstring> messages;
+  for (int i = 0; i < ListView_GetItemCount(list); ++i) {
+    wchar_t message[1024] = {};
+    LVITEMW cell{};
+    cell.iSubItem = 2;
+    cell.pszText = message;
+    cell.cchTextMax = 1024;
+    SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&cell));
+    messages.push_back(message);
+  }
+  return messages;
+}
+
+// "Importer…" makes the quiz `lumio-maker import` makes and opens it unsaved: nothing is
+// written, not even the source beside the list; saving asks where, and the quiz saved
+// builds to the same bytes as the command line's source.
+TEST(Workbench, ImportingAListOpensTheQuizImportMakesAndWritesNothing) {
+  TempDir dir("workbench");
+  dir.write("liste.csv", "question;r\xE9ponse\r\nQuelle est la capitale de la France ?;Paris\r\n"
+                         "Qui a \xE9" "crit \"Candide\" ?;Voltaire\r\n");
+  dir.write("liste.toml", "the teacher's own source");
+  Window w;
+  EXPECT_EQ(w.text(kImportButton), L"Importer\u2026");
+  {
+    // The button asks for the list with the file dialog; a cancel changes nothing.
+    MessageBoxAnswerer answerer(IDCANCEL);
+    SendMessageW(w.get(), WM_COMMAND, MAKEWPARAM(kImportButton, BN_CLICKED), 0);
+    EXPECT_TRUE(answerer.answered()) << "no file dialog";
+  }
+  EXPECT_EQ(w.tableRows(), 1);
+  ASSERT_TRUE(importInWorkbench(w.get(), dir.file("liste.csv")));
+  EXPECT_EQ(w.tableRows(), 2);
+  EXPECT_EQ(w.text(kTitleEdit), L"liste");
+  EXPECT_EQ(w.text(kPromptEdit), L"Quelle est la capitale de la France ?");
+  EXPECT_EQ(w.text(kAnswerEdit), L"Paris");
+  EXPECT_TRUE(contains(w.text(kStatusLabel), L"2 questions")) << maker::narrowUtf8(w.text(kStatusLabel));
+  EXPECT_EQ(dir.names(), (std::vector<std::string>{"liste.csv", "liste.toml"}));
+  // "Enregistrer" asks where (the file dialog), and a cancel writes nothing.
+  {
+    MessageBoxAnswerer answerer(IDCANCEL);
+    SendMessageW(w.get(), WM_COMMAND, MAKEWPARAM(kSaveButton, BN_CLICKED), 0);
+    EXPECT_TRUE(answerer.answered()) << "saved without asking where";
+  }
+  EXPECT_EQ(readBytes(dir.file("liste.toml")), "the teacher's own source");
+  EXPECT_EQ(dir.names(), (std::vector<std::string>{"liste.csv", "liste.toml"}));
+  ASSERT_TRUE(saveWorkbenchAs(w.get(), dir.file("atelier.toml")));
+  std::ostringstream out, err;
+  ASSERT_EQ(maker::runMaker({"import", dir.file("liste.csv"), "-o", dir.file("commande.toml")}, out, err), 0)
+      << err.str();
+  EXPECT_TRUE(build(dir.file("atelier.toml"), dir.file("atelier.exe")) ==
+              build(dir.file("commande.toml"), dir.file("commande.exe")))
+      << "the workbench's import differs from the command line's";
+}
+
+// A damaged list: its faults in the message list by row, in French; nothing written, and
+// the quiz that was open stays open.
+TEST(Workbench, ADamagedListGivesItsRowsInFrenchAndKeepsTheOpenQuiz) {
+  TempDir dir("workbench");
+  dir.write("q.toml", kSmallQuiz);
+  const std::string list = "question;r\xC3\xA9ponse\nA;Paris\nB;Rome;Italie\nC\n";
+  dir.write("liste.csv", list);
+  Window w;
+  ASSERT_TRUE(openInWorkbench(w.get(), dir.file("q.toml")));
+  EXPECT_FALSE(importInWorkbench(w.get(), dir.file("liste.csv")));
+  EXPECT_EQ(w.tableRows(), 1);
+  EXPECT_EQ(w.text(kPromptEdit), L"Capitale de la France ?");
+  // After what the list says of the open quiz (written by hand: its notice stays first).
+  std::vector<std::wstring> messages = listedMessages(w);
+  ASSERT_GE(messages.size(), 2u);
+  messages.erase(messages.begin(), messages.end() - 2);
+  EXPECT_EQ(messages[0].rfind(L"ligne 3 : cette ligne a plus de cases que les 2 colonnes", 0), 0u)
+      << maker::narrowUtf8(messages[0]);
+  EXPECT_EQ(messages[1].rfind(L"ligne 4 : cette ligne a moins de cases que les 2 colonnes", 0), 0u)
+      << maker::narrowUtf8(messages[1]);
+  EXPECT_EQ(listedMessages(w).size(), 3u) << "the hand-written notice and the two rows";
+  EXPECT_TRUE(contains(w.text(kStatusLabel), L"ne peut pas \u00EAtre import\u00E9e"))
+      << maker::narrowUtf8(w.text(kStatusLabel));
+  EXPECT_EQ(dir.names(), (std::vector<std::string>{"liste.csv", "q.toml"}));
+  EXPECT_EQ(readBytes(dir.file("liste.csv")), list);
+  EXPECT_EQ(readBytes(dir.file("q.toml")), kSmallQuiz);
+}
+
+// The commands' row holds one more button: every text shows whole, in both languages.
+TEST(Workbench, TheCommandButtonsShowTheirWholeTexts) {
+  for (maker::Language language : {maker::Language::French, maker::Language::English}) {
+    Window w(language);
+    for (int id : {kNewButton, kFromFolderButton, kImportButton, kOpenButton, kSaveButton, kSaveAsButton,
+                   kCheckButton, kPreviewButton, kBuildButton, kOpenFolderButton}) {
+      HWND button = GetDlgItem(w.get(), id);
+      ASSERT_NE(button, nullptr) << id;
+      const std::wstring label = w.text(id);
+      HDC dc = GetDC(button);
+      HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(button, WM_GETFONT, 0, 0)));
+      SIZE size{};
+      GetTextExtentPoint32W(dc, label.c_str(), static_cast<int>(label.size()), &size);
+      SelectObject(dc, old);
+      ReleaseDC(button, dc);
+      RECT client{};
+      GetClientRect(button, &client);
+      // The button's edges and its focus rectangle take a few pixels on each side.
+      const int margin = 2 * (GetSystemMetrics(SM_CXEDGE) + 3);
+      EXPECT_LE(size.cx + margin, client.right) << maker::narrowUtf8(label);
+    }
+  }
 }
 
 // The workbench's texts come from the builder's catalogue in the user's language; the

@@ -412,10 +412,17 @@ const std::vector<CatalogueEntry> kEntries = {
      "{1} fait {2} pixels et {3} dans le quiz, mais le lecteur l'affiche en {4} : à cette taille elle "
      "prendrait environ {5}, et le quiz serait plus petit d'environ {6}"},
     {M::ChkTransparent,
-     "{1} has transparent parts: the player ignores transparency and shows them in the colour stored beneath, "
-     "usually black; flatten the picture onto a background",
-     "{1} a des parties transparentes : le lecteur ignore la transparence et les montre dans la couleur "
-     "cachée dessous, souvent noire ; aplatissez l'image sur un fond"},
+     "{1} has transparent parts, and kept as given the player does not show them transparent but in the colour "
+     "stored beneath, usually black; build without --keep-originals to have them laid on the quiz's background "
+     "colour, or flatten the picture onto a background",
+     "{1} a des parties transparentes, et gardée telle quelle le lecteur ne les montre pas transparentes mais "
+     "dans la couleur cachée dessous, souvent noire ; construisez sans --keep-originals pour les poser sur la "
+     "couleur de fond du quiz, ou aplatissez l'image sur un fond"},
+    {M::ChkTransparentFlattened,
+     "{1} has transparent parts: the builder lays them on the quiz's background colour ({2}), which the pupil "
+     "sees around the picture",
+     "{1} a des parties transparentes : le constructeur les pose sur la couleur de fond du quiz ({2}), que "
+     "l'élève voit autour de l'image"},
     {M::ChkAnswerEmpty, "is empty: every answer typed into this box is judged FAUX",
      "est vide : toute réponse tapée dans cette case est jugée FAUX"},
     {M::ChkAnswerSpace,
@@ -545,6 +552,16 @@ const std::vector<CatalogueEntry> kEntries = {
      "Nouveau quiz : une question par fichier de « {1} ». Corrigez les réponses, puis enregistrez."},
     {M::WbLeftOut, " {1} file(s) of another type left out.",
      " {1} fichier(s) d'un autre type laissé(s) de côté."},
+    {M::WbImport, "Import…",
+     "Importer…"},
+    {M::WbFilterList, "Spreadsheet lists (*.csv, *.txt)",
+     "Listes de tableur (*.csv, *.txt)"},
+    {M::WbStatusImported, "New quiz from the list “{1}”: {2}. Add its codes, then save.",
+     "Nouveau quiz depuis la liste « {1} » : {2}. Ajoutez ses codes, puis enregistrez."},
+    {M::WbCannotImport, "The list “{1}” cannot be imported: the reasons are below, by row. Nothing was written.",
+     "La liste « {1} » ne peut pas être importée : les raisons sont ci-dessous, par ligne. Rien n'a été écrit."},
+    {M::WbAtRow, "row {1}",
+     "ligne {1}"},
     {M::WbNoMediaInFolder, "The folder “{1}” holds no picture (JPEG, PNG, BMP, GIF) and no clip (MP3, AVI).",
      "Le dossier « {1} » ne contient ni image (JPEG, PNG, BMP, GIF) ni clip (MP3, AVI)."},
     {M::WbNew, "New",
@@ -847,10 +864,16 @@ const std::vector<CatalogueEntry> kEntries = {
     {M::OptImportForce, "replace an existing file of that name", "remplacer un fichier existant de ce nom"},
     {M::OptTitle, "the quiz's title; without it, the list's file name",
      "le titre du quiz ; sans cette option, le nom du fichier de la liste"},
-    {M::ImpUtf16,
-     "the file is saved as UTF-16 (\"Unicode text\"); save the list from the spreadsheet as \"CSV UTF-8\" or \"CSV\"",
-     "le fichier est enregistré en UTF-16 (\"texte Unicode\") ; enregistrez la liste depuis le tableur en "
-     "\"CSV UTF-8\" ou \"CSV\""},
+    {M::ImpUtf16HalfCharacter,
+     "this row holds half a character (a UTF-16 surrogate without its partner): the file is damaged; save the "
+     "list again from the spreadsheet",
+     "cette ligne contient un demi-caractère (une moitié UTF-16 sans l'autre) : le fichier est abîmé ; "
+     "enregistrez à nouveau la liste depuis le tableur"},
+    {M::ImpUtf16Cut,
+     "the file is saved as UTF-16 (\"Unicode text\") but ends in the middle of a character, in this row: it was "
+     "cut short; save the list again from the spreadsheet",
+     "le fichier est enregistré en UTF-16 (\"texte Unicode\") mais s'arrête au milieu d'un caractère, dans cette "
+     "ligne : il a été tronqué ; enregistrez à nouveau la liste depuis le tableur"},
     {M::ImpEmpty,
      "the list holds no question: its first row names the columns (question, réponse, réponse 2, révélation, "
      "image / son), and each row below is a question",

@@ -65,7 +65,7 @@ enum class MessageId {
   FileIsFolder, FileTooLarge, FileUnreadable, FileNoReason, FileCannotWrite,
   // The check's warnings and notes, and its summary.
   ChkAmpersand, ChkNothingFits, ChkOnlyFits, ChkCutBothEnds, ChkDescriptionWhen,
-  ChkPictureLarge, ChkTransparent, ChkAnswerEmpty, ChkAnswerSpace, ChkAccentedCapital,
+  ChkPictureLarge, ChkTransparent, ChkTransparentFlattened, ChkAnswerEmpty, ChkAnswerSpace, ChkAccentedCapital,
   ChkSameAnswer, ChkHintPair, ChkPromptEmpty, ChkRevealMissing, ChkSolvedMissing,
   ChkSolvedNeverShown, ChkSwapsNoPictures, ChkCodesMissing, ChkLowerAccent, ChkShortAnswer,
   ChkBytes, ChkKilobytes, ChkMegabytes,
@@ -83,6 +83,7 @@ enum class MessageId {
   WrittenExtraResources, CannotUpdatePlayerCopy,
   // The workbench's own texts: its buttons, fields, columns, questions and status lines.
   WbAppTitle, WbNewQuiz, WbFromFolder, WbChooseFolder, WbStatusFromFolder, WbLeftOut,
+  WbImport, WbFilterList, WbStatusImported, WbCannotImport, WbAtRow,
   WbNoMediaInFolder, WbNew, WbOpen, WbSave, WbSaveAs, WbCheck, WbPreview, WbBuild, WbOpenFolder,
   WbTitle, WbAuthor, WbDescription, WbKind, WbAnswers, WbReveal, WbColour, WbCodes, WbKindText,
   WbKindPicture, WbKindAudio, WbKindVideo, WbRevealNone, WbRevealSwap, WbRevealShowText,
@@ -106,7 +107,8 @@ enum class MessageId {
   TomlTableTwiceOther, UsageUnquotedPath, SrcNotepadTxt, FileInUse, SrcNotUtf8Windows1252, SrcCodesListOf,
   ChkHintGroup, ListAnd, ChkInCodeBox, ChkCapitalCut, ChkPictureEnlarged,
   // import: a spreadsheet's list.
-  CmdImport, ArgSpreadsheet, OptImportOutput, OptImportForce, OptTitle, ImpUtf16, ImpEmpty, ImpQuoteNotClosed,
+  CmdImport, ArgSpreadsheet, OptImportOutput, OptImportForce, OptTitle, ImpUtf16HalfCharacter, ImpUtf16Cut,
+  ImpEmpty, ImpQuoteNotClosed,
   ImpTooManyColumns, ImpTooFewCells, ImpTooManyCells, ImpUnreadableRow, ImpUnknownColumn, ImpColumnTwice,
   ImpNoAnswerColumn, ImpMixedKinds, ImpKindPicture, ImpKindSound, ImpKindVideo, ImpOutputExists,
   Count  // not a message: how many there are

@@ -1,12 +1,14 @@
 // The builder's commands that the workbench runs too, with the command line's settings:
-// building a quiz beside its source and previewing it. Their messages go to the streams
+// building a quiz beside its source, previewing it, and importing a spreadsheet's list. Their messages go to the streams
 // given, in the command line's words. Platform part.
 #pragma once
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "tools/maker/quiz_source.h"
+#include "tools/maker/spreadsheet_import.h"
 
 namespace lumio::maker {
 
@@ -30,5 +32,15 @@ int buildQuiz(const std::string& source, const std::string& output, const std::s
 // Builds the source into a fresh temporary folder, runs it from there, waits until its window
 // is closed and removes the folder. Returns 0 when the quiz ran.
 int previewCommand(const std::string& source, const Settings& s, std::ostream& out, std::ostream& err);
+
+// What `import` makes of the spreadsheet's list at `list`, before anything is written: the
+// source to be written at `output` (the files the list names are found beside the list)
+// and the quiz that source reads back to. False with every fault, each told against its row
+// of the list; `title` empty gives the list's name.
+bool importList(const std::string& list, const std::string& output, const std::string& title,
+                ImportedQuiz* imported, QuizSource* quiz, std::vector<Diagnostic>* errors);
+
+// Where `import` writes the source without -o: NAME.toml beside the list.
+std::string sourceBesideList(const std::string& list);
 
 }  // namespace lumio::maker

@@ -244,10 +244,16 @@ int buildQuiz(const std::string& source, const std::string& output, const std::s
   // platform's resource update takes copies of them all: they are refused beyond a sum that
   // leaves the builder room, before an allocation can fail.
   // Either way a picture is taken only if the player's route decodes it.
+  // A transparent PNG is laid on the pane's colour as it is fitted (the [quiz] table, read
+  // before any question, has given that colour). One kept as given stays transparent: the
+  // teacher asked for the file byte for byte, so it is not touched, and the check's warning
+  // says to build without --keep-originals to have it laid on the pane's colour.
   uint64_t kept = 0;
   PictureStep step = [&](MediaFile& picture) -> std::string {
     if (!s.keepOriginals)
-      return fitPictureQuietly(&picture) == FitOutcome::Undecodable ? undecodablePicture(picture) : std::string();
+      return fitPictureQuietly(&picture, paneBackdrop(quiz->content)) == FitOutcome::Undecodable
+                 ? undecodablePicture(picture)
+                 : std::string();
     if (kept > kMaxKeptPictureBytes) {  // already refused: held no longer
       std::vector<uint8_t>().swap(picture.bytes);
       return std::string();
@@ -268,7 +274,7 @@ int buildQuiz(const std::string& source, const std::string& output, const std::s
   // transparent picture no longer looks transparent once fitted), printed once built.
   std::unique_ptr<TextMeasure> measure = makeScreenMeasure();
   const std::vector<Diagnostic> warnings = quizWarnings(*quiz, measure.get(), !s.keepOriginals);
-  const std::vector<Diagnostic> notes = quizNotes(*quiz);
+  const std::vector<Diagnostic> notes = quizNotes(*quiz, !s.keepOriginals);
   std::vector<ResourceEntry> entries;
   std::string reason;
   if (!takeQuizResources(quiz, &entries, &reason)) {
@@ -512,7 +518,7 @@ int checkCommand(const std::string& path, const Settings& s, std::ostream& out, 
   }
   std::unique_ptr<TextMeasure> measure = makeScreenMeasure();
   const std::vector<Diagnostic> warnings = quizWarnings(quiz, measure.get(), !s.keepOriginals);
-  const std::vector<Diagnostic> notes = quizNotes(quiz);
+  const std::vector<Diagnostic> notes = quizNotes(quiz, !s.keepOriginals);
   printDiagnostics(out, warnings, Severity::Warning);
   printDiagnostics(out, notes, Severity::Note);
   if (!s.quiet) {
@@ -556,38 +562,50 @@ int tryCommand(const std::string& path, int question, int box, const std::string
 
 // A spreadsheet's list to a quiz source: every row checked as the source will be, and told
 // with its row; nothing is written while a fault is left.
-int importCommand(const std::string& list, const std::string& output, const std::string& title, const Settings& s,
-                  std::ostream& out, std::ostream& err) {
+}  // namespace
+
+bool importList(const std::string& list, const std::string& output, const std::string& title,
+                ImportedQuiz* imported, QuizSource* quiz, std::vector<Diagnostic>* errors) {
   std::vector<uint8_t> bytes;
   std::string why;
   if (!readWholeFile(list, &bytes, &why)) {
-    fileError(err, list, say(MessageId::SrcCannotRead, list, why));
-    return 1;
+    errors->push_back({list, 0, "", say(MessageId::SrcCannotRead, list, why)});
+    return false;
   }
   // Files named in the list are beside it; the source may be written elsewhere.
   const std::string listFolder = list.substr(0, list.size() - fileNameOf(list).size());
   const std::string sourceFolder = output.substr(0, output.size() - fileNameOf(output).size());
+  const bool together = sameFile(listFolder.empty() ? "." : listFolder, sourceFolder.empty() ? "." : sourceFolder);
+  if (!importSpreadsheet(list, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                         title.empty() ? baseName(list) : title, together ? std::string() : listFolder, imported,
+                         errors))
+    return false;
+  if (!readQuizSourceText(output, imported->source, quiz, errors)) {
+    locateInSpreadsheet(*imported, list, errors);
+    return false;
+  }
+  return true;
+}
+
+std::string sourceBesideList(const std::string& list) {
+  return list.substr(0, list.size() - fileNameOf(list).size()) + baseName(list) + ".toml";
+}
+
+namespace {
+
+int importCommand(const std::string& list, const std::string& output, const std::string& title, const Settings& s,
+                  std::ostream& out, std::ostream& err) {
   ImportedQuiz imported;
+  QuizSource quiz;
   std::vector<Diagnostic> errors;
-  const std::string outcome = say(MessageId::NotWritten, output);
-  auto refuse = [&](std::vector<Diagnostic>& faults) {
-    printDiagnostics(err, faults, Severity::Error);
+  std::string why;
+  if (!importList(list, output, title, &imported, &quiz, &errors)) {
+    printDiagnostics(err, errors, Severity::Error);
     err << "lumio-maker: "
-        << say(MessageId::Outcome, outcome, counted(faults.size(), MessageId::CountErrorOne, MessageId::CountErrorMany))
+        << say(MessageId::Outcome, say(MessageId::NotWritten, output),
+               counted(errors.size(), MessageId::CountErrorOne, MessageId::CountErrorMany))
         << "\n";
     return 1;
-  };
-  if (!importSpreadsheet(list, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
-                         title.empty() ? baseName(list) : title, sameFile(listFolder.empty() ? "." : listFolder,
-                                                                            sourceFolder.empty() ? "." : sourceFolder)
-                                                                       ? std::string()
-                                                                       : listFolder,
-                         &imported, &errors))
-    return refuse(errors);
-  QuizSource quiz;
-  if (!readQuizSourceText(output, imported.source, &quiz, &errors)) {
-    locateInSpreadsheet(imported, list, &errors);
-    return refuse(errors);
   }
   if (sameFile(output, list)) {
     fileError(err, output, say(MessageId::OutputIsSource, baseName(output)));
@@ -780,10 +798,7 @@ int runMaker(const std::vector<std::string>& given, std::ostream& out, std::ostr
     if (*unpack) return unpackCommand(exe, dir, s, out, err);
     if (*check) return checkCommand(source, s, out, err);
     if (*tryIt) return tryCommand(source, question, box, typed, out, err);
-    if (*import) {
-      const std::string folder = list.substr(0, list.size() - fileNameOf(list).size());
-      return importCommand(list, output.empty() ? folder + baseName(list) + ".toml" : output, title, s, out, err);
-    }
+    if (*import) return importCommand(list, output.empty() ? sourceBesideList(list) : output, title, s, out, err);
     if (*help) {
       if (helpTopic.empty()) {
         // app.help() would describe the selected command, "help" itself.

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "pictures/dib_info.h"
 #include "pictures/fast_png.h"
@@ -13,6 +14,7 @@
 #include "platform/win32_guards.h"
 #include "tools/maker/jpeg_writer.h"
 #include "tools/maker/picture_facts.h"
+#include "tools/maker/picture_flattening.h"
 #include "tools/maker/png_writer.h"
 
 namespace lumio::maker {
@@ -80,6 +82,18 @@ JpegFidelity measureJpeg(const std::vector<uint8_t>& jpeg, const Rows& fitted) {
   return {ratio(brightness, pixels), ratio(samples, 3 * pixels)};
 }
 
+// The flattened picture as a bitmap the fitting takes, with its rows; none when the
+// platform gives no bitmap.
+HBITMAP flatBitmap(const FlatPicture& flat) {
+  if (flat.width > INT32_MAX || flat.height > INT32_MAX) return nullptr;
+  BITMAPINFO info = topDownDibInfo(static_cast<int>(flat.width), static_cast<int>(flat.height), 24);
+  void* bits = nullptr;
+  const ScreenDc screen;
+  HBITMAP bitmap = screen.get() ? CreateDIBSection(screen.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0) : nullptr;
+  if (bitmap && bits) std::memcpy(bits, flat.bgr.data(), flat.bgr.size());
+  return bitmap;
+}
+
 std::string withExtension(const std::string& name, const char* extension) {
   const size_t slash = name.find_last_of("/\\");
   const size_t dot = name.find_last_of('.');
@@ -100,23 +114,36 @@ StoredForm chooseStoredForm(bool transparent, size_t pngBytes, size_t jpegBytes,
   return unseen ? StoredForm::Jpeg : StoredForm::Png;
 }
 
-FitOutcome fitPicture(const MediaFile& picture, MediaFile* fitted) {
+FitOutcome fitPicture(const MediaFile& picture, MediaFile* fitted, const std::optional<Backdrop>& backdrop) {
   if (!picture.present() || !isPicture(picture.type)) return FitOutcome::Unreadable;
-  BitmapObject source(decodeAsPlayer(picture.type, picture.bytes));
-  if (!source) return FitOutcome::Undecodable;
+  const PictureFacts given = picture.given ? *picture.given : readPictureFacts(picture.type, picture.bytes);
+  // A transparent PNG laid on its backdrop changes even at the size it has: it is stored
+  // anew, and has no transparency left to keep the JPEG form away.
+  FlatPicture flat;
+  const bool flattened = backdrop && picture.type == MediaType::Png && given.transparency &&
+                         playerDecodes(picture) && flattenPng(picture.bytes, *backdrop, &flat);
+  BitmapObject source(flattened ? flatBitmap(flat) : decodeAsPlayer(picture.type, picture.bytes));
+  if (!source) return flattened ? FitOutcome::Unreadable : FitOutcome::Undecodable;
   const SIZE size = pictureSize(source.get());
   const PictureExtent extent = fitExtent(size.cx, size.cy, kQuestionPictureBox, kQuestionPictureBox);
-  if (extent.width == size.cx && extent.height == size.cy) return FitOutcome::AlreadyFits;
+  const bool fits = extent.width == size.cx && extent.height == size.cy;
+  if (fits && !flattened) return FitOutcome::AlreadyFits;
   // A side fitted to nothing shows no picture in the player: leave that to the player.
   if (extent.width <= 0 || extent.height <= 0) return FitOutcome::Unreadable;
-  // fitBitmap takes the source and deletes it.
-  const BitmapObject result(fitBitmap(source.release(), kQuestionPictureBox, kQuestionPictureBox));
   Rows rows;
-  if (!result || !readRows(result.get(), extent.width, extent.height, &rows)) return FitOutcome::Unreadable;
+  if (fits) {
+    rows.width = size.cx;
+    rows.height = size.cy;
+    rows.stride = flat.stride;
+    rows.bgr = std::move(flat.bgr);
+  } else {
+    // fitBitmap takes the source and deletes it.
+    const BitmapObject result(fitBitmap(source.release(), kQuestionPictureBox, kQuestionPictureBox));
+    if (!result || !readRows(result.get(), extent.width, extent.height, &rows)) return FitOutcome::Unreadable;
+  }
   std::vector<uint8_t> png = encodeRgbPng(rows.width, rows.height, rows.bgr.data(), rows.stride);
   if (png.empty()) return FitOutcome::Unreadable;
-  const PictureFacts given = picture.given ? *picture.given : readPictureFacts(picture.type, picture.bytes);
-  const bool transparent = given.transparency;
+  const bool transparent = given.transparency && !flattened;
   std::vector<uint8_t> jpeg;
   JpegFidelity fidelity;
   if (!transparent) {
@@ -150,18 +177,20 @@ bool playerDecodes(const MediaFile& picture) {
   return static_cast<bool>(decoded);
 }
 
-FitOutcome fitPictureQuietly(MediaFile* picture) {
+FitOutcome fitPictureQuietly(MediaFile* picture, const std::optional<Backdrop>& backdrop) {
   const MessageHandler previous = setMessageHandler(noMessage);
-  const FitOutcome outcome = fitPicture(*picture, picture);
+  const FitOutcome outcome = fitPicture(*picture, picture, backdrop);
   setMessageHandler(previous);
   return outcome;
 }
+
+Backdrop paneBackdrop(const QuizContent& content) { return {content.red, content.green, content.blue}; }
 
 int fitQuizPictures(QuizSource* quiz) {
   int count = 0;
   for (QuestionMedia& m : quiz->media)
     for (MediaFile* f : {&m.picture, &m.solvedPicture})
-      if (f->present() && fitPictureQuietly(f) == FitOutcome::Fitted) ++count;
+      if (f->present() && fitPictureQuietly(f, paneBackdrop(quiz->content)) == FitOutcome::Fitted) ++count;
   return count;
 }
 

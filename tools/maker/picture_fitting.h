@@ -15,14 +15,19 @@
 //     its brightness, which the eye resolves finely, and of kJpegMinColourDb or more over
 //     every sample: the colour, kept at half resolution, must not bleed across hard edges.
 //     A photograph keeps both with room to spare; hard edges and fine patterns do not.
+// A transparent PNG is first laid on the colour the pupil sees around it (the question
+// pane's background, paneBackdrop; picture_flattening.h): it is then stored anew even at
+// the size it has, and like any picture without transparency it may become a JPEG.
 // Either way the bytes depend only on the picture and the platform: a build repeated from
 // the same inputs gives the same quiz.
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "tools/maker/picture_flattening.h"
 #include "tools/maker/quiz_source.h"
 
 namespace lumio::maker {
@@ -55,19 +60,25 @@ StoredForm chooseStoredForm(bool transparent, size_t pngBytes, size_t jpegBytes,
 
 // Fits one picture into the question box. On Fitted, *fitted holds it in its stored form
 // (same name stem, extension .png or .jpg, type Png or Jpeg); otherwise it is left alone.
-// `fitted` may be `&picture`.
-FitOutcome fitPicture(const MediaFile& picture, MediaFile* fitted);
+// `fitted` may be `&picture`. With a backdrop, a transparent PNG is laid on it first (and
+// is Fitted even when its size already fits); without, its transparency keeps it a PNG.
+FitOutcome fitPicture(const MediaFile& picture, MediaFile* fitted, const std::optional<Backdrop>& backdrop = {});
 
 // Fits one picture in place, with the player's failure messages silenced (a picture it
 // fails on is stored as given, and the player says it then).
-FitOutcome fitPictureQuietly(MediaFile* picture);
+FitOutcome fitPictureQuietly(MediaFile* picture, const std::optional<Backdrop>& backdrop = {});
+
+// The colour the player paints behind a question's picture: the pane's, the quiz's
+// background colour.
+Backdrop paneBackdrop(const QuizContent& content);
 
 // Whether the player's route for the picture's type decodes it (the platform's picture
 // service for JPEG, BMP and GIF, the project's decoder for PNG), with the player's failure
 // messages silenced. A file that only begins as a picture does not.
 bool playerDecodes(const MediaFile& picture);
 
-// Fits every question and solved picture of the quiz in place; gives how many were fitted.
+// Fits every question and solved picture of the quiz in place, transparent ones laid on the
+// pane's colour; gives how many were fitted.
 int fitQuizPictures(QuizSource* quiz);
 
 // The picture fitted into a box of the given size as the player fits it (a thumbnail, say):

@@ -202,7 +202,26 @@ void addPictureWarnings(const QuizSource& quiz, bool picturesFitted, std::vector
                          byteSize(file.bytes.size() - estimate))});
       }
     }
-    if (facts.transparency) w.push_back({quiz.path, file.line, field, say(MessageId::ChkTransparent, name)});
+    // Fitted, a transparent PNG is laid on the pane's colour, which a note tells.
+    if (facts.transparency && !picturesFitted)
+      w.push_back({quiz.path, file.line, field, say(MessageId::ChkTransparent, name)});
+  });
+}
+
+// "#5a5f96": the quiz's background colour as the source writes it.
+std::string backgroundName(const QuizContent& c) {
+  char colour[16];
+  std::snprintf(colour, sizeof colour, "#%02x%02x%02x", c.red, c.green, c.blue);
+  return colour;
+}
+
+// Transparent pictures the builder lays on the pane's colour as it fits them.
+void addFlattenedNotes(const QuizSource& quiz, std::vector<Diagnostic>& notes) {
+  forEachQuizPicture(quiz, [&](const MediaFile& file, const std::string& field) {
+    const PictureFacts facts = file.given ? *file.given : readPictureFacts(file.type, file.bytes);
+    if (facts.transparency)
+      notes.push_back({quiz.path, file.line, field,
+                       say(MessageId::ChkTransparentFlattened, "'" + file.name + "'", backgroundName(quiz.content))});
   });
 }
 
@@ -332,7 +351,7 @@ std::vector<Diagnostic> quizWarnings(const QuizSource& quiz, const TextMeasure* 
 
 // A lower-case accent is a note only: it is what a pupil typing normally matches, while an
 // accented capital (a warning) is matched by nobody typing in lower case.
-std::vector<Diagnostic> quizNotes(const QuizSource& quiz) {
+std::vector<Diagnostic> quizNotes(const QuizSource& quiz, bool picturesFitted) {
   std::vector<Diagnostic> notes;
   for (const Answer& a : answersOf(quiz)) {
     auto note = [&](const std::string& message) {
@@ -347,6 +366,7 @@ std::vector<Diagnostic> quizNotes(const QuizSource& quiz) {
       note(say(MessageId::ChkShortAnswer, quoted(a.text)));
   }
   addEnlargedNotes(quiz, notes);
+  if (picturesFitted) addFlattenedNotes(quiz, notes);
   return notes;
 }
 
@@ -358,15 +378,13 @@ std::string quizSummary(const QuizSource& quiz) {
     solved += m.solvedPicture.present();
     clips += m.clip.present();
   }
-  char colour[16];
-  std::snprintf(colour, sizeof colour, "#%02x%02x%02x", c.red, c.green, c.blue);
   std::string s;
   s += say(MessageId::SumTitle, printable(windows1252ToUtf8(c.title)));
   s += say(MessageId::SumAuthor, printable(windows1252ToUtf8(c.author)));
   s += say(c.answersPerQuestion == 1 ? MessageId::SumKindOne : MessageId::SumKindTwo, kindName(c.kind));
   s += say(MessageId::SumQuestions, c.questions.size());
   s += say(MessageId::SumReveal, revealModeName(c.revealMode));
-  s += say(MessageId::SumBackground, colour);
+  s += say(MessageId::SumBackground, backgroundName(c));
   s += say(MessageId::SumCodes, c.codes.size());
   if (c.kind == Picture) s += say(MessageId::SumPictures, pictures, solved);
   if (c.kind == Audio || c.kind == Video) s += say(MessageId::SumClips, clips);

@@ -13,14 +13,15 @@ namespace lumio::maker {
 
 // With a measure, also every header text, prompt, reveal text and caption that the player's
 // labels cut, with the part that stays visible. `picturesFitted`: the quiz will hold its
-// pictures fitted to the box shown (the builder's default), so none is too large; the
-// warnings are still about the pictures as given (their transparency, say).
+// pictures fitted to the box shown (the builder's default), so none is too large, and a
+// transparent one is laid on the pane's colour (a note, not a warning).
 std::vector<Diagnostic> quizWarnings(const QuizSource& quiz, const TextMeasure* measure = nullptr,
                                      bool picturesFitted = false);
 
 // What is worth knowing but needs no change: answers too short to earn a hint, pictures the
-// player enlarges more than twice over.
-std::vector<Diagnostic> quizNotes(const QuizSource& quiz);
+// player enlarges more than twice over, and with `picturesFitted` (as quizWarnings) the
+// transparent pictures laid on the pane's colour.
+std::vector<Diagnostic> quizNotes(const QuizSource& quiz, bool picturesFitted = false);
 
 // A text the player shows in a label of fixed size, with that label: every header text,
 // prompt, reveal text and caption of the quiz, by field ("quiz title", "question 3 prompt").

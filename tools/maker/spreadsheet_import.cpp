@@ -88,9 +88,18 @@ const NamedColumn kColumnNames[] = {
 
 // The text as UTF-8: its signature dropped; bytes that are no UTF-8 read as Windows-1252,
 // what spreadsheets save as "CSV" on a French Windows.
-bool asUtf8(std::string_view bytes, std::string* text) {
+// The list as UTF-8. "Unicode text" is UTF-16 with its signature (little-endian as Windows
+// writes it; big-endian taken too). False where a UTF-16 list holds half a character, with
+// *text up to there and *cut when the file ends inside that character.
+bool asUtf8(std::string_view bytes, std::string* text, bool* cut) {
   if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
-  if (bytes.size() >= 2 && (bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF")) return false;
+  if (bytes.size() >= 2 && (bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF")) {
+    const std::string_view units = bytes.substr(2);
+    size_t badAt = 0;
+    if (utf16ToUtf8(units, bytes[0] == '\xFE', text, &badAt)) return true;
+    *cut = units.size() % 2 == 1 && units.size() - badAt < 4;
+    return false;
+  }
   bool utf8 = true;
   for (size_t i = 0; i < bytes.size() && utf8;) {
     uint32_t cp = 0;
@@ -213,8 +222,12 @@ bool importSpreadsheet(const std::string& path, std::string_view bytes, const st
     return false;
   };
   std::string text;
-  if (!asUtf8(bytes, &text)) return fault(0, say(MessageId::ImpUtf16));
   size_t open = 0;
+  if (bool cut = false; !asUtf8(bytes, &text, &cut)) {
+    // The row is the record the text before the fault ends in.
+    const int row = static_cast<int>(records(text, &open).size());
+    return fault(row, say(cut ? MessageId::ImpUtf16Cut : MessageId::ImpUtf16HalfCharacter));
+  }
   const std::vector<std::string> lines = records(text, &open);
   if (lines.empty() || std::all_of(lines.begin(), lines.end(), [](const std::string& l) {
         return l.find_first_not_of(" \t;,") == std::string::npos;

@@ -1,8 +1,9 @@
 // A quiz source made from a spreadsheet's list of questions, saved as CSV or tab-separated
-// text: comma, semicolon or tab between cells; UTF-8 with or without its signature, or
-// Windows-1252; quoted cells with line breaks (a cell's line break becomes a space, as a
-// quiz text is one line). The first row names the columns, in French or English (question,
-// réponse, réponse 2, révélation, image / son). The cells are read by a well-kept CSV
+// text: comma, semicolon or tab between cells; UTF-8 with or without its signature, UTF-16
+// with its signature ("Unicode text", either byte order), or Windows-1252; quoted cells with
+// line breaks (a cell's line break becomes a space, as a quiz text is one line). The first
+// row names the columns, in French or English (question, réponse, réponse 2, révélation,
+// image / son). The cells are read by a well-kept CSV
 // parser (Debian's libfccp); this file finds the records, the separator and the columns,
 // and writes the source. Computing code: no windows.h.
 #pragma once

@@ -85,6 +85,31 @@ size_t wholeUtf8Prefix(std::string_view s) {
   return length > continuation + 1 ? end - continuation - 1 : end;
 }
 
+bool utf16ToUtf8(std::string_view bytes, bool bigEndian, std::string* utf8, size_t* badAt) {
+  utf8->clear();
+  auto unitAt = [&](size_t i) -> uint32_t {
+    const uint32_t a = static_cast<unsigned char>(bytes[i]), b = static_cast<unsigned char>(bytes[i + 1]);
+    return bigEndian ? a << 8 | b : b << 8 | a;
+  };
+  for (size_t i = 0; i < bytes.size();) {
+    *badAt = i;
+    if (bytes.size() - i < 2) return false;
+    const uint32_t unit = unitAt(i);
+    if (unit >= 0xDC00 && unit <= 0xDFFF) return false;  // a second half first
+    if (unit < 0xD800 || unit > 0xDFFF) {
+      appendUtf8(*utf8, unit);
+      i += 2;
+      continue;
+    }
+    if (bytes.size() - i < 4) return false;
+    const uint32_t low = unitAt(i + 2);
+    if (low < 0xDC00 || low > 0xDFFF) return false;  // a first half alone
+    appendUtf8(*utf8, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
+    i += 4;
+  }
+  return true;
+}
+
 std::string codePointName(uint32_t codePoint) {
   char buffer[16];
   std::snprintf(buffer, sizeof buffer, "U+%04X", static_cast<unsigned>(codePoint));

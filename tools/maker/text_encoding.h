@@ -31,6 +31,11 @@ bool decodeUtf8At(std::string_view s, size_t& i, uint32_t* codePoint);
 // sequence count as whole: they are the console's to show as it can.
 size_t wholeUtf8Prefix(std::string_view s);
 
+// UTF-16 without its signature, in the given byte order, to UTF-8. False at the first unit
+// that cannot stand where it is: a surrogate without its partner, or a last byte with no
+// second one. *badAt is then that unit's byte offset and *utf8 holds the text before it.
+bool utf16ToUtf8(std::string_view bytes, bool bigEndian, std::string* utf8, size_t* badAt);
+
 // "U+00E9" for a code point.
 std::string codePointName(uint32_t codePoint);
 

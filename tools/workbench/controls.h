@@ -19,6 +19,7 @@ enum ControlId : int {
   kBuildButton = 107,
   kOpenFolderButton = 108,
   kFromFolderButton = 109,
+  kImportButton = 110,
   // The quiz form
   kTitleEdit = 201,
   kAuthorEdit = 202,

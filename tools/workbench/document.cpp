@@ -30,6 +30,14 @@ bool sameLetters(char a, char b) {
   return fold(a) == fold(b);
 }
 
+// The document names its media; the check reads them again from the folder. Without their
+// bytes, the copies kept for undoing cost little. The reader's warnings are the check's.
+void dropMediaBytes(maker::QuizSource* quiz) {
+  quiz->warnings.clear();
+  for (maker::QuestionMedia& m : quiz->media)
+    for (maker::MediaFile* f : {&m.picture, &m.solvedPicture, &m.clip}) f->bytes = std::vector<uint8_t>();
+}
+
 }  // namespace
 
 Document newDocument() {
@@ -88,6 +96,16 @@ Document documentFromFiles(const std::string& folder, std::vector<std::string> n
   return doc;
 }
 
+Document documentFromImport(const std::string& path, maker::QuizSource quiz) {
+  Document doc;
+  doc.path = path;
+  doc.quiz = std::move(quiz);
+  dropMediaBytes(&doc.quiz);
+  doc.neverSaved = true;
+  doc.dirty = true;
+  return doc;
+}
+
 OpenResult openDocument(const std::string& path, Document* doc) {
   OpenResult result;
   std::vector<uint8_t> bytes;
@@ -106,11 +124,7 @@ OpenResult openDocument(const std::string& path, Document* doc) {
   // Anything the writer would not give back byte for byte is lost when the file is written
   // over (a comment, an order of its own); the teacher is told so before.
   read.dropsOnSave = !clean || documentText(read) != text;
-  read.quiz.warnings.clear();
-  // The document names its media; the check reads them again from the folder. Without their
-  // bytes, the copies kept for undoing cost little.
-  for (maker::QuestionMedia& m : read.quiz.media)
-    for (maker::MediaFile* f : {&m.picture, &m.solvedPicture, &m.clip}) f->bytes = std::vector<uint8_t>();
+  dropMediaBytes(&read.quiz);
   *doc = std::move(read);
   result.opened = true;
   return result;
@@ -135,7 +149,7 @@ CheckResult checkDocument(const Document& doc, const maker::TextMeasure* measure
   // The warnings of a build: its pictures are fitted to the box they are shown in.
   result.warnings = read.warnings;
   for (Diagnostic& d : maker::quizWarnings(read, measure, true)) result.warnings.push_back(std::move(d));
-  for (Diagnostic& d : maker::quizNotes(read)) {
+  for (Diagnostic& d : maker::quizNotes(read, true)) {
     d.note = true;
     result.warnings.push_back(std::move(d));
   }

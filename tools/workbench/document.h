@@ -41,6 +41,10 @@ Document newDocument();
 // player's limit, left out.
 Document documentFromFiles(const std::string& folder, std::vector<std::string> names, size_t* left);
 
+// A new quiz from a source made from a spreadsheet's list (maker::importList), to be saved
+// at `path`: a suggestion only, as for a quiz made from a folder.
+Document documentFromImport(const std::string& path, maker::QuizSource quiz);
+
 // Reads a source file. A source with faults still opens when it has a [quiz] table and
 // questions (its fields in error stay empty); one that cannot be parsed does not.
 OpenResult openDocument(const std::string& path, Document* doc);

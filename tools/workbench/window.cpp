@@ -96,15 +96,16 @@ constexpr DWORD kCombo = WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_D
 
 // Row 1: the commands; then the form; the table; the row editor; trying; the messages.
 const ControlSpec kControls[] = {
-    {L"BUTTON", kNewButton, Text::WbNew, kButton, 8, 8, 90, 26},
-    {L"BUTTON", kFromFolderButton, Text::WbFromFolder, kButton, 104, 8, 130, 26},
-    {L"BUTTON", kOpenButton, Text::WbOpen, kButton, 240, 8, 90, 26},
-    {L"BUTTON", kSaveButton, Text::WbSave, kButton, 336, 8, 95, 26},
-    {L"BUTTON", kSaveAsButton, Text::WbSaveAs, kButton, 437, 8, 125, 26},
-    {L"BUTTON", kCheckButton, Text::WbCheck, kButton, 580, 8, 90, 26},
-    {L"BUTTON", kPreviewButton, Text::WbPreview, kButton, 676, 8, 90, 26},
-    {L"BUTTON", kBuildButton, Text::WbBuild, kButton, 772, 8, 90, 26},
-    {L"BUTTON", kOpenFolderButton, Text::WbOpenFolder, kButton | WS_DISABLED, 868, 8, 124, 26},
+    {L"BUTTON", kNewButton, Text::WbNew, kButton, 8, 8, 80, 26},
+    {L"BUTTON", kFromFolderButton, Text::WbFromFolder, kButton, 94, 8, 118, 26},
+    {L"BUTTON", kImportButton, Text::WbImport, kButton, 218, 8, 80, 26},
+    {L"BUTTON", kOpenButton, Text::WbOpen, kButton, 304, 8, 80, 26},
+    {L"BUTTON", kSaveButton, Text::WbSave, kButton, 390, 8, 86, 26},
+    {L"BUTTON", kSaveAsButton, Text::WbSaveAs, kButton, 482, 8, 112, 26},
+    {L"BUTTON", kCheckButton, Text::WbCheck, kButton, 606, 8, 80, 26},
+    {L"BUTTON", kPreviewButton, Text::WbPreview, kButton, 692, 8, 80, 26},
+    {L"BUTTON", kBuildButton, Text::WbBuild, kButton, 778, 8, 80, 26},
+    {L"BUTTON", kOpenFolderButton, Text::WbOpenFolder, kButton | WS_DISABLED, 864, 8, 128, 26},
 
     {L"STATIC", kFirstLabel + 0, Text::WbTitle, kLabel, 8, 47, 80, 18},
     {L"EDIT", kTitleEdit, Text::Count, kEdit, 92, 44, 380, 22},
@@ -296,9 +297,10 @@ std::wstring whereOf(const Diagnostic& d) {
   return text(Text::WbWhereFile);
 }
 
-MessageEntry entryOf(const Diagnostic& d, CheckImage severity, bool withLine) {
+// `at` names the line: a source's, or a spreadsheet's row.
+MessageEntry entryOf(const Diagnostic& d, CheckImage severity, bool withLine, Text at = Text::WbAtLine) {
   std::wstring message = fromUtf8(d.field.empty() ? d.message : d.field + ": " + d.message);
-  if (withLine && d.line > 0) message = fill(Text::WbAtLine, {std::to_wstring(d.line)}) + L" : " + message;
+  if (withLine && d.line > 0) message = fill(at, {std::to_wstring(d.line)}) + L" : " + message;
   return {d.note ? kImageNote : severity, questionOfField(d.field), d.field, whereOf(d), message};
 }
 
@@ -681,6 +683,42 @@ void onFromFolder(Workbench& w) {
   bool named = SHGetPathFromIDListW(chosen, folder);
   CoTaskMemFree(chosen);
   if (named) newFromFolder(w, maker::narrowUtf8(folder));
+}
+
+// ---- importing a spreadsheet's list
+
+// A new quiz from the list, made by the builder's own import, opened unsaved: the import
+// writes nothing. NAME.toml beside the list, where `import` writes, is only proposed; saving
+// asks where, and the file dialog asks before replacing a file. The list's faults go to the
+// message list with their rows, and the quiz that was open stays open.
+bool importFromList(Workbench& w, const std::string& given) {
+  if (!mayDiscard(w)) return false;
+  const std::string list = maker::fullPath(given);
+  const std::string path = maker::sourceBesideList(list);
+  maker::ImportedQuiz imported;
+  maker::QuizSource quiz;
+  std::vector<Diagnostic> errors;
+  if (!maker::importList(list, path, "", &imported, &quiz, &errors)) {
+    std::vector<MessageEntry> entries;
+    for (const Diagnostic& d : errors) entries.push_back(entryOf(d, kImageError, true, Text::WbAtRow));
+    showMessages(w, std::move(entries));
+    setStatus(w, fill(Text::WbCannotImport, {fromUtf8(fileNameOf(list))}));
+    return false;
+  }
+  const size_t questions = quiz.content.questions.size();
+  w.doc = documentFromImport(path, std::move(quiz));
+  w.notices.clear();
+  w.lastBuilt.clear();
+  showDocument(w);
+  setStatus(w, fill(Text::WbStatusImported, {fromUtf8(fileNameOf(list)),
+                                             countOf(questions, Text::CountQuestionOne, Text::CountQuestionMany)}));
+  return true;
+}
+
+void onImport(Workbench& w) {
+  std::string list = chooseFile(w, false, filter({{Text::WbFilterList, L"*.csv;*.txt"}, {Text::WbFilterAll, L"*.*"}}),
+                                L"csv", "");
+  if (!list.empty()) importFromList(w, list);
 }
 
 // ---- check, preview, build
@@ -1082,6 +1120,7 @@ void onCommand(Workbench& w, int id, int code) {
   switch (id) {
     case kNewButton: return onNew(w);
     case kFromFolderButton: return onFromFolder(w);
+    case kImportButton: return onImport(w);
     case kOpenButton: return onOpen(w);
     case kSaveButton: save(w); return;
     case kSaveAsButton: saveAs(w); return;
@@ -1185,6 +1224,11 @@ bool openInWorkbench(HWND window, const std::string& path) {
 bool newFromFolderInWorkbench(HWND window, const std::string& folder) {
   Workbench* w = stateOf(window);
   return w && newFromFolder(*w, folder);
+}
+
+bool importInWorkbench(HWND window, const std::string& list) {
+  Workbench* w = stateOf(window);
+  return w && importFromList(*w, list);
 }
 
 bool saveWorkbenchAs(HWND window, const std::string& path) {

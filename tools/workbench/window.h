@@ -18,6 +18,10 @@ bool openInWorkbench(HWND window, const std::string& path);
 // What "Depuis un dossier" does once a folder is chosen: a new quiz, one question per picture
 // or clip; false when the folder holds none.
 bool newFromFolderInWorkbench(HWND window, const std::string& folder);
+// What "Importer…" does once a spreadsheet's list is chosen: a new, unsaved quiz made from
+// it as `lumio-maker import` makes it; false, with the list's faults by row in the window,
+// when it cannot be imported.
+bool importInWorkbench(HWND window, const std::string& list);
 // What "Enregistrer sous" does once a name is chosen; false when nothing was written.
 bool saveWorkbenchAs(HWND window, const std::string& path);
 
