@@ -10,6 +10,7 @@
 
 #include "tests/tools/png_files.h"
 #include "tools/maker/picture_flattening.h"
+#include "tools/maker/quiz_source.h"
 
 using namespace lumio;
 using namespace lumio::maker;
@@ -183,6 +184,18 @@ TEST(PictureFlattening, WhatTheDecoderRefusesGivesNothing) {
   EXPECT_FALSE(flattenPng(std::vector<uint8_t>(png.begin(), png.begin() + 20), kBackdrop, &flat));
   EXPECT_TRUE(flat.bgr.empty());
   EXPECT_FALSE(flattenPng({}, kBackdrop, &flat));
+  // A picture the builder refuses for its size is refused here too, by its header, before
+  // it is decoded (a header can claim gigabytes that a few bytes of image data never fill).
+  PngPicture large;
+  large.width = 5478;
+  large.height = 5477;  // just over kMaxPicturePixels
+  large.colourType = 0;
+  large.bitDepth = 1;
+  large.samples.assign(size_t{large.width} * large.height, 0);
+  large.transparency = std::string("\x00\x00", 2);
+  ASSERT_GT(int64_t{large.width} * large.height, kMaxPicturePixels);
+  EXPECT_FALSE(flattenPng(pngFile(large), kBackdrop, &flat));
+  EXPECT_TRUE(flat.bgr.empty());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "pictures/fast_png.h"
 #include "pictures/png_decoder.h"
 #include "pictures/png_format.h"
+#include "tools/maker/quiz_source.h"
 
 namespace lumio::maker {
 
@@ -150,7 +151,9 @@ bool flattenPng(const std::vector<uint8_t>& png, Backdrop backdrop, FlatPicture*
   if (png.size() > UINT32_MAX) return false;
   PngDecoder d;
   reset(d);
-  bool ok = loadFromBytes(d, png.data(), static_cast<uint32_t>(png.size())) && fastDecode(d);
+  bool ok = loadFromBytes(d, png.data(), static_cast<uint32_t>(png.size()));
+  // The header alone tells the size: a picture the builder refuses is never decoded here.
+  ok = ok && int64_t{d.width} * d.height <= kMaxPicturePixels && fastDecode(d);
   uint32_t stride = 0;
   ok = ok && dibLayout(d.width, d.height, 24, &stride);
   if (ok) {

@@ -40,7 +40,8 @@ struct FlatPicture {
 uint8_t blendSample(uint32_t sample, uint32_t sampleMax, uint32_t alpha, uint32_t alphaMax, uint8_t background);
 
 // Decodes the PNG with the project's decoder and lays every pixel on `backdrop`. False,
-// with *flat left empty, when the decoder does not read the file or its image data.
+// with *flat left empty, when the decoder does not read the file or its image data, or
+// when the picture has more than kMaxPicturePixels.
 bool flattenPng(const std::vector<uint8_t>& png, Backdrop backdrop, FlatPicture* flat);
 
 }  // namespace lumio::maker
