@@ -153,7 +153,7 @@ bool flattenPng(const std::vector<uint8_t>& png, Backdrop backdrop, FlatPicture*
   reset(d);
   bool ok = loadFromBytes(d, png.data(), static_cast<uint32_t>(png.size()));
   // The header alone tells the size: a picture the builder refuses is never decoded here.
-  ok = ok && int64_t{d.width} * d.height <= kMaxPicturePixels && fastDecode(d);
+  ok = ok && uint64_t{d.width} * d.height <= static_cast<uint64_t>(kMaxPicturePixels) && fastDecode(d);
   uint32_t stride = 0;
   ok = ok && dibLayout(d.width, d.height, 24, &stride);
   if (ok) {
