@@ -7,10 +7,9 @@
 #include "content/message.h"
 #include "content/win32_guards.h"
 #include "pictures/dib_info.h"
-#include "pictures/fast_png.h"
+#include "pictures/decode_picture.h"
 #include "pictures/fit.h"
 #include "pictures/picture_loader.h"
-#include "pictures/png_resource.h"
 #include "tools/maker/jpeg_writer.h"
 #include "tools/maker/picture_facts.h"
 #include "tools/maker/png_writer.h"
@@ -23,15 +22,8 @@ namespace {
 // the project's decoder, every other type (IMG) through the platform's picture service.
 // Null when that route cannot read it.
 HBITMAP decodeAsPlayer(MediaType type, const std::vector<uint8_t>& bytes) {
-  if (type != MediaType::Png) return loadOlePicture(bytes.data(), bytes.size());
-  PngDecoder decoder;
-  reset(decoder);
-  HBITMAP bitmap = nullptr;
-  if (bytes.size() <= UINT32_MAX && loadFromBytes(decoder, bytes.data(), static_cast<uint32_t>(bytes.size())) &&
-      fastDecode(decoder))
-    bitmap = createBitmap(decoder);
-  release(decoder);
-  return bitmap;
+  const PictureRoute route = type == MediaType::Png ? PictureRoute::OwnPng : PictureRoute::PictureService;
+  return decodePicture(bytes.data(), bytes.size(), route, FailureMessages::Quiet).bitmap;
 }
 
 // A bitmap's pixels as 24-bit top-down rows (a DIB's layout: blue, green, red, rows padded
