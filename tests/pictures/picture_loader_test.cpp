@@ -18,6 +18,7 @@
 #include "pictures/png_decoder.h"
 #include "pictures/png_resource.h"
 #include "tests/pictures/png_fixture.h"
+#include "tests/support/bitmap_pixels.h"
 #include "tests/support/fixture_module.h"
 #include "tests/support/gdi_ledger.h"
 #include "tests/support/message_recorder.h"
@@ -253,14 +254,8 @@ HBITMAP patternBitmap(int width, int height, int seed) {
 
 // The pixels of a bitmap as 32-bit top-down rows.
 std::vector<uint32_t> pixelsOf(HBITMAP bitmap) {
-  const SIZE size = pictureSize(bitmap);
-  std::vector<uint32_t> pixels(size_t(size.cx) * size_t(size.cy));
-  BITMAPINFO bi = {};
-  bi.bmiHeader = {sizeof(BITMAPINFOHEADER), size.cx, -size.cy, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-  HDC screen = GetDC(nullptr);
-  const int rows = GetDIBits(screen, bitmap, 0, UINT(size.cy), pixels.data(), &bi, DIB_RGB_COLORS);
-  ReleaseDC(nullptr, screen);
-  EXPECT_EQ(rows, size.cy);
+  std::vector<uint32_t> pixels = bitmapPixels(bitmap);
+  EXPECT_FALSE(pixels.empty());
   return pixels;
 }
 
