@@ -43,12 +43,14 @@ ResourceBytes findResource(HMODULE module, int id) {
   return {static_cast<const uint8_t*>(data), size};
 }
 
-// Unpacks a resource; true with the bytes in *out (freed by the caller with lzwFree in
-// every case) when the codec reports success. Of the codec's allocations only the output
+// Unpacks a resource; true with the bytes in *out when the codec reports success (*out owns
+// whatever the codec handed back, whole or not). Of the codec's allocations only the output
 // buffer's failure is told to the player; its working state failing is a failed unpack.
-bool unpack(const lzw_detail::Allocator& alloc, const ResourceBytes& packed, uint8_t** out, size_t* outSize) {
+bool unpack(const lzw_detail::Allocator& alloc, const ResourceBytes& packed, LzwBuffer* out, size_t* outSize) {
   lzw_detail::FailedAllocation failed = lzw_detail::FailedAllocation::None;
-  const int status = lzw_detail::unpack(alloc, packed.data, packed.size, out, outSize, &failed);
+  uint8_t* bytes = nullptr;
+  const int status = lzw_detail::unpack(alloc, packed.data, packed.size, &bytes, outSize, &failed);
+  out->reset(bytes);
   if (failed == lzw_detail::FailedAllocation::Output) showMessage(nullptr, kNoMemoryText, kNoMemoryCaption, kMessageOk);
   return status == kLzwOk;
 }
@@ -69,31 +71,28 @@ void loadQuizWith(Quiz& quiz, void* module, const lzw_detail::Allocator& alloc) 
     return;  // PATCH 105 is not read for the fallback quiz
   }
 
-  uint8_t* content = nullptr;
+  LzwBuffer content;
   size_t contentSize = 0;
   if (!unpack(alloc, quizBytes, &content, &contentSize)) {
-    lzwFree(content);
     tell(kQuizDamagedText);
     quiz.questionCount = 0;  // everything else keeps its initQuiz value, colour and brush too
     return;
   }
   // Bounded by contentSize: damaged content shortens the quiz, it never reads past the data.
   // Without all three colour bytes the initQuiz colour and its brush stay.
-  if (readQuizContent(quiz, content, contentSize)) rebuildBackgroundBrush(quiz);
-  lzwFree(content);
+  if (readQuizContent(quiz, content.get(), contentSize)) rebuildBackgroundBrush(quiz);
+  content.reset();
 
   // PATCH 105's size is not checked: a missing resource reaches the codec as an empty
   // input, which fails, and so gives the codes message.
   ResourceBytes codeBytes = findResource(mod, kCodesResourceId);
-  uint8_t* codes = nullptr;
+  LzwBuffer codes;
   size_t codesSize = 0;
   if (!unpack(alloc, codeBytes, &codes, &codesSize)) {
-    lzwFree(codes);
     tell(kCodesDamagedText);
     return;
   }
-  readCodeLines(quiz, codes, codesSize);
-  lzwFree(codes);
+  readCodeLines(quiz, codes.get(), codesSize);
 }
 
 }  // namespace lumio

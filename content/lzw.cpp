@@ -20,15 +20,15 @@
 //   -4  kLzwOutOfMemory  working state or output buffer could not be allocated (which of the
 //                        two, lzw_internal.h reports; the codec shows no message)
 //   -5  kLzwEmptyInput   empty input, or it ends before the first code is complete
-//   -6  kLzwTooWide      lzwPack: a code would need more than 32 bits
-//   -7  kLzwInvalid      lzwUnpack: a code above the next free code, the input ending inside
+//   -6  kLzwTooWide      LzwCodec::pack: a code would need more than 32 bits
+//   -7  kLzwInvalid      LzwCodec::unpack: a code above the next free code, the input ending inside
 //                        a code (or right after one) without the end code, a width above 32
 //   -8  kLzwTooLarge     a limit of the format is exceeded:
-//                        lzwUnpack: packed input over 65535 bytes, output over 120000 bytes,
+//                        LzwCodec::unpack: packed input over 65535 bytes, output over 120000 bytes,
 //                          a string added past code 4095 without a reset, a string longer
 //                          than the 4096-byte working buffers;
-//                        lzwPack: input over 65535 bytes, packed output over 0x8000 bytes.
-//                        None of these streams is produced by lzwPack within its limits;
+//                        LzwCodec::pack: input over 65535 bytes, packed output over 0x8000 bytes.
+//                        None of these streams is produced by LzwCodec::pack within its limits;
 //                        they are refused rather than written past a buffer.
 #include "content/lzw.h"
 
@@ -402,11 +402,11 @@ int pack(const Allocator& alloc, const uint8_t* in, size_t inSize, uint8_t** out
 
 }  // namespace lzw_detail
 
-int LzwCodec::lzwUnpack(const uint8_t* in, size_t inSize, uint8_t** out, size_t* outSize) {
+int LzwCodec::unpack(const uint8_t* in, size_t inSize, uint8_t** out, size_t* outSize) {
   return lzw_detail::unpack(lzw_detail::systemAllocator(), in, inSize, out, outSize);
 }
 
-int LzwCodec::lzwPack(const uint8_t* in, size_t inSize, uint8_t** out, size_t* outSize) {
+int LzwCodec::pack(const uint8_t* in, size_t inSize, uint8_t** out, size_t* outSize) {
   return lzw_detail::pack(lzw_detail::systemAllocator(), in, inSize, out, outSize);
 }
 

@@ -20,11 +20,6 @@ namespace lumio {
 
 namespace {
 
-bool fail(PngDecoder& decoder, uint32_t status) {
-  decoder.lastStatus = status;
-  return false;
-}
-
 // ---- Unfiltering --------------------------------------------------------------------------
 //
 // Each filter has one loop per filter unit (1, 2, 3, 4, 6, 8 bytes: template argument U), so
@@ -102,19 +97,19 @@ struct Unfilter {
   PixelLoops pixel;
 };
 
-PixelLoopSet installedLoopSet = PixelLoopSet::Best;
-
-// The best pixel loops the processor (and the installed PixelLoopSet) allows for this unit.
-bool pixelLoopsFor(uint32_t unit, PixelLoops* loops) {
+// The best pixel loops the processor (and the decoder's PixelLoopSet) allows for this unit.
+bool pixelLoopsFor(PixelLoopSet set, uint32_t unit, PixelLoops* loops) {
 #if defined(LUMIO_PIXEL_LOOPS)
+  // Asked once per process: the processor does not change while it runs.
   static const CpuidWords processor = processorCpuid();
-  switch (choosePixelLoops(processor, installedLoopSet == PixelLoopSet::Best)) {
+  switch (choosePixelLoops(processor, set == PixelLoopSet::Best)) {
     case PixelLoopChoice::Sse41: return sse41PixelLoops(unit, loops);
     case PixelLoopChoice::Sse2: return sse2PixelLoops(unit, loops);
     case PixelLoopChoice::Plain: break;
   }
   return false;
 #else
+  (void)set;
   (void)unit;
   (void)loops;
   return false;
@@ -122,20 +117,20 @@ bool pixelLoopsFor(uint32_t unit, PixelLoops* loops) {
 }
 
 template <unsigned U>
-Unfilter unfilterFor() {
+Unfilter unfilterFor(PixelLoopSet set) {
   Unfilter f{subRow<U>, averageRow<U>, paethRow<U>, {}};
-  if ((U == 3 || U == 4) && !pixelLoopsFor(U, &f.pixel)) f.pixel = PixelLoops{};
+  if ((U == 3 || U == 4) && !pixelLoopsFor(set, U, &f.pixel)) f.pixel = PixelLoops{};
   return f;
 }
 
-Unfilter unfilterForUnit(uint32_t unit) {
+Unfilter unfilterForUnit(PixelLoopSet set, uint32_t unit) {
   switch (unit) {
-    case 1: return unfilterFor<1>();
-    case 2: return unfilterFor<2>();
-    case 3: return unfilterFor<3>();
-    case 4: return unfilterFor<4>();
-    case 6: return unfilterFor<6>();
-    default: return unfilterFor<8>();
+    case 1: return unfilterFor<1>(set);
+    case 2: return unfilterFor<2>(set);
+    case 3: return unfilterFor<3>(set);
+    case 4: return unfilterFor<4>(set);
+    case 6: return unfilterFor<6>(set);
+    default: return unfilterFor<8>(set);
   }
 }
 
@@ -327,12 +322,6 @@ void placePassRow(const uint8_t* work, uint32_t pixels, uint32_t dibBits, const 
 
 }  // namespace
 
-PixelLoopSet setPixelLoopSet(PixelLoopSet set) {
-  const PixelLoopSet previous = installedLoopSet;
-  installedLoopSet = set;
-  return previous;
-}
-
 bool fastDecode(PngDecoder& decoder) { return decodeWith(decoder, fastInflateIdat); }
 
 namespace {
@@ -350,7 +339,7 @@ class RowWriter {
         pixels_(pixels),
         stride_(stride),
         work_(work),
-        unfilter_(unfilterForUnit(plan.unit)),
+        unfilter_(unfilterForUnit(decoder.tuning.loops, plan.unit)),
         convert_(converterFor(plan.format.conversion, plan.format.dibBitsPerPixel)),
         // 8-bit RGB and RGBA rows made by a pixel loop are converted by it on the way.
         swapsInLoop_(decoder.interlaceMethod == 0 && (plan.format.conversion == RowConversion::Rgb8ToBgr ||
@@ -488,8 +477,8 @@ class RowWriter {
 bool fastWritePixels(PngDecoder& decoder, uint8_t* pixels, uint32_t stride) {
   RowPlan plan;
   if (!planRows(decoder, pixels, stride, &plan)) return false;
-  uint8_t* rows = static_cast<uint8_t*>(decoderAllocate(plan.rowBlock));
-  if (!rows) return fail(decoder, kDecoderOutOfMemory);
+  uint8_t* rows = static_cast<uint8_t*>(decoderAllocate(decoder, plan.rowBlock));
+  if (!rows) return failStep(decoder, kDecoderOutOfMemory);
   uint8_t* work = nullptr;
   if (decoder.interlaceMethod != 0) {
     work = startPassWriting(decoder, plan, pixels, stride, rows);
@@ -508,10 +497,6 @@ bool fastWritePixels(PngDecoder& decoder, uint8_t* pixels, uint32_t stride) {
 
 namespace {
 
-// The bytes of rows a slide hands on at a time (beside the window's 32 KB of history): small
-// enough that a band is still in the cache when its rows are unfiltered.
-size_t bandBytes = 128 * 1024;
-
 struct BandSink {
   RowWriter* writer;
   size_t taken;  // bytes taken in all
@@ -526,34 +511,29 @@ size_t takeBand(void* context, const uint8_t* bytes, size_t count) {
 
 }  // namespace
 
-size_t setDecodeBandBytes(size_t bytes) {
-  const size_t previous = bandBytes;
-  bandBytes = bytes;
-  return previous;
-}
-
 bool decodeBanded(PngDecoder& decoder, uint8_t* pixels, uint32_t stride) {
-  if (decoder.stage != DecoderStage::Loaded) return fail(decoder, kDecoderWrongStage);
+  if (decoder.stage != DecoderStage::Loaded) return failStep(decoder, kDecoderWrongStage);
   // planRowsOf checks the output form and the DIB's layout; the statuses only say why the
   // two-step route is needed.
   uint32_t size = 0;
   RowPlan plan;
   if (!inflatedSize(decoder.width, decoder.height, decoder.colourType, decoder.bitDepth, decoder.interlaceMethod,
                     &size))
-    return fail(decoder, kDecoderOutOfMemory);
-  if (!planRowsOf(decoder, pixels, stride, &plan)) return fail(decoder, kDecoderNoBitmap);
+    return failStep(decoder, kDecoderOutOfMemory);
+  if (!planRowsOf(decoder, pixels, stride, &plan)) return failStep(decoder, kDecoderNoBitmap);
 
   // The window: room for the band, for the most the row writer leaves (less than a row) and
   // for the inflater's history; or the whole image data when that is smaller.
   const size_t row = size_t{plan.fullRow} + 1;
+  const size_t bandBytes = decoder.tuning.bandBytes ? decoder.tuning.bandBytes : kDefaultBandBytes;
   size_t windowSize = kInflateWindowFloor + row + (row > bandBytes ? row : bandBytes);
   if (size < windowSize) windowSize = size > kInflateWindowFloor ? size : kInflateWindowFloor;
-  uint8_t* window = static_cast<uint8_t*>(decoderAllocate(windowSize));
-  if (!window) return fail(decoder, kDecoderOutOfMemory);
-  uint8_t* rows = static_cast<uint8_t*>(decoderAllocate(plan.rowBlock));
+  uint8_t* window = static_cast<uint8_t*>(decoderAllocate(decoder, windowSize));
+  if (!window) return failStep(decoder, kDecoderOutOfMemory);
+  uint8_t* rows = static_cast<uint8_t*>(decoderAllocate(decoder, plan.rowBlock));
   if (!rows) {
     decoderFree(window);
-    return fail(decoder, kDecoderOutOfMemory);
+    return failStep(decoder, kDecoderOutOfMemory);
   }
   uint8_t* work = nullptr;
   if (decoder.interlaceMethod != 0 && !(work = startPassWriting(decoder, plan, pixels, stride, rows))) {

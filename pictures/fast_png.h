@@ -1,5 +1,6 @@
 // The player's PNG decoding steps: the same steps, outcomes and bytes as decode and
-// writePixels (png_decoder.h), built for speed. decode's inflate is the fast inflater
+// writePixels (png_decoder.h, the reference), built for speed on the shared steps of
+// png_steps.h. decode's inflate is the fast inflater
 // (fast_inflate.h); the rows are reconstructed by one loop per filter type and filter unit
 // (Paeth without branches; Sub, Average, Paeth and Up at 3 and 4 bytes per pixel in SSE2,
 // which also write 8-bit RGB and RGBA rows straight into the DIB converted, and take two
@@ -18,7 +19,7 @@
 
 #include <cstdint>
 
-#include "pictures/png_decoder.h"
+#include "pictures/png_steps.h"
 
 namespace lumio {
 
@@ -41,14 +42,10 @@ bool fastWritePixels(PngDecoder& decoder, uint8_t* pixels, uint32_t stride);
 // filter type, an allocation failure.
 bool decodeBanded(PngDecoder& decoder, uint8_t* pixels, uint32_t stride);
 
-// The band decodeBanded hands on between slides of its window, in bytes of image data: so
-// that tests can make it slide every few rows. Returns the previous band.
-size_t setDecodeBandBytes(size_t bytes);
-
-// Which pixel loops fastWritePixels may use: the best the processor has (SSE4.1 where it is
-// there, else SSE2), or SSE2 alone, so that tests compare each set with the reference.
-// Returns the previous choice.
-enum class PixelLoopSet { Best, Sse2 };
-PixelLoopSet setPixelLoopSet(PixelLoopSet set);
+// The bytes of image data decodeBanded hands on between slides of its window (beside the
+// window's 32 KB of history): small enough that a band is still in the cache when its rows
+// are unfiltered. A decoder's tuning.bandBytes replaces it, so that tests can make the window
+// slide every few rows. tuning.loops chooses the pixel loops of both fast routes.
+constexpr uint32_t kDefaultBandBytes = 128 * 1024;
 
 }  // namespace lumio

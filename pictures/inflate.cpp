@@ -18,7 +18,7 @@
 #include <cstring>
 
 #include "pictures/deflate_format.h"
-#include "pictures/png_decoder.h"
+#include "pictures/png_steps.h"
 #include "pictures/png_format.h"
 
 namespace lumio {
@@ -275,19 +275,5 @@ bool inflateIdat(const uint8_t* source, uint32_t sourceSize, uint32_t firstIdat,
 }
 
 bool inflateImageData(PngDecoder& decoder) { return inflateImageDataWith(decoder, inflateIdat); }
-
-bool inflateImageDataWith(PngDecoder& decoder, RawInflater inflate) {
-  decoder.lastStatus = kDecoderBadData;
-  uint32_t written = 0;
-  if (!inflate(decoder.source, decoder.sourceSize, firstIdatOffset(decoder), decoder.imageData,
-               decoder.imageDataSize, &written))
-    return false;
-  // A stream may end before the buffer is full; zero the rest so the picture does not depend
-  // on what the heap held.
-  if (written < decoder.imageDataSize)
-    std::memset(decoder.imageData + written, 0, decoder.imageDataSize - written);
-  decoder.lastStatus = kDecoderOk;
-  return true;
-}
 
 }  // namespace lumio

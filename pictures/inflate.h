@@ -1,7 +1,8 @@
 // The inflater of the PNG decoder: a zlib stream (RFC 1950) of DEFLATE data (RFC 1951) read
 // straight from a PNG file's consecutive IDAT chunks, without joining them first.
 //
-// This is the plain, exact reference decoder and stays so: Huffman codes are decoded one
+// This is the plain, exact reference inflater and stays so (in the reference library with
+// png_decoder.h; the player inflates with fast_inflate.h): Huffman codes are decoded one
 // bit at a time against per-length limits, the tables are rebuilt for every block, copies go
 // byte by byte, and nothing is allocated (about 1.3 KB of tables live on the stack; the
 // output buffer is also the history for back-references). It checks neither the zlib header
@@ -11,7 +12,7 @@
 
 #include <cstdint>
 
-#include "pictures/png_decoder.h"
+#include "pictures/png_steps.h"
 
 namespace lumio {
 
@@ -27,9 +28,8 @@ struct IdatReader {
   bool ended;             // the IDAT data has ended: every further byte reads as 0
 };
 
-// Inflates the decoder's stream (from source, sourceSize, firstIdat) into imageData
-// (imageDataSize bytes). Sets lastStatus to 0x2000 on entry and 0 on success. On success,
-// the bytes the stream did not write (it may end early) are zeroed.
+// inflateImageDataWith (png_steps.h) with this inflater: the decoder's stream into imageData;
+// lastStatus 0x2000 on failure and 0 on success; on success the unwritten tail is zeroed.
 bool inflateImageData(PngDecoder& decoder);
 
 // The same on plain arguments, for tests and for comparing inflaters: firstIdat is the
@@ -38,10 +38,5 @@ bool inflateImageData(PngDecoder& decoder);
 // (also on failure). Writes nothing past outputSize; does not zero the rest.
 bool inflateIdat(const uint8_t* source, uint32_t sourceSize, uint32_t firstIdat, uint8_t* output,
                  uint32_t outputSize, uint32_t* written);
-
-// What inflateImageData does around its raw inflater, for any inflater of inflateIdat's
-// contract (RawInflater, png_decoder.h): the decoder's stream in, lastStatus set, the
-// unwritten tail zeroed.
-bool inflateImageDataWith(PngDecoder& decoder, RawInflater inflate);
 
 }  // namespace lumio

@@ -1,10 +1,9 @@
-// Turning a picture resource into a bitmap fitted to a box: the OLE picture service for the
-// caller's resource type, the project's own PNG decoder for RCDATA.
+// Turning a picture resource into a bitmap fitted to a box: the resource found and decoded by
+// decode_picture.h (the picture service for the caller's resource type, the project's own
+// PNG decoder for RCDATA), then stretched.
 #pragma once
 
 #include <windows.h>
-
-#include <cstddef>
 
 #include "platform/win32_guards.h"
 
@@ -36,11 +35,6 @@ class FitDevices {
 HBITMAP loadPicture(HMODULE module, int id, const char* type, int boxWidth, int boxHeight,
                     FitDevices& devices);
 HBITMAP loadPicture(HMODULE module, int id, const char* type, int boxWidth, int boxHeight);
-HBITMAP loadOlePicture(const void* bytes, size_t length);
-HBITMAP loadPngPicture(HMODULE module, int id, int boxWidth, int boxHeight, FitDevices& devices);
-// The RCDATA PNG resource decoded into a new DIB section (unfitted), owned by the caller, or
-// null (with the player's message when the data is damaged).
-HBITMAP decodePngResource(HMODULE module, int id);
 // Takes ownership of `source` and deletes it on every path (no caller uses it again); the
 // fitted bitmap returned is the caller's.
 HBITMAP fitBitmap(HBITMAP source, int boxWidth, int boxHeight, FitDevices& devices);

@@ -1,266 +1,19 @@
-// The PNG decoder's computing steps: structure check, decode (size arithmetic, allocation,
-// inflate), and unfilter → de-interlace → convert into caller-provided DIB memory.
+// The reference PNG decoder: decode through the bit-by-bit inflater (inflate.h), and the
+// plain row loops of writePixels.
 //
 // Trade: clarity over speed. The whole inflated image is held at once; rows filtered with
 // None are read in place, every other row is reconstructed into one of two row buffers.
-// All size arithmetic is done in 64 bits against kMaxImageBytes before anything is allocated.
 
 #include "pictures/png_decoder.h"
 
 #include <cstring>
 
-#include "pictures/decoder_memory.h"
 #include "pictures/inflate.h"
 #include "pictures/png_format.h"
 
 namespace lumio {
 
-namespace {
-
-bool fail(PngDecoder& decoder, uint32_t status) {
-  decoder.lastStatus = status;
-  return false;
-}
-
-}  // namespace
-
-// ---- Allocation seam ---------------------------------------------------------------------
-
-namespace {
-DecoderAllocator installedAllocator = nullptr;
-}
-
-void* decoderAllocate(size_t size) {
-  return installedAllocator ? installedAllocator(size) : platformDecoderAllocate(size);
-}
-
-void decoderFree(void* block) {
-  if (block) platformDecoderFree(block);
-}
-
-DecoderAllocator setDecoderAllocator(DecoderAllocator allocator) {
-  DecoderAllocator previous = installedAllocator;
-  installedAllocator = allocator;
-  return previous;
-}
-
-// ---- Lifecycle ------------------------------------------------------------------------------
-
-void reset(PngDecoder& decoder) { decoder = PngDecoder{}; }
-
-void release(PngDecoder& decoder) {
-  if (decoder.stage == DecoderStage::Decoded && decoder.imageData) decoderFree(decoder.imageData);
-  if (decoder.sourceKind == kSourceOwned && decoder.source)
-    decoderFree(const_cast<uint8_t*>(decoder.source));
-  reset(decoder);
-}
-
-bool loadFromBytes(PngDecoder& decoder, const uint8_t* bytes, uint32_t size) {
-  if (decoder.stage != DecoderStage::Empty || decoder.sourceKind != kSourceNone)
-    return fail(decoder, kDecoderSourceAttached);
-  decoder.source = bytes;
-  decoder.sourceSize = size;
-  decoder.sourceKind = kSourceResource;
-  if (!checkStructure(decoder)) {
-    decoder.sourceKind = kSourceNone;
-    return false;
-  }
-  decoder.stage = DecoderStage::Loaded;
-  return true;
-}
-
-// ---- Structure check ------------------------------------------------------------------------
-
-bool checkStructure(PngDecoder& decoder) {
-  decoder.chunkCursor = nullptr;
-  decoder.header = nullptr;
-  decoder.firstIdat = nullptr;
-  decoder.palette = nullptr;
-  decoder.paletteCount = 0;
-  decoder.lastStatus = kDecoderOk;
-
-  const uint8_t* src = decoder.source;
-  const uint32_t size = decoder.sourceSize;
-  if (!src || size < 16 || std::memcmp(src, kPngSignature, 8) != 0)
-    return fail(decoder, kDecoderBadData);
-
-  // The first chunk must be a complete IHDR: length 13 and its 13 data bytes in the file
-  // (its CRC may be missing; CRCs are never read).
-  constexpr uint32_t kHeaderData = 16, kHeaderLength = 13;
-  if (size < kHeaderData + kHeaderLength || readBigEndian32(src + 8) != kHeaderLength ||
-      !chunkTypeIs(src + 12, "IHDR"))
-    return fail(decoder, kDecoderBadData);
-  decoder.header = src + kHeaderData;
-  decoder.width = readBigEndian32(decoder.header);
-  decoder.height = readBigEndian32(decoder.header + 4);
-  if (decoder.width == 0 || decoder.height == 0) return fail(decoder, kDecoderBadData);
-
-  // The walk ends without error when fewer than 12 bytes remain or a chunk's data and CRC
-  // would run past the end of the file; IEND does not end it.
-  uint32_t offset = kHeaderData + kHeaderLength + 4;
-  while (offset <= size && size - offset >= 12) {
-    const uint8_t* chunk = src + offset;
-    decoder.chunkCursor = chunk;
-    const uint32_t length = readBigEndian32(chunk);
-    const uint8_t* type = chunk + 4;
-    if (length > size - offset - 12) break;
-    if (chunkTypeIs(type, "PLTE")) {
-      if (!decoder.palette) {
-        decoder.palette = chunk + 8;
-        decoder.paletteCount = length / 3;
-      }
-    } else if (chunkTypeIs(type, "IDAT")) {
-      if (!decoder.firstIdat) decoder.firstIdat = chunk;
-    } else if (chunkTypeIs(type, "IHDR") || chunkTypeIs(type, "IEND")) {
-      // nothing
-    } else if ((type[0] & 0x20) == 0) {
-      // Critical by the chunk naming rule: bit 5 of the first byte clear (an upper-case
-      // letter). Not knowing it, the picture can't be shown correctly.
-      return fail(decoder, kDecoderUnsupported);
-    }  // else ancillary: skipped
-    offset += 12 + length;
-  }
-
-  decoder.colourType = decoder.header[9];
-  decoder.bitDepth = decoder.header[8];
-  decoder.interlaceMethod = decoder.header[12];
-  OutputFormat format;
-  if (!outputFormatFor(decoder.colourType, decoder.bitDepth, &format) || decoder.header[10] != 0 ||
-      decoder.header[11] != 0 || decoder.interlaceMethod > 1)
-    return fail(decoder, kDecoderUnsupported);
-  return true;
-}
-
-// ---- Decode -------------------------------------------------------------------------------
-
-bool inflatedSize(uint32_t width, uint32_t height, uint8_t colourType, uint8_t bitDepth,
-                  uint8_t interlaceMethod, uint32_t* size) {
-  const uint32_t bits = bitsPerPixel(colourType, bitDepth);
-  if (bits == 0 || width == 0 || height == 0) return false;
-  uint64_t total = 0;
-  // Each term is checked against the limit before it is multiplied or added, so nothing
-  // overflows 64 bits: row bytes < 2^36, and (row bytes + 1) x height is only formed when
-  // row bytes + 1 <= kMaxImageBytes / height.
-  auto addRows = [&](uint64_t pixels, uint64_t rows) {
-    const uint64_t perRow = rowBytes(pixels, bits) + 1;
-    if (perRow > kMaxImageBytes / rows) return false;
-    total += perRow * rows;
-    return total <= kMaxImageBytes;
-  };
-  if (interlaceMethod == 0) {
-    if (!addRows(width, height)) return false;
-  } else {
-    for (const Adam7Pass& pass : kAdam7Passes)
-      if (passPresent(pass, width, height) &&
-          !addRows(passWidth(pass, width), passHeight(pass, height)))
-        return false;
-  }
-  *size = static_cast<uint32_t>(total);
-  return true;
-}
-
 bool decode(PngDecoder& decoder) { return decodeWith(decoder, inflateIdat); }
-
-uint32_t firstIdatOffset(const PngDecoder& decoder) {
-  return decoder.firstIdat && decoder.source ? static_cast<uint32_t>(decoder.firstIdat - decoder.source)
-                                             : UINT32_MAX;
-}
-
-bool decodeWith(PngDecoder& decoder, RawInflater inflate) {
-  if (decoder.stage != DecoderStage::Loaded) return fail(decoder, kDecoderWrongStage);
-  OutputFormat format;
-  uint32_t size = 0;
-  uint32_t stride = 0;
-  // An image whose inflated data or whose DIB could not be held is refused here, before the
-  // inflater spends time on it.
-  if (!outputFormatFor(decoder.colourType, decoder.bitDepth, &format) ||
-      !inflatedSize(decoder.width, decoder.height, decoder.colourType, decoder.bitDepth,
-                    decoder.interlaceMethod, &size) ||
-      !dibLayout(decoder.width, decoder.height, format.dibBitsPerPixel, &stride))
-    return fail(decoder, kDecoderOutOfMemory);
-  decoder.imageDataSize = size;
-  decoder.imageData = static_cast<uint8_t*>(decoderAllocate(size));
-  if (!decoder.imageData) return fail(decoder, kDecoderOutOfMemory);
-  if (!inflateImageDataWith(decoder, inflate)) {
-    decoderFree(decoder.imageData);
-    decoder.imageData = nullptr;
-    return false;
-  }
-  decoder.stage = DecoderStage::Decoded;
-  return true;
-}
-
-// ---- Output form ----------------------------------------------------------------------------
-
-bool outputFormatFor(uint8_t colourType, uint8_t bitDepth, OutputFormat* format) {
-  using C = RowConversion;
-  using T = ColourTable;
-  OutputFormat f{};
-  // The key below is only unique for depths under 100: without this, grey at depth 208 would
-  // pass as truecolour 8 and truecolour at depth 101 as indexed 1.
-  if (bitDepth > 16) return false;
-  switch (colourType * 100 + bitDepth) {
-    case 1: f = {1, T::GreyRamp, 2, C::Copy}; break;
-    case 2: f = {4, T::GreyRamp, 4, C::Expand2To4}; break;
-    case 4: f = {4, T::GreyRamp, 16, C::Copy}; break;
-    case 8: f = {8, T::GreyRamp, 256, C::Copy}; break;
-    case 16: f = {8, T::GreyRamp, 256, C::Grey16}; break;
-    case 208: f = {24, T::None, 0, C::Rgb8ToBgr}; break;
-    case 216: f = {24, T::None, 0, C::Rgb16ToBgr}; break;
-    case 301: f = {1, T::Palette, 0, C::Copy}; break;
-    case 302: f = {4, T::Palette, 0, C::Expand2To4}; break;
-    case 304: f = {4, T::Palette, 0, C::Copy}; break;
-    case 308: f = {8, T::Palette, 0, C::Copy}; break;
-    case 408: f = {8, T::GreyRamp, 256, C::GreyAlpha8}; break;
-    case 416: f = {8, T::GreyRamp, 256, C::GreyAlpha16}; break;
-    case 608: f = {32, T::None, 0, C::Rgba8ToBgra}; break;
-    case 616: f = {32, T::None, 0, C::Rgba16ToBgra}; break;
-    default: return false;
-  }
-  *format = f;
-  return true;
-}
-
-bool bitmapInfoFor(PngDecoder& decoder, BitmapInfo* info, uint32_t* stride) {
-  if (decoder.stage != DecoderStage::Decoded) return fail(decoder, kDecoderWrongStage);
-  return fillBitmapInfo(decoder, info, stride) || fail(decoder, kDecoderNoBitmap);
-}
-
-bool fillBitmapInfo(const PngDecoder& decoder, BitmapInfo* info, uint32_t* stride) {
-  OutputFormat format;
-  if (!outputFormatFor(decoder.colourType, decoder.bitDepth, &format) ||
-      !dibLayout(decoder.width, decoder.height, format.dibBitsPerPixel, stride))
-    return false;
-
-  std::memset(info, 0, sizeof *info);
-  BitmapHeader& h = info->header;
-  h.biSize = sizeof(BitmapHeader);
-  h.biWidth = static_cast<int32_t>(decoder.width);
-  h.biHeight = -static_cast<int32_t>(decoder.height);  // top-down
-  h.biPlanes = 1;
-  h.biBitCount = format.dibBitsPerPixel;
-  h.biCompression = 0;  // BI_RGB
-
-  if (format.table == ColourTable::GreyRamp) {
-    h.biClrUsed = format.rampEntries;
-    for (uint32_t i = 0; i < format.rampEntries; ++i) {
-      const uint8_t v = static_cast<uint8_t>(i * 255 / (format.rampEntries - 1u));
-      info->colours[i][0] = info->colours[i][1] = info->colours[i][2] = v;
-    }
-  } else if (format.table == ColourTable::Palette) {
-    // biClrUsed 0: the table has 2^bits entries. Entries PLTE does not supply stay black
-    // (0, 0, 0, 0); a PLTE longer than the table gives only its first entries.
-    const uint32_t tableSize = 1u << format.dibBitsPerPixel;
-    const uint32_t count = decoder.paletteCount < tableSize ? decoder.paletteCount : tableSize;
-    for (uint32_t i = 0; i < count; ++i) {
-      const uint8_t* rgb = decoder.palette + 3 * i;
-      info->colours[i][0] = rgb[2];
-      info->colours[i][1] = rgb[1];
-      info->colours[i][2] = rgb[0];
-    }
-  }
-  return true;
-}
 
 // ---- Unfilter, convert, de-interlace --------------------------------------------------------
 
@@ -401,38 +154,6 @@ void placePassRow(const uint8_t* work, uint32_t pixels, uint32_t dibBits, const 
 
 }  // namespace
 
-bool planRows(PngDecoder& decoder, const uint8_t* pixels, uint32_t stride, RowPlan* plan) {
-  if (decoder.stage != DecoderStage::Decoded) return fail(decoder, kDecoderWrongStage);
-  return planRowsOf(decoder, pixels, stride, plan) || fail(decoder, kDecoderNoBitmap);
-}
-
-bool planRowsOf(const PngDecoder& decoder, const uint8_t* pixels, uint32_t stride, RowPlan* plan) {
-  OutputFormat format;
-  uint32_t needed = 0;
-  if (!outputFormatFor(decoder.colourType, decoder.bitDepth, &format) ||
-      !dibLayout(decoder.width, decoder.height, format.dibBitsPerPixel, &needed) ||
-      stride < needed || !pixels)
-    return false;
-  plan->format = format;
-  plan->bits = bitsPerPixel(decoder.colourType, decoder.bitDepth);
-  plan->unit = filterUnit(plan->bits);
-  // decode has bounded the inflated data, so a full row fits in 32 bits.
-  plan->fullRow = static_cast<uint32_t>(rowBytes(decoder.width, plan->bits));
-  plan->rowBlock = (size_t{plan->fullRow} * 2 + 16 + 7) / 8 * 8;
-  plan->workRow = size_t{stride} + 16;
-  return true;
-}
-
-uint8_t* startPassWriting(PngDecoder& decoder, const RowPlan& plan, uint8_t* pixels, uint32_t stride, uint8_t* rows) {
-  if (plan.format.dibBitsPerPixel < 8) std::memset(pixels, 0, size_t{stride} * decoder.height);
-  uint8_t* work = static_cast<uint8_t*>(decoderAllocate(plan.workRow));
-  if (!work) {
-    decoderFree(rows);
-    fail(decoder, kDecoderOutOfMemory);
-  }
-  return work;
-}
-
 bool writePixels(PngDecoder& decoder, uint8_t* pixels, uint32_t stride) {
   RowPlan plan;
   if (!planRows(decoder, pixels, stride, &plan)) return false;
@@ -440,8 +161,8 @@ bool writePixels(PngDecoder& decoder, uint8_t* pixels, uint32_t stride) {
   const uint32_t bits = plan.bits;
   const uint32_t unit = plan.unit;
   const uint32_t fullRow = plan.fullRow;
-  uint8_t* rows = static_cast<uint8_t*>(decoderAllocate(plan.rowBlock));
-  if (!rows) return fail(decoder, kDecoderOutOfMemory);
+  uint8_t* rows = static_cast<uint8_t*>(decoderAllocate(decoder, plan.rowBlock));
+  if (!rows) return failStep(decoder, kDecoderOutOfMemory);
   uint8_t* const buffers[2] = {rows, rows + fullRow};
   const uint8_t* in = decoder.imageData;
   bool ok = true;

@@ -1,168 +1,23 @@
-// The project's PNG decoder (ISO/IEC 15948, RFC 2083): chunk structure check, inflating of
-// the image data (inflate.h) and unfiltering, Adam7 de-interlacing and conversion into one
-// fixed DIB form per colour type and bit depth.
+// The reference PNG decoder (ISO/IEC 15948, RFC 2083): the plain, exact steps that the
+// player's fast routes (fast_png.h) are tested against, built on the shared steps of
+// png_steps.h. decode inflates with the bit-by-bit inflater (inflate.h); writePixels
+// unfilters, de-interlaces and converts with plain loops.
 //
-// Computing code: no windows.h. The DIB header and colour table are filled into a struct
-// that mirrors BITMAPINFOHEADER + RGBQUAD[256] byte for byte, and the pixels are written into
-// memory the caller provides; creating the DIB section and finding the resource belong to the
-// Win32 shell (png_resource.h). Every ancillary chunk is ignored; no CRC and no zlib checksum
-// is checked.
-//
-// Use: reset → loadFromBytes (shell: loadFromResource) → decode → bitmapInfoFor +
-// writePixels (shell: createBitmap) → release. A failing step returns false and leaves its
-// DecoderStatus in lastStatus.
+// Its own library (lumio_pictures_reference): tests, fuzzers, benchmarks and the builder's
+// check link it; the player does not.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 
-#include "pictures/png_format.h"
+#include "pictures/png_steps.h"
 
 namespace lumio {
 
-// The one list of decoder statuses.
-enum DecoderStatus : uint32_t {
-  kDecoderOk = 0,
-  kDecoderOutOfMemory = 0x1001,     // an allocation failed, or the image's sizes are too large
-  kDecoderSourceAttached = 0x1002,  // loading into a state that is not empty
-  kDecoderBadData = 0x2000,         // not a PNG file, or damaged (also while inflating)
-  kDecoderUnsupported = 0x2001,     // unknown critical chunk, method, colour type / bit depth
-  kDecoderWrongStage = 0x2003,      // operation called in the wrong stage
-  kDecoderNoBitmap = 0x2006,        // the bitmap cannot be created
-  kDecoderNoResource = 0x3001,      // no RCDATA resource of that id
-  kDecoderEmptyResource = 0x3002,   // the resource cannot be loaded or is empty
-};
-
-enum class DecoderStage : uint32_t { Empty = 0, Loaded = 1, Decoded = 2 };
-
-// Where the source bytes come from (sourceKind).
-enum SourceKind : uint32_t {
-  kSourceNone = 0,
-  kSourceOwned = 1,     // a buffer from decoderAllocate that release frees (nothing attaches one)
-  kSourceResource = 2,  // the module's resource bytes, never freed
-};
-
-struct PngDecoder {
-  uint32_t width;              // pixels, from IHDR
-  uint32_t height;             // pixels, from IHDR
-  uint32_t lastStatus;         // DecoderStatus of the last failure; 0 after a successful check/inflate
-  uint32_t paletteCount;       // first PLTE's length / 3; 0 without PLTE
-  uint8_t colourType;          // 0 grey, 2 truecolour, 3 indexed, 4 grey + alpha, 6 truecolour + alpha
-  uint8_t bitDepth;            // 1, 2, 4, 8 or 16
-  uint8_t interlaceMethod;     // 0 none, 1 Adam7
-  const uint8_t* source;       // first byte of the PNG file (not copied)
-  uint32_t sourceSize;         // bytes of the PNG file
-  const uint8_t* chunkCursor;  // chunk being examined by the structure check
-  uint8_t* imageData;          // inflated, still filtered scanlines (after decode)
-  uint32_t imageDataSize;      // bytes of imageData
-  const uint8_t* palette;      // data of the first PLTE chunk, inside source
-  uint32_t sourceKind;         // SourceKind
-  const uint8_t* header;       // data of the IHDR chunk, inside source
-  const uint8_t* firstIdat;    // start (length field) of the first IDAT chunk, inside source
-  DecoderStage stage;
-};
-
-// Clears every field.
-void reset(PngDecoder& decoder);
-
-// Attaches bytes as a resource source (sourceKind 2) and checks the file's structure; on
-// success the stage becomes Loaded. Fails with 0x1002 on a state that is not empty, and
-// with the structure check's status (0x2000, 0x2001), leaving the state Empty.
-bool loadFromBytes(PngDecoder& decoder, const uint8_t* bytes, uint32_t size);
-
-// The structure check alone, on the attached source: signature, IHDR, chunk walk, the
-// allowed colour type / bit depth pairs and methods. Sets lastStatus.
-bool checkStructure(PngDecoder& decoder);
-
-// Needs Loaded: allocates imageData and inflates into it; on success the stage becomes
-// Decoded. Bytes the stream leaves unwritten (it may end early) are zeroed, so the output
-// does not depend on what the heap held.
+// decodeWith(decoder, inflateIdat): needs Loaded; on success the stage becomes Decoded.
 bool decode(PngDecoder& decoder);
 
-// An inflater of the zlib stream in a PNG file's IDAT chunks: firstIdat is the offset of the
-// first IDAT chunk's length field in source (at or beyond sourceSize, or a null source: no
-// IDAT data); *written receives the bytes produced. Writes nothing past outputSize.
-// inflateIdat (inflate.h) is the reference one, fastInflateIdat (fast_inflate.h) the player's.
-using RawInflater = bool (*)(const uint8_t* source, uint32_t sourceSize, uint32_t firstIdat,
-                             uint8_t* output, uint32_t outputSize, uint32_t* written);
-
-// Where a RawInflater starts reading the decoder's image data: the offset of the first IDAT
-// chunk in the source, or UINT32_MAX (no IDAT data) when there is none.
-uint32_t firstIdatOffset(const PngDecoder& decoder);
-
-// decode with the given inflater: the same stage and size checks, the one allocation and the
-// same statuses whichever inflater runs. decode is decodeWith(decoder, inflateIdat).
-bool decodeWith(PngDecoder& decoder, RawInflater inflate);
-
-// Frees imageData (when Decoded) and an owned source, then clears every field.
-void release(PngDecoder& decoder);
-
-// Size of the inflated data for the header's image: (row bytes + 1) x height, or the sum over
-// the present Adam7 passes. False when it exceeds kMaxImageBytes (or can't be represented).
-bool inflatedSize(uint32_t width, uint32_t height, uint8_t colourType, uint8_t bitDepth,
-                  uint8_t interlaceMethod, uint32_t* size);
-
-// ---- Output form --------------------------------------------------------------------------
-
-enum class RowConversion : uint8_t {
-  Copy,            // 1, 4, 8-bit grey or indices
-  Expand2To4,      // each 2-bit sample becomes a 4-bit index of the same value
-  Grey16,          // most significant byte of each sample
-  GreyAlpha8,      // grey kept, alpha dropped
-  GreyAlpha16,     // most significant grey byte kept, alpha dropped
-  Rgb8ToBgr,       // R, G, B → B, G, R
-  Rgb16ToBgr,      // most significant bytes, → B, G, R
-  Rgba8ToBgra,     // R, G, B, A → B, G, R, A
-  Rgba16ToBgra,    // most significant bytes, → B, G, R, A
-};
-
-enum class ColourTable : uint8_t { None, GreyRamp, Palette };
-
-struct OutputFormat {
-  uint8_t dibBitsPerPixel;  // 1, 4, 8, 24 or 32
-  ColourTable table;
-  uint16_t rampEntries;     // grey ramp size (2, 4, 16, 256), 0 otherwise
-  RowConversion conversion;
-};
-
-// The output form of an allowed (colour type, bit depth) pair; false for any other pair.
-bool outputFormatFor(uint8_t colourType, uint8_t bitDepth, OutputFormat* format);
-
-// Mirrors BITMAPINFOHEADER field for field (40 bytes, little-endian as on Windows).
-struct BitmapHeader {
-  uint32_t biSize;
-  int32_t biWidth;
-  int32_t biHeight;  // negative: top-down
-  uint16_t biPlanes;
-  uint16_t biBitCount;
-  uint32_t biCompression;  // BI_RGB = 0
-  uint32_t biSizeImage;
-  int32_t biXPelsPerMeter;
-  int32_t biYPelsPerMeter;
-  uint32_t biClrUsed;
-  uint32_t biClrImportant;
-};
-static_assert(sizeof(BitmapHeader) == 40, "BitmapHeader must match BITMAPINFOHEADER");
-
-// Mirrors BITMAPINFO with a full colour table; entries are blue, green, red, reserved.
-struct BitmapInfo {
-  BitmapHeader header;
-  uint8_t colours[256][4];
-};
-
-// Needs Decoded (else 0x2003): fills the header and colour table of the output form and
-// gives the DIB's row stride (bytes, a multiple of 4). Fails with 0x2006 when the DIB's size
-// can't be represented or exceeds kMaxImageBytes. Palette entries that PLTE does not supply
-// are black (0, 0, 0, 0); a PLTE of more than 256 entries gives its first 256.
-bool bitmapInfoFor(PngDecoder& decoder, BitmapInfo* info, uint32_t* stride);
-
-// bitmapInfoFor's header, table and stride for the loaded header, in any stage; false where
-// bitmapInfoFor fails with 0x2006. Sets no status (the banded route makes its DIB before it
-// decodes).
-bool fillBitmapInfo(const PngDecoder& decoder, BitmapInfo* info, uint32_t* stride);
-
 // Needs Decoded (else 0x2003): unfilters, de-interlaces and converts imageData into the
-// top-down DIB memory at `pixels` (height rows of `stride` bytes, as bitmapInfoFor gave; for
+// top-down DIB memory at `pixels` (height rows of `stride` bytes, as bitmapInfoFor gives; for
 // interlaced 1- and 4-bit forms it is cleared first). Fails on a filter type above 4 (status
 // unchanged) or when the row buffers can't be allocated (0x1001). Rows past a failing row
 // are left as they were.
@@ -174,41 +29,5 @@ bool writePixels(PngDecoder& decoder, uint8_t* pixels, uint32_t stride);
 // None, else `into`), or null for a filter type above 4.
 const uint8_t* unfilterRow(const uint8_t* filtered, uint32_t n, const uint8_t* previous, uint32_t unit,
                            uint8_t* into);
-
-// What writing the pixels needs, the same for every path that writes them: the checks that
-// come first and the sizes of the buffers it allocates (in this order: the row block, then for
-// Adam7 the work row).
-struct RowPlan {
-  OutputFormat format;
-  uint32_t bits;     // bits per pixel of the PNG rows
-  uint32_t unit;     // filter unit: the distance to the left byte
-  uint32_t fullRow;  // row bytes of the full width, without the filter byte
-  size_t rowBlock;   // one block for the two row buffers: 2 x fullRow + 16, rounded up to 8
-  size_t workRow;    // the Adam7 work row: stride + 16
-};
-
-// Needs Decoded (else 0x2003); fails with 0x2006 on a null `pixels` or a stride below the
-// DIB's. Allocates nothing.
-bool planRows(PngDecoder& decoder, const uint8_t* pixels, uint32_t stride, RowPlan* plan);
-
-// planRows for the loaded header, in any stage: false where planRows fails with 0x2006, and
-// no status set.
-bool planRowsOf(const PngDecoder& decoder, const uint8_t* pixels, uint32_t stride, RowPlan* plan);
-
-// The start of an interlaced image's pixel writing: DIB rows of fewer than 8 bits per pixel
-// cleared (the passes set their pixels' bits into them), then the work row allocated. Null
-// when it can't be: `rows` (the row buffers) is freed and the decoder fails with 0x2004.
-uint8_t* startPassWriting(PngDecoder& decoder, const RowPlan& plan, uint8_t* pixels, uint32_t stride, uint8_t* rows);
-
-// ---- Allocation seam -----------------------------------------------------------------------
-
-// Every buffer the decoder allocates goes through here: the process heap in the player
-// (HeapAlloc without flags, so not cleared), malloc natively.
-void* decoderAllocate(size_t size);
-void decoderFree(void* block);
-
-// Tests replace the allocator (for instance to make it fail); null restores the platform's.
-using DecoderAllocator = void* (*)(size_t size);
-DecoderAllocator setDecoderAllocator(DecoderAllocator allocator);
 
 }  // namespace lumio

@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <cstring>
 
-#include "content/quiz_layout.h"
 #include "pictures/fast_png.h"
 #include "platform/win32_guards.h"
 
@@ -16,26 +15,6 @@ static_assert(offsetof(BitmapHeader, biClrUsed) == offsetof(BITMAPINFOHEADER, bi
               "header mirror");
 static_assert(sizeof(BitmapInfo) == sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD),
               "colour table mirror");
-
-bool loadFromResource(PngDecoder& decoder, HMODULE module, int id) {
-  if (decoder.stage != DecoderStage::Empty || decoder.sourceKind != kSourceNone) {
-    decoder.lastStatus = kDecoderSourceAttached;
-    return false;
-  }
-  HRSRC resource = FindResourceA(module, MAKEINTRESOURCEA(id), MAKEINTRESOURCEA(kRcdataResourceType));
-  if (!resource) {
-    decoder.lastStatus = kDecoderNoResource;
-    return false;
-  }
-  HGLOBAL loaded = LoadResource(module, resource);
-  const void* bytes = loaded ? LockResource(loaded) : nullptr;
-  const DWORD size = SizeofResource(module, resource);
-  if (!bytes || size == 0) {
-    decoder.lastStatus = kDecoderEmptyResource;
-    return false;
-  }
-  return loadFromBytes(decoder, static_cast<const uint8_t*>(bytes), size);
-}
 
 namespace {
 
@@ -65,6 +44,10 @@ HBITMAP newDibSection(const BitmapInfo& filled, void** bits) {
 HBITMAP createBitmap(PngDecoder& decoder) {
   BitmapInfo filled;
   uint32_t stride = 0;
+  if (decoder.stage != DecoderStage::Decoded) {
+    decoder.lastStatus = kDecoderWrongStage;
+    return nullptr;
+  }
   if (!bitmapInfoFor(decoder, &filled, &stride)) return nullptr;
   void* bits = nullptr;
   BitmapObject bitmap(newDibSection(filled, &bits));
@@ -80,7 +63,7 @@ HBITMAP createBitmap(PngDecoder& decoder) {
 HBITMAP createBitmapBanded(PngDecoder& decoder) {
   BitmapInfo filled;
   uint32_t stride = 0;
-  if (decoder.stage != DecoderStage::Loaded || !fillBitmapInfo(decoder, &filled, &stride)) return nullptr;
+  if (decoder.stage != DecoderStage::Loaded || !bitmapInfoFor(decoder, &filled, &stride)) return nullptr;
   void* bits = nullptr;
   BitmapObject bitmap(newDibSection(filled, &bits));
   if (!bitmap || !decodeBanded(decoder, static_cast<uint8_t*>(bits), stride)) return nullptr;

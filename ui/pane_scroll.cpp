@@ -2,6 +2,7 @@
 // anchoring and re-layout. One scroll unit is one pixel; scrolling moves the child controls.
 #include "ui/pane_scroll.h"
 
+#include "ui/pane_pictures.h"
 #include "ui/pane_state.h"
 
 namespace lumio {
@@ -27,6 +28,8 @@ void setBar(HWND pane, int bar, int content, int visible) {
 void followPositions(HWND pane, int oldX, int oldY) {
   int dx = oldX - scrollPosition(pane, SB_HORZ);
   int dy = oldY - scrollPosition(pane, SB_VERT);
+  // Pictures that will be in view, or within a screen of it, are decoded before they show.
+  decodePicturesNearView(pane, dx, dy);
   if (!dx && !dy) return;
   ScrollWindowEx(pane, dx, dy, nullptr, nullptr, nullptr, nullptr, SW_SCROLLCHILDREN | SW_INVALIDATE | SW_ERASE);
   // This runs after a resize or a re-layout, when part of the pane is already waiting to be
@@ -122,6 +125,7 @@ void scrollPane(HWND pane, int bar, int code) {
   if (!delta) return;
   int dx = bar == SB_HORZ ? delta : 0;
   int dy = bar == SB_VERT ? delta : 0;
+  decodePicturesNearView(pane, dx, dy);
   ScrollWindowEx(pane, dx, dy, nullptr, nullptr, nullptr, nullptr, SW_SCROLLCHILDREN | SW_INVALIDATE | SW_ERASE);
 }
 

@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <vector>
+
 #include "content/quiz.h"
 #include "platform/win32_guards.h"
 
@@ -15,6 +17,7 @@ struct PaneState {
   BrushObject correctBrush;  // background of a "BRAVO" verdict label
   int tabScrollTarget;      // vertical position that ScrollToTabTarget scrolls to
   HMODULE pictures;         // module holding the question pictures (the executable)
+  std::vector<int> waitingPictures;  // questions whose picture is laid out, not yet decoded (pane_pictures.h)
 };
 
 // The state of a pane, or null for a window that is not (or no longer) a built pane.

@@ -6,7 +6,8 @@
 // labels own the bitmaps they show (the question pictures, or the solved pictures the
 // reveal rule swapped in), by the one rule of ui/label_picture.h; the pane takes them back
 // and releases them when it is destroyed. Pictures loaded only to measure a row, for column
-// numbers past questionCount, are released as soon as the row's height is known.
+// numbers past questionCount, are released as soon as the row's height is known. JPEGs below
+// the first screen are laid out from their headers and decoded later (ui/pane_pictures.h).
 #include "ui/question_pane.h"
 
 #include <cstdio>
@@ -26,6 +27,7 @@
 #include "ui/box_judge.h"
 #include "ui/label_picture.h"
 #include "ui/media.h"
+#include "ui/pane_pictures.h"
 #include "ui/pane_scroll.h"
 #include "ui/pane_state.h"
 
@@ -45,6 +47,7 @@ struct Builder {
   HMODULE pictures;
   ProgressReader reader;
   FitDevices* fitting;  // a Picture quiz's, for all its pictures; the caller's
+  int firstScreen;      // content height that the pictures are decoded for while building
 };
 
 HWND makeControl(Builder& b, const char* windowClass, const char* text, DWORD style, int id,
@@ -93,29 +96,27 @@ void buildTextRow(Builder& b, int n, int& y) {
 struct RowPictures {
   BitmapObject bitmap[3];
   SIZE size[3] = {};
+  bool waiting[3] = {};  // laid out from the header, decoded later
   int height = 0;  // H, the tallest of the three
 };
 
-void loadRowPictures(Builder& b, int first, RowPictures& row) {
+void loadRowPictures(Builder& b, int first, int rowTop, RowPictures& row) {
   row.height = 0;
   for (int j = 0; j < 3; ++j) {
-    row.bitmap[j].reset(loadPicture(b.pictures, questionMediaId(first + j), kMediaResourceType, kPictureBox, kPictureBox,
-                                   *b.fitting));
-    row.size[j] = pictureSize(row.bitmap[j].get());
-    if (row.size[j].cy > row.height) row.height = row.size[j].cy;
+    const int id = questionMediaId(first + j);
     // A column past the last question only counts toward the row's height.
-    if (first + j > b.quiz.questionCount) row.bitmap[j].reset();
+    const bool past = first + j > b.quiz.questionCount;
+    row.waiting[j] = (past || rowTop >= b.firstScreen) && waitingPictureSize(b.pictures, id, &row.size[j]);
+    row.bitmap[j].reset(row.waiting[j] ? nullptr
+                                       : loadPicture(b.pictures, id, kMediaResourceType, kPictureBox, kPictureBox,
+                                                     *b.fitting));
+    if (!row.waiting[j]) row.size[j] = pictureSize(row.bitmap[j].get());
+    if (row.size[j].cy > row.height) row.height = row.size[j].cy;
+    if (past) {
+      row.bitmap[j].reset();
+      row.waiting[j] = false;
+    }
   }
-}
-
-// Gives the label its question picture, unless the judging of the row's restored answers
-// has already put the solved picture there: a question solved at start shows its solved
-// picture, as it would had it been solved during play. The picture is handed to the label,
-// or released here when the label keeps its solved picture.
-void placeQuestionPicture(HWND pane, int n, BitmapObject picture) {
-  HWND label = GetDlgItem(pane, kPictureLabelBase + n);
-  if (!label || !picture || labelPicture(label)) return;
-  giveLabelPicture(label, picture.release());
 }
 
 void buildGridQuestion(Builder& b, int n, int& rowTop, RowPictures& pictures) {
@@ -127,7 +128,7 @@ void buildGridQuestion(Builder& b, int n, int& rowTop, RowPictures& pictures) {
   const int x = (two ? 106 : 46) + 290 * c;
   const int rowAdvance = reveals ? 140 : 60;
 
-  if (kind == Picture && c == 0) loadRowPictures(b, n, pictures);
+  if (kind == Picture && c == 0) loadRowPictures(b, n, rowTop, pictures);
   const int h = kind == Picture ? pictures.height : 0;
   const int above = kind == Picture ? h + 10 : kind == Audio ? 0 : 210;
   const int a = rowTop + above;
@@ -171,7 +172,11 @@ void buildGridQuestion(Builder& b, int n, int& rowTop, RowPictures& pictures) {
     }
   }
   if (kind == Picture) {
-    placeQuestionPicture(b.pane, n, std::move(pictures.bitmap[c]));
+    // A question solved at start shows its solved picture, which the judging of the row's
+    // restored answers has already put there, as it would had it been solved during play.
+    HWND label = GetDlgItem(b.pane, kPictureLabelBase + n);
+    if (pictures.waiting[c] && label && !labelPicture(label)) paneState(b.pane)->waitingPictures.push_back(n);
+    placeQuestionPicture(b.pane, n, pictures.bitmap[c].release());
   } else {
     constexpr DWORD kButtonStyle = WS_TABSTOP | BS_ICON | BS_DEFPUSHBUTTON;
     HWND play = makeControl(b, "Button", "", kButtonStyle, kPlayButtonBase + n, x, a, 20, 20);
@@ -187,7 +192,7 @@ void buildGridQuestion(Builder& b, int n, int& rowTop, RowPictures& pictures) {
 }
 
 BOOL onInitDialog(HWND pane, Quiz& quiz, HMODULE picturesModule) {
-  auto* state = new (std::nothrow) PaneState{&quiz, BrushObject(CreateSolidBrush(RGB(0, 255, 0))), 0, picturesModule};
+  auto* state = new (std::nothrow) PaneState{&quiz, BrushObject(CreateSolidBrush(RGB(0, 255, 0))), 0, picturesModule, {}};
   if (!state) return TRUE;
   SetWindowLongPtrA(pane, DWLP_USER, reinterpret_cast<LONG_PTR>(state));
   // A Text quiz has one box per question whatever its content says; making the count 1 keeps
@@ -206,7 +211,9 @@ BOOL onInitDialog(HWND pane, Quiz& quiz, HMODULE picturesModule) {
     pictureService.emplace();
   }
   Builder b{quiz, pane, reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(pane, GWLP_HINSTANCE)),
-            picturesModule, openProgressReader(), fitting ? &*fitting : nullptr};
+            picturesModule, openProgressReader(), fitting ? &*fitting : nullptr,
+            // No pane shows more than the screens' height: below it, JPEGs may wait.
+            GetSystemMetrics(SM_CYVIRTUALSCREEN)};
   createQuestionFont(quiz);
   if (quiz.kind == Text) {
     int y = 5;
@@ -219,6 +226,7 @@ BOOL onInitDialog(HWND pane, Quiz& quiz, HMODULE picturesModule) {
   quiz.contentWidth += boxesPerQuestion(quiz.answersPerQuestion) == 2 ? 80 : 20;
   closeProgressReader(b.reader);
   setScrollRanges(quiz, pane);
+  startWaitingPictures(pane);
   return TRUE;
 }
 
@@ -307,6 +315,7 @@ INT_PTR CALLBACK paneProc(HWND pane, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_VSCROLL: scrollPane(pane, SB_VERT, LOWORD(wParam)); return 0;
     case WM_HSCROLL: scrollPane(pane, SB_HORZ, LOWORD(wParam)); return 0;
     case WM_MOUSEWHEEL: wheelToScroll(pane, wParam); return 0;
+    case WM_TIMER: onWaitingPicturesTimer(pane, wParam); return 0;
     case WM_COMMAND: {
       if (const PaneState* state = paneState(pane)) handleMediaCommand(*state->quiz, pane, wParam);
       return 0;

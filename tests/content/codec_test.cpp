@@ -31,7 +31,7 @@ Result unpack(const Bytes& in) {
   uint8_t* out = nullptr;
   size_t size = 0;
   Result r;
-  r.status = LzwCodec::lzwUnpack(in.data(), in.size(), &out, &size);
+  r.status = LzwCodec::unpack(in.data(), in.size(), &out, &size);
   EXPECT_LE(size, kLzwMaxUnpackedOutput);
   if (out) r.bytes.assign(out, out + size);
   lzwFree(out);
@@ -42,7 +42,7 @@ Result pack(const Bytes& in) {
   uint8_t* out = nullptr;
   size_t size = 0;
   Result r;
-  r.status = LzwCodec::lzwPack(in.data(), in.size(), &out, &size);
+  r.status = LzwCodec::pack(in.data(), in.size(), &out, &size);
   EXPECT_LE(size, kLzwMaxPackedOutput);
   if (out) r.bytes.assign(out, out + size);
   lzwFree(out);
@@ -293,10 +293,10 @@ TEST(LzwStatus, UnpackFailures) {
   }
   uint8_t* out = reinterpret_cast<uint8_t*>(1);
   size_t size = 1;
-  EXPECT_EQ(LzwCodec::lzwUnpack(nullptr, 0, &out, &size), kLzwEmptyInput);
+  EXPECT_EQ(LzwCodec::unpack(nullptr, 0, &out, &size), kLzwEmptyInput);
   EXPECT_EQ(out, nullptr);
   uint8_t byte = 0;
-  EXPECT_EQ(LzwCodec::lzwUnpack(&byte, 0, &out, &size), kLzwEmptyInput);
+  EXPECT_EQ(LzwCodec::unpack(&byte, 0, &out, &size), kLzwEmptyInput);
 }
 
 TEST(LzwStatus, CutCodeWhoseBitsAre256EndsTheStream) {
@@ -313,7 +313,7 @@ TEST(LzwStatus, CutCodeWhoseBitsAre256EndsTheStream) {
 TEST(LzwStatus, PackFailures) {
   uint8_t* out = nullptr;
   size_t size = 0;
-  EXPECT_EQ(LzwCodec::lzwPack(nullptr, 0, &out, &size), kLzwEmptyInput);
+  EXPECT_EQ(LzwCodec::pack(nullptr, 0, &out, &size), kLzwEmptyInput);
   EXPECT_EQ(pack(Bytes(65536, 'a')).status, kLzwTooLarge);
   // Random bytes pack to more than 0x8000 bytes: refused, nothing handed back.
   Result r = pack(randomBytes(40000, 9));

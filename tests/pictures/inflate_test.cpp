@@ -326,16 +326,15 @@ TEST(Inflate, ImageDataLeftUnwrittenIsZeroed) {
   for (uint8_t c : Bytes{0, 7, 8}) w.fixedSymbol(c);
   PngBuilder png;
   png.ihdr(2, 2, 8, 0).chunk("IDAT", w.out).iend();
-  DecoderAllocator previous = setDecoderAllocator([](size_t size) -> void* {
+  PngDecoder decoder;
+  reset(decoder);
+  decoder.tuning.allocate = [](size_t size) -> void* {
     void* block = platformDecoderAllocate(size);
     if (block) std::memset(block, 0xCD, size);
     return block;
-  });
-  PngDecoder decoder;
-  reset(decoder);
+  };
   ASSERT_TRUE(loadFromBytes(decoder, png.bytes.data(), static_cast<uint32_t>(png.bytes.size())));
   ASSERT_TRUE(decode(decoder));
-  setDecoderAllocator(previous);
   EXPECT_EQ(decoder.lastStatus, kDecoderOk);
   ASSERT_EQ(decoder.imageDataSize, 6u);
   EXPECT_EQ(Bytes(decoder.imageData, decoder.imageData + 6), (Bytes{0, 7, 8, 0, 0, 0}));

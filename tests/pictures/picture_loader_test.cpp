@@ -5,16 +5,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "pictures/decode_picture.h"
 #include "pictures/picture_loader.h"
+#include "pictures/png_decoder.h"
 #include "pictures/png_resource.h"
 #include "platform/message.h"
 #include "tests/pictures/png_fixture.h"
+#include "tests/support/bitmap_pixels.h"
 #include "tests/support/fixture_module.h"
 #include "tests/support/gdi_ledger.h"
 #include "tests/support/message_recorder.h"
@@ -154,8 +158,7 @@ TEST_F(PictureLoader, DamagedPngDataShowsTheDecodeMessageOnce) {
 TEST_F(PictureLoader, BadFilterTypeShowsTheBitmapMessageOnce) {
   FixtureModule module({{"#10", 407, simplePng(2, 2, 8, 0, {0, 1, 2, 5, 3, 4})}});
   ASSERT_TRUE(module.handle()) << module.error();
-  FitDevices devices;
-  EXPECT_EQ(loadPngPicture(module.handle(), 407, 260, 260, devices), nullptr);
+  EXPECT_EQ(loadPicture(module.handle(), 407, "IMG", 260, 260), nullptr);
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0].text, "Error: couldn't create bitmap");
   EXPECT_EQ(messages[0].caption, "APPNAME");
@@ -164,7 +167,7 @@ TEST_F(PictureLoader, BadFilterTypeShowsTheBitmapMessageOnce) {
 
 TEST_F(PictureLoader, IconGivesTheCopyImageMessage) {
   const Bytes ico = iconFile();
-  HBITMAP bitmap = loadOlePicture(ico.data(), ico.size());
+  HBITMAP bitmap = decodePicture(ico.data(), ico.size(), PictureRoute::PictureService).bitmap;
   if (bitmap) {
     // The platform copied an icon handle as a bitmap: nothing to report, but note it.
     std::printf("  note: this platform's CopyImage copied the icon's handle as a bitmap\n");
@@ -184,7 +187,7 @@ TEST_F(PictureLoader, OlePictureCallsBalanceCom) {
   ASSERT_FALSE(jpeg.empty());
   const Bytes garbage(64, 0x11);
   for (const Bytes* bytes : {&jpeg, &garbage}) {
-    HBITMAP bitmap = loadOlePicture(bytes->data(), bytes->size());
+    HBITMAP bitmap = decodePicture(bytes->data(), bytes->size(), PictureRoute::PictureService).bitmap;
     EXPECT_EQ(bitmap != nullptr, bytes == &jpeg);
     if (bitmap) {
       expectSize(bitmap, 640, 480);
@@ -197,7 +200,7 @@ TEST_F(PictureLoader, OlePictureCallsBalanceCom) {
   }
   // Already initialised by the caller: the call's own pair leaves the count as it was.
   ASSERT_EQ(CoInitialize(nullptr), S_OK);
-  HBITMAP bitmap = loadOlePicture(jpeg.data(), jpeg.size());
+  HBITMAP bitmap = decodePicture(jpeg.data(), jpeg.size(), PictureRoute::PictureService).bitmap;
   EXPECT_TRUE(bitmap);
   DeleteObject(bitmap);
   CoUninitialize();
@@ -251,14 +254,8 @@ HBITMAP patternBitmap(int width, int height, int seed) {
 
 // The pixels of a bitmap as 32-bit top-down rows.
 std::vector<uint32_t> pixelsOf(HBITMAP bitmap) {
-  const SIZE size = pictureSize(bitmap);
-  std::vector<uint32_t> pixels(size_t(size.cx) * size_t(size.cy));
-  BITMAPINFO bi = {};
-  bi.bmiHeader = {sizeof(BITMAPINFOHEADER), size.cx, -size.cy, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-  HDC screen = GetDC(nullptr);
-  const int rows = GetDIBits(screen, bitmap, 0, UINT(size.cy), pixels.data(), &bi, DIB_RGB_COLORS);
-  ReleaseDC(nullptr, screen);
-  EXPECT_EQ(rows, size.cy);
+  std::vector<uint32_t> pixels = bitmapPixels(bitmap);
+  EXPECT_FALSE(pixels.empty());
   return pixels;
 }
 
@@ -342,29 +339,51 @@ TEST_F(PictureLoader, RepeatedLoadsLeakNoGdiObjects) {
 
 // ---- The decoder's Win32 steps ------------------------------------------------------------
 
-TEST(PngResource, StatusesOfLoadFromResource) {
+// The entry point's statuses, from the resource lookup to the decode, each with its words.
+TEST_F(PictureLoader, EntryPointStatusesFromFindingToDecoding) {
   const Bytes good = simplePng(1, 1, 8, 0, {0, 9});
-  FixtureModule module({{"#10", 500, good}, {"IMG", 501, good}, {"#10", 502, Bytes(15, 0x89)}});
+  FixtureModule module({{"#10", 500, good}, {"IMG", 501, good}, {"#10", 502, Bytes(15, 0x89)},
+                        {"#10", 504, simplePng(2, 2, 8, 0, {0, 1, 2, 5, 3, 4})}});
   ASSERT_TRUE(module.handle()) << module.error();
   struct Case {
     int id;
-    bool ok;
-    uint32_t status;
+    uint32_t found;    // findPictureResource's status
+    PictureRoute route;
+    uint32_t decoded;  // decodePicture's, when found
   };
-  for (const Case& c : {Case{500, true, kDecoderOk}, Case{501, false, kDecoderNoResource},
-                        Case{503, false, kDecoderNoResource}, Case{502, false, kDecoderBadData}}) {
+  const Case cases[] = {
+      {500, kDecoderOk, PictureRoute::OwnPng, kDecoderOk},
+      {501, kDecoderOk, PictureRoute::PictureService, kDecoderOk},  // the type alone chooses
+      {503, kPictureNoResource, PictureRoute::OwnPng, 0},
+      {502, kDecoderOk, PictureRoute::OwnPng, kDecoderBadData},
+      {504, kDecoderOk, PictureRoute::OwnPng, kDecoderBadData},  // a row of filter type 5
+  };
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
-    PngDecoder decoder;
-    reset(decoder);
-    EXPECT_EQ(loadFromResource(decoder, module.handle(), c.id), c.ok);
-    EXPECT_EQ(decoder.lastStatus, c.status);
-    EXPECT_EQ(decoder.sourceKind, c.ok ? uint32_t{kSourceResource} : uint32_t{kSourceNone});
-    if (c.ok) {
-      EXPECT_FALSE(loadFromResource(decoder, module.handle(), c.id));
-      EXPECT_EQ(decoder.lastStatus, kDecoderSourceAttached);
-    }
-    release(decoder);
+    const PictureResource found = findPictureResource(module.handle(), c.id, "IMG");
+    EXPECT_EQ(found.status, c.found) << pictureStatusText(found.status);
+    EXPECT_EQ(found.route, c.route);
+    if (found.status != kDecoderOk || found.route != PictureRoute::OwnPng) continue;
+    const DecodedPicture decoded = decodePicture(found.bytes, found.size, found.route, FailureMessages::Quiet);
+    EXPECT_EQ(decoded.status, c.decoded) << pictureStatusText(decoded.status);
+    EXPECT_EQ(decoded.bitmap != nullptr, c.decoded == kDecoderOk);
+    if (decoded.bitmap) DeleteObject(decoded.bitmap);
   }
+  // Quiet: the builder's check asks without a message to the player.
+  EXPECT_TRUE(messages.empty());
+  const Bytes garbage(64, 0x11);
+  EXPECT_EQ(decodePicture(garbage.data(), garbage.size(), PictureRoute::PictureService).status,
+            kPictureServiceRefused);
+  // Every status says itself in its own words; an unknown one says so.
+  const uint32_t statuses[] = {kDecoderOk,         kDecoderOutOfMemory,   kDecoderSourceAttached,
+                               kDecoderBadData,    kDecoderUnsupported,   kDecoderWrongStage,
+                               kDecoderNoBitmap,   kPictureNoResource,    kPictureEmptyResource,
+                               kPictureServiceRefused, kPictureNotCopied, 0x2004};
+  std::vector<std::string> texts;
+  for (uint32_t status : statuses) texts.push_back(pictureStatusText(status));
+  EXPECT_EQ(texts.back(), "unknown picture status");
+  std::sort(texts.begin(), texts.end());
+  EXPECT_EQ(std::unique(texts.begin(), texts.end()), texts.end()) << "two statuses share their words";
 }
 
 struct SectionView {

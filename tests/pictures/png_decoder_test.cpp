@@ -473,16 +473,16 @@ TEST(PngSizes, HugeDimensionsFailDecodeWithOutOfMemoryBeforeAllocating) {
       {0x80000000, 1, 1, 0, 0},
   };
   static int allocations = 0;
-  DecoderAllocator previous = setDecoderAllocator([](size_t size) -> void* {
-    ++allocations;
-    return platformDecoderAllocate(size);
-  });
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
     PngBuilder png;
     png.ihdr(c.width, c.height, c.depth, c.type, c.interlace).chunk("IDAT", zlibStored({0}));
     PngDecoder decoder;
     reset(decoder);
+    decoder.tuning.allocate = [](size_t size) -> void* {
+      ++allocations;
+      return platformDecoderAllocate(size);
+    };
     ASSERT_TRUE(loadFromBytes(decoder, png.bytes.data(), static_cast<uint32_t>(png.bytes.size())));
     allocations = 0;
     EXPECT_FALSE(decode(decoder));
@@ -491,7 +491,6 @@ TEST(PngSizes, HugeDimensionsFailDecodeWithOutOfMemoryBeforeAllocating) {
     EXPECT_EQ(decoder.stage, DecoderStage::Loaded);
     release(decoder);
   }
-  setDecoderAllocator(previous);
 }
 
 TEST(PngSizes, InflatedSizeIsRowBytesPlusFilterBytes) {
@@ -510,34 +509,48 @@ TEST(PngSizes, InflatedSizeIsRowBytesPlusFilterBytes) {
 
 TEST(PngMemory, FailedAllocationsReportOutOfMemoryAndLeakNothing) {
   const Bytes file = simplePng(2, 2, 8, 0, {0, 1, 2, 0, 3, 4}, 0);
-  DecoderAllocator previous = setDecoderAllocator([](size_t) -> void* { return nullptr; });
+  const DecoderAllocator failing = [](size_t) -> void* { return nullptr; };
   PngDecoder decoder;
   reset(decoder);
+  decoder.tuning.allocate = failing;
   ASSERT_TRUE(loadFromBytes(decoder, file.data(), static_cast<uint32_t>(file.size())));
   EXPECT_FALSE(decode(decoder));
   EXPECT_EQ(decoder.lastStatus, kDecoderOutOfMemory);
   EXPECT_EQ(decoder.imageData, nullptr);
 
   // The row buffers of the unfilter step.
-  setDecoderAllocator(previous);
+  decoder.tuning.allocate = nullptr;
   ASSERT_TRUE(decode(decoder));
   BitmapInfo info;
   uint32_t stride = 0;
   ASSERT_TRUE(bitmapInfoFor(decoder, &info, &stride));
   std::vector<uint8_t> pixels(stride * 2);
-  setDecoderAllocator([](size_t) -> void* { return nullptr; });
+  decoder.tuning.allocate = failing;
   EXPECT_FALSE(writePixels(decoder, pixels.data(), stride));
   EXPECT_EQ(decoder.lastStatus, kDecoderOutOfMemory);
-  setDecoderAllocator(previous);
+  decoder.tuning.allocate = nullptr;
   release(decoder);  // LeakSanitizer checks that imageData went back
+}
+
+// A scoped decoder gives its image data back when it goes, Decoded or not: LeakSanitizer
+// checks, natively, that nothing of these decoders is left.
+TEST(PngMemory, AScopedDecoderReleasesWhatItHolds) {
+  const Bytes file = simplePng(2, 2, 8, 0, {0, 1, 2, 0, 3, 4});
+  for (bool decoded : {false, true}) {
+    ScopedPngDecoder decoder;
+    ASSERT_TRUE(loadFromBytes(*decoder, file.data(), static_cast<uint32_t>(file.size())));
+    if (!decoded) continue;
+    ASSERT_TRUE(decode(*decoder));
+    EXPECT_NE(decoder->imageData, nullptr);
+  }
 }
 
 TEST(PngMemory, ReleaseFreesAnOwnedSource) {
   const Bytes file = simplePng(1, 1, 8, 0, {0, 9});
-  auto* owned = static_cast<uint8_t*>(decoderAllocate(file.size()));
-  std::memcpy(owned, file.data(), file.size());
   PngDecoder decoder;
   reset(decoder);
+  auto* owned = static_cast<uint8_t*>(decoderAllocate(decoder, file.size()));
+  std::memcpy(owned, file.data(), file.size());
   decoder.source = owned;
   decoder.sourceSize = static_cast<uint32_t>(file.size());
   decoder.sourceKind = kSourceOwned;

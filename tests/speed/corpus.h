@@ -114,7 +114,7 @@ inline bool decodeToDib(const CorpusFile& f, bool fast) {
   BitmapInfo info;
   uint32_t stride = 0;
   bool ok = loadFromBytes(d, f.png.data(), uint32_t(f.png.size())) &&
-            (fast ? fillBitmapInfo(d, &info, &stride) : decode(d) && bitmapInfoFor(d, &info, &stride));
+            (fast ? bitmapInfoFor(d, &info, &stride) : decode(d) && bitmapInfoFor(d, &info, &stride));
   uint8_t* pixels = ok ? static_cast<uint8_t*>(std::malloc(size_t{stride} * d.height)) : nullptr;
   ok = ok && pixels && (fast ? decodeBanded(d, pixels, stride) : writePixels(d, pixels, stride));
   std::free(pixels);

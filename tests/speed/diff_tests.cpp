@@ -453,12 +453,12 @@ TEST(SpeedDiff, AllocationFailuresGiveTheSameOutcome) {
     ASSERT_FALSE(png.empty()) << name;
     for (int succeeding = 0; succeeding <= 3; ++succeeding) {
       allocationsBeforeFailure = succeeding;
-      DecoderAllocator previous = setDecoderAllocator(failingAllocator);
       const char* refOnly = nullptr;
       {
         allocationsBeforeFailure = succeeding;
         PngDecoder ref;
         reset(ref);
+        ref.tuning.allocate = failingAllocator;
         ASSERT_TRUE(loadFromBytes(ref, png.data(), uint32_t(png.size())));
         bool refOk = decode(ref);
         uint32_t refStatus = ref.lastStatus;
@@ -477,6 +477,7 @@ TEST(SpeedDiff, AllocationFailuresGiveTheSameOutcome) {
         allocationsBeforeFailure = succeeding;
         PngDecoder fast;
         reset(fast);
+        fast.tuning.allocate = failingAllocator;
         ASSERT_TRUE(loadFromBytes(fast, png.data(), uint32_t(png.size())));
         bool fastOk = fastDecode(fast);
         EXPECT_EQ(refOk, fastOk) << name << " after " << succeeding;
@@ -491,7 +492,6 @@ TEST(SpeedDiff, AllocationFailuresGiveTheSameOutcome) {
         release(fast);
         if (!refOk) refOnly = "decode";
       }
-      setDecoderAllocator(previous);
       if (succeeding == 0) {
         EXPECT_NE(refOnly, nullptr) << name << ": no allocation at all cannot decode";
       }

@@ -30,10 +30,11 @@ inline uint32_t expectedInflatedSize(const std::vector<uint8_t>& png) {
 
 // Returns null when both paths agree, else what differs. Files whose inflated data or DIB
 // would exceed `limit` bytes are only compared up to the structure check.
-inline const char* compareDecodersOnce(const uint8_t* data, size_t size, uint32_t limit) {
+inline const char* compareDecodersOnce(const uint8_t* data, size_t size, uint32_t limit, PixelLoopSet loops) {
   PngDecoder ref, fast;
   reset(ref);
   reset(fast);
+  fast.tuning.loops = loops;
   const bool refLoaded = loadFromBytes(ref, data, uint32_t(size));
   const bool fastLoaded = loadFromBytes(fast, data, uint32_t(size));
   if (refLoaded != fastLoaded || ref.lastStatus != fast.lastStatus) return "structure check";
@@ -81,12 +82,13 @@ inline const char* compareDecodersOnce(const uint8_t* data, size_t size, uint32_
   release(fast);
   for (size_t band : {size_t{0}, size_t{1}}) {
     if (difference) break;
-    const size_t previous = band ? setDecodeBandBytes(band) : 0;
     PngDecoder banded;
     reset(banded);
+    banded.tuning.loops = loops;
+    banded.tuning.bandBytes = static_cast<uint32_t>(band);
     BitmapInfo info;
     uint32_t stride = 0;
-    if (loadFromBytes(banded, data, uint32_t(size)) && fillBitmapInfo(banded, &info, &stride)) {
+    if (loadFromBytes(banded, data, uint32_t(size)) && bitmapInfoFor(banded, &info, &stride)) {
       std::vector<uint8_t> pixels(size_t{stride} * banded.height, 0xA5);
       const bool whole = decodeBanded(banded, pixels.data(), stride);
       if (whole != refWhole)
@@ -99,7 +101,6 @@ inline const char* compareDecodersOnce(const uint8_t* data, size_t size, uint32_
       difference = "banded route bitmap header";
     }
     release(banded);
-    if (band) setDecodeBandBytes(previous);
   }
   return difference;
 }
@@ -109,9 +110,7 @@ inline const char* compareDecodersOnce(const uint8_t* data, size_t size, uint32_
 inline const char* compareDecoders(const uint8_t* data, size_t size, uint32_t limit) {
   const char* difference = nullptr;
   for (PixelLoopSet set : {PixelLoopSet::Best, PixelLoopSet::Sse2}) {
-    const PixelLoopSet previous = setPixelLoopSet(set);
-    difference = compareDecodersOnce(data, size, limit);
-    setPixelLoopSet(previous);
+    difference = compareDecodersOnce(data, size, limit, set);
     if (difference) break;
   }
   return difference;

@@ -40,7 +40,7 @@ ResourceEntry packedResource(int id, const std::vector<uint8_t>& unpacked) {
   e.id = id;
   uint8_t* out = nullptr;
   size_t size = 0;
-  if (LzwCodec::lzwPack(unpacked.data(), unpacked.size(), &out, &size) == kLzwOk)
+  if (LzwCodec::pack(unpacked.data(), unpacked.size(), &out, &size) == kLzwOk)
     e.bytes.assign(out, out + size);
   lzwFree(out);
   return e;

@@ -29,9 +29,9 @@ class FixtureModule {
   HMODULE module_ = nullptr;
 };
 
-// PATCH 104 and 105 entries packed with lzwPack from a quiz description.
+// PATCH 104 and 105 entries packed with LzwCodec::pack from a quiz description.
 std::vector<ResourceEntry> quizResources(const QuizContent& quiz);
-// One PATCH entry of raw bytes packed with lzwPack (for damaged-content fixtures).
+// One PATCH entry of raw bytes packed with LzwCodec::pack (for damaged-content fixtures).
 ResourceEntry packedResource(int id, const std::vector<uint8_t>& unpacked);
 
 // Path of a file beside the running test executable.

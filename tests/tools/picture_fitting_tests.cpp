@@ -18,11 +18,10 @@
 #include <vector>
 
 #include "pictures/dib_info.h"
-#include "pictures/fast_png.h"
+#include "pictures/decode_picture.h"
 #include "pictures/fit.h"
 #include "pictures/picture_loader.h"
 #include "pictures/png_decoder.h"
-#include "pictures/png_resource.h"
 #include "platform/message.h"
 #include "tests/support/message_recorder.h"
 #include "tests/tools/maker_test_folder.h"
@@ -42,6 +41,10 @@ using namespace lumio::maker::testing;
 
 namespace {
 
+// The player's route for a picture of this type.
+PictureRoute routeOf(MediaType type) {
+  return type == MediaType::Png ? PictureRoute::OwnPng : PictureRoute::PictureService;
+}
 
 // Smooth colours with some noise, like a photograph: a halftone stretch of it is not trivial.
 uint8_t sample(int x, int y, int channel) {
@@ -294,17 +297,8 @@ TEST(PictureFitting, OutcomeAndSizePerPicture) {
     MediaFile kept;
     ASSERT_EQ(fitPicture(out, &kept), FitOutcome::AlreadyFits);  // fitting twice changes nothing
     const int64_t w = stored.width, h = stored.height;
-    PngDecoder d;
-    HBITMAP original = nullptr;
-    if (in.type == MediaType::Png) {
-      reset(d);
-      ASSERT_TRUE(loadFromBytes(d, in.bytes.data(), uint32_t(in.bytes.size())));
-      ASSERT_TRUE(fastDecode(d));
-      original = createBitmap(d);
-      release(d);
-    } else {
-      original = loadOlePicture(in.bytes.data(), in.bytes.size());
-    }
+    HBITMAP original =
+        decodePicture(in.bytes.data(), in.bytes.size(), routeOf(in.type), FailureMessages::Quiet).bitmap;
     const SIZE size = pictureSize(original);
     DeleteObject(original);
     const PictureExtent e = fitExtent(size.cx, size.cy, kQuestionPictureBox, kQuestionPictureBox);
@@ -515,19 +509,10 @@ TEST(PictureFitting, EachPictureIsStoredInTheFormThatSuitsIt) {
     EXPECT_EQ(out.given->transparency, std::string(c.name).find("transparent") == 0);
     if (out.type != MediaType::Jpeg) continue;
     // The fitted pixels, from the same picture stored losslessly: the player's PNG route.
-    HBITMAP original = nullptr;
-    if (in.type != MediaType::Png) {
-      original = loadOlePicture(in.bytes.data(), in.bytes.size());
-    } else {
-      PngDecoder d;
-      reset(d);
-      ASSERT_TRUE(loadFromBytes(d, in.bytes.data(), uint32_t(in.bytes.size())));
-      ASSERT_TRUE(fastDecode(d));
-      original = createBitmap(d);
-      release(d);
-    }
+    HBITMAP original =
+        decodePicture(in.bytes.data(), in.bytes.size(), routeOf(in.type), FailureMessages::Quiet).bitmap;
     HBITMAP lossless = fitBitmap(original, kQuestionPictureBox, kQuestionPictureBox);
-    HBITMAP seen = loadOlePicture(out.bytes.data(), out.bytes.size());
+    HBITMAP seen = decodePicture(out.bytes.data(), out.bytes.size(), PictureRoute::PictureService).bitmap;
     const Pixels a = pixelsOf(lossless), b = pixelsOf(seen);
     DeleteObject(lossless);
     DeleteObject(seen);

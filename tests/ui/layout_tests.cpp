@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <vector>
 
 #include <string>
 
@@ -11,6 +14,7 @@
 #include "judge/progress.h"
 #include "lumio_version.h"
 #include "pictures/picture_loader.h"
+#include "tests/support/bitmap_pixels.h"
 #include "tests/support/fixture_module.h"
 #include "tests/support/gdi_ledger.h"
 #include "tests/ui/player_window_test.h"
@@ -181,6 +185,79 @@ SIZE bitmapSize(HBITMAP bitmap) {
   BITMAP bm = {};
   GetObjectA(bitmap, sizeof(bm), &bm);
   return {bm.bmWidth, bm.bmHeight};
+}
+
+// The photos of a long picture quiz, below the first screen too: each label has its place
+// from the start, every picture in view (after the start, after a scroll) is there when the
+// pane is seen, and in the end every label shows what the loader gives for its picture.
+TEST_F(Windows, PicturesOfALongQuizAreThereWhenTheyComeIntoView) {
+  std::ifstream in(besideExecutable("picture_640x480.jpg"), std::ios::binary);
+  const std::vector<uint8_t> jpeg((std::istreambuf_iterator<char>(in)), {});
+  ASSERT_FALSE(jpeg.empty());
+  // Rows of 195 + 10 + 60 pixels, down to several screens below the first.
+  const int screen = GetSystemMetrics(SM_CYVIRTUALSCREEN);
+  const int count = 3 * (screen / 265 + 1) * 3;
+  std::vector<ResourceEntry> resources;
+  for (int n = 1; n <= count; ++n)
+    resources.push_back({"IMG", 400 + n, n % 7 ? jpeg : bmpFile(200, 100)});
+  FixtureModule pictures(resources);
+  ASSERT_NE(pictures.handle(), nullptr) << pictures.error();
+  TestQuiz& q = makeQuiz(Picture);
+  for (int n = 1; n <= count; ++n) q.add("Lyon");
+  // Not settled: the idle steps, which may decode the pictures not yet in view, wait.
+  open(pictures.handle(), false);
+
+  HBITMAP bmp = loadPicture(pictures.handle(), 407, "IMG", 260, 260);
+  HBITMAP photo = loadPicture(pictures.handle(), 401, "IMG", 260, 260);
+  ASSERT_NE(photo, nullptr);
+  ASSERT_NE(bmp, nullptr);
+  const SIZE photoSize = bitmapSize(photo), bmpSize = bitmapSize(bmp);
+  const std::vector<uint32_t> photoPixels = bitmapPixels(photo), bmpPixels = bitmapPixels(bmp);
+  ASSERT_FALSE(photoPixels.empty());
+  ASSERT_FALSE(bmpPixels.empty());
+  DeleteObject(photo);
+  DeleteObject(bmp);
+  auto label = [&](int n) { return GetDlgItem(w.pane, 9900 + n); };
+  auto shown = [&](int n) { return reinterpret_cast<HBITMAP>(SendMessageA(label(n), STM_GETIMAGE, IMAGE_BITMAP, 0)); };
+  // Every label in the pane's client area shows its picture.
+  auto expectViewShown = [&](const char* when) {
+    RECT client;
+    GetClientRect(w.pane, &client);
+    int inView = 0;
+    for (int n = 1; n <= count; ++n) {
+      const RECT r = placeOf(label(n));
+      if (r.bottom <= 0 || r.top >= client.bottom) continue;
+      ++inView;
+      EXPECT_NE(shown(n), nullptr) << "picture " << n << " " << when;
+    }
+    EXPECT_GT(inView, 0) << when;
+  };
+
+  for (int n = 1; n <= count; ++n) {
+    const RECT r = placeOf(label(n));
+    EXPECT_EQ(r.right - r.left, n % 7 ? photoSize.cx : bmpSize.cx) << n;
+    EXPECT_EQ(r.bottom - r.top, n % 7 ? photoSize.cy : bmpSize.cy) << n;
+  }
+  expectViewShown("at the start");
+  // The scroll is sent, not posted: nothing else runs between it and the check.
+  SendMessageA(w.pane, WM_VSCROLL, SB_BOTTOM, 0);
+  expectViewShown("once scrolled to the bottom");
+  SendMessageA(w.pane, WM_VSCROLL, SB_TOP, 0);
+  for (int step = 0; step < count; ++step) SendMessageA(w.pane, WM_VSCROLL, SB_LINEDOWN, 0);
+  expectViewShown("after scrolling down line by line");
+
+  // In the end, with nothing else to do, every picture is decoded.
+  auto allShown = [&] {
+    for (int n = 1; n <= count; ++n)
+      if (!shown(n)) return false;
+    return true;
+  };
+  for (DWORD start = GetTickCount(); !allShown() && GetTickCount() - start < 20000;) {
+    pump();
+    Sleep(5);
+  }
+  ASSERT_TRUE(allShown());
+  for (int n = 1; n <= count; ++n) EXPECT_EQ(bitmapPixels(shown(n)), n % 7 ? photoPixels : bmpPixels) << n;
 }
 
 TEST_F(Windows, QuestionSolvedAtStartShowsItsSolvedPicture) {

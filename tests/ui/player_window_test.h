@@ -28,7 +28,7 @@ class PlayerWindowTest : public ::testing::Test {
     return *quiz;
   }
   // Opens the player's windows on the quiz made last.
-  void open(HMODULE pictures = nullptr) { w = openPlayerWindows(**quiz, pictures); }
+  void open(HMODULE pictures = nullptr, bool settle = true) { w = openPlayerWindows(**quiz, pictures, settle); }
 
   std::unique_ptr<TestQuiz> quiz;
   PlayerWindows w;

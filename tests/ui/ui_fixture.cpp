@@ -32,7 +32,7 @@ void TestQuiz::add(const char* firstAnswer, const char* prompt, const char* seco
   ++quiz_->questionCount;
 }
 
-PlayerWindows openPlayerWindows(Quiz& quiz, HMODULE pictures) {
+PlayerWindows openPlayerWindows(Quiz& quiz, HMODULE pictures, bool settle) {
   static bool registered = false;
   HINSTANCE instance = GetModuleHandleA(nullptr);
   if (!registered) {
@@ -53,7 +53,7 @@ PlayerWindows openPlayerWindows(Quiz& quiz, HMODULE pictures) {
   ShowWindow(w.main, SW_SHOWNORMAL);
   ShowWindow(w.pane, SW_SHOWNORMAL);
   SendMessageA(w.pane, WM_VSCROLL, SB_TOP, 0);
-  pump();
+  if (settle) pump();
   return w;
 }
 

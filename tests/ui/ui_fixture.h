@@ -37,7 +37,9 @@ struct PlayerWindows {
   HWND header = nullptr;
   HWND pane = nullptr;
 };
-PlayerWindows openPlayerWindows(Quiz& quiz, HMODULE pictures = nullptr);
+// Handles what the opening queued (painting, the idle steps) before it returns, unless
+// `settle` is false: then the windows are as the first message after the start finds them.
+PlayerWindows openPlayerWindows(Quiz& quiz, HMODULE pictures = nullptr, bool settle = true);
 void closePlayerWindows(Quiz& quiz, PlayerWindows& windows);
 
 // The player's main window (class WindowsApp) of this process, or null: other test programs

@@ -5,11 +5,10 @@
 #include <cmath>
 #include <cstring>
 
+#include "pictures/decode_picture.h"
 #include "pictures/dib_info.h"
-#include "pictures/fast_png.h"
 #include "pictures/fit.h"
 #include "pictures/picture_loader.h"
-#include "pictures/png_resource.h"
 #include "platform/message.h"
 #include "platform/win32_guards.h"
 #include "tools/maker/jpeg_writer.h"
@@ -25,15 +24,8 @@ namespace {
 // the project's decoder, every other type (IMG) through the platform's picture service.
 // Null when that route cannot read it.
 HBITMAP decodeAsPlayer(MediaType type, const std::vector<uint8_t>& bytes) {
-  if (type != MediaType::Png) return loadOlePicture(bytes.data(), bytes.size());
-  PngDecoder decoder;
-  reset(decoder);
-  HBITMAP bitmap = nullptr;
-  if (bytes.size() <= UINT32_MAX && loadFromBytes(decoder, bytes.data(), static_cast<uint32_t>(bytes.size())) &&
-      fastDecode(decoder))
-    bitmap = createBitmap(decoder);
-  release(decoder);
-  return bitmap;
+  const PictureRoute route = type == MediaType::Png ? PictureRoute::OwnPng : PictureRoute::PictureService;
+  return decodePicture(bytes.data(), bytes.size(), route, FailureMessages::Quiet).bitmap;
 }
 
 // A bitmap's pixels as 24-bit top-down rows (a DIB's layout: blue, green, red, rows padded

@@ -36,7 +36,7 @@ bool unpackResource(HMODULE module, int id, std::vector<uint8_t>* out) {
   if (packed.empty()) return false;
   uint8_t* unpacked = nullptr;
   size_t size = 0;
-  int status = LzwCodec::lzwUnpack(packed.data(), packed.size(), &unpacked, &size);
+  int status = LzwCodec::unpack(packed.data(), packed.size(), &unpacked, &size);
   if (status == kLzwOk) out->assign(unpacked, unpacked + size);
   lzwFree(unpacked);
   return status == kLzwOk;

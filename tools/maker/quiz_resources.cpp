@@ -15,7 +15,7 @@ bool pack(const std::vector<uint8_t>& bytes, const std::string& what, std::vecto
   }
   uint8_t* packed = nullptr;
   size_t size = 0;
-  int status = LzwCodec::lzwPack(bytes.data(), bytes.size(), &packed, &size);
+  int status = LzwCodec::pack(bytes.data(), bytes.size(), &packed, &size);
   if (status == kLzwOk && size > kLzwMaxPackedOutput) status = kLzwTooLarge;
   if (status != kLzwOk) {
     lzwFree(packed);

@@ -1,4 +1,4 @@
-// The resources a quiz adds to the player: PATCH 104 and PATCH 105 packed with lzwPack,
+// The resources a quiz adds to the player: PATCH 104 and PATCH 105 packed with LzwCodec::pack,
 // and the media of each question under the ids and types the player looks them up by.
 #pragma once
 
