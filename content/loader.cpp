@@ -65,7 +65,6 @@ void loadQuizWith(Quiz& quiz, void* module, const lzw_detail::Allocator& alloc) 
   if (!quizBytes.data || quizBytes.size == 0) {
     tell(kQuizMissingText);
     installFallbackQuiz(quiz);
-    rebuildBackgroundBrush(quiz);
     return;  // PATCH 105 is not read for the fallback quiz
   }
 
@@ -74,12 +73,12 @@ void loadQuizWith(Quiz& quiz, void* module, const lzw_detail::Allocator& alloc) 
   if (!unpack(alloc, quizBytes, &content, &contentSize)) {
     lzwFree(content);
     tell(kQuizDamagedText);
-    quiz.questionCount = 0;  // everything else keeps its initQuiz value, colour and brush too
+    quiz.questionCount = 0;  // everything else keeps its default, the colour too
     return;
   }
   // Bounded by contentSize: damaged content shortens the quiz, it never reads past the data.
-  // Without all three colour bytes the initQuiz colour and its brush stay.
-  if (readQuizContent(quiz, content, contentSize)) rebuildBackgroundBrush(quiz);
+  // Without all three colour bytes the default colour stays.
+  readQuizContent(quiz, content, contentSize);
   lzwFree(content);
 
   // PATCH 105's size is not checked: a missing resource reaches the codec as an empty

@@ -5,9 +5,9 @@
 // so that code built in both trees can include it: the flags are the platform's MB_ values.
 #pragma once
 
-#include "content/quiz.h"
-
 namespace lumio {
+
+using WindowHandle = void*;  // HWND
 
 enum MessageFlags : unsigned {
   kMessageOk = 0x0,           // MB_OK

@@ -113,8 +113,7 @@ bool readQuizContent(Quiz& quiz, const uint8_t* data, size_t size) {
   if (carriesRevealTexts(quiz.revealMode))
     readRevealTexts(quiz, in, announced, quiz.revealMode, kept);
 
-  // Fewer than three colour bytes left: the colour stays as it was and the caller keeps
-  // its brush.
+  // Fewer than three colour bytes left: the colour stays as it was.
   if (in.size - in.pos < 3) return false;
   in.readByte(&quiz.backgroundRed);
   in.readByte(&quiz.backgroundGreen);

@@ -20,7 +20,7 @@ WNDPROC editClassProc = nullptr;
 
 void judgeBox(HWND box) {
   HWND pane = GetParent(box);
-  if (PaneState* state = paneState(pane)) judgeAnswer(*state->quiz, pane, GetDlgCtrlID(box));
+  if (PaneState* state = paneState(pane)) judgeAnswer(*state->session, pane, GetDlgCtrlID(box));
 }
 
 // After Tab: the box that has just received the focus is brought into view when it lies
@@ -38,14 +38,14 @@ void bringIntoView(HWND box) {
   int position = scrollPosition(pane, SB_VERT);
   int contentTop = top.y + position;
   state->tabScrollTarget = tabTargetFor(contentTop, contentTop + (boxRect.bottom - boxRect.top), position,
-                                        client.bottom, state->quiz->contentHeight);
+                                        client.bottom, state->session->contentHeight);
   if (boxRect.bottom > paneRect.bottom || boxRect.top < paneRect.top)
     SendMessageA(pane, WM_VSCROLL, ScrollToTabTarget, 0);
 }
 
 void saveOnRequest(HWND box) {
   HWND pane = GetParent(box);
-  if (PaneState* state = paneState(pane)) saveProgressAndTell(*state->quiz, GetParent(pane));
+  if (PaneState* state = paneState(pane)) saveProgressAndTell(*state->session, GetParent(pane));
 }
 
 void keyAction(HWND box, WPARAM key) {
@@ -107,7 +107,7 @@ void copyAnswerToOpenBoxes(HWND source) {
   HWND pane = GetParent(source);
   const PaneState* state = paneState(pane);
   if (!state) return;
-  const Quiz& quiz = *state->quiz;
+  const Quiz& quiz = state->session->quiz;
   char text[kTextSize] = {};
   GetWindowTextA(source, text, kTextSize);
   const size_t length = std::strlen(text);

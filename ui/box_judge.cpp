@@ -89,10 +89,11 @@ void swapPicture(HWND pane, int question) {
   giveLabelPicture(label, picture);
 }
 
-void revealAllAtEnd(Quiz& quiz, HWND pane) {
+void revealAllAtEnd(Session& session, HWND pane) {
+  const Quiz& quiz = session.quiz;
   const std::vector<bool> right = rightBoxes(quiz, pane);
   if (!std::all_of(right.begin(), right.end(), [](bool r) { return r; })) return;
-  quiz.allRevealed = 1;
+  session.allRevealed = true;
   for (int n = 1; n <= quiz.questionCount; ++n) showControl(pane, kRevealLabelBase + n, SW_SHOW);
 }
 
@@ -106,7 +107,8 @@ std::string answerBoxText(HWND pane, int boxId) {
 
 void setPictureModule(HMODULE module) { solvedPictures.module = module; }
 
-void judgeAnswer(Quiz& quiz, HWND pane, int boxId) {
+void judgeAnswer(Session& session, HWND pane, int boxId) {
+  const Quiz& quiz = session.quiz;
   char oldVerdict[kLabelTextSize] = {};
   GetDlgItemTextA(pane, verdictLabelId(boxId), oldVerdict, kLabelTextSize);
   const int question = questionOfBox(boxId, boxesPerQuestion(quiz.answersPerQuestion));
@@ -114,31 +116,33 @@ void judgeAnswer(Quiz& quiz, HWND pane, int boxId) {
   if (!verdict) return;                               // an empty list has no boxes to judge
   if (std::strcmp(verdict, oldVerdict) == 0) return;  // unchanged: no reveal, no recount
   SetDlgItemTextA(pane, verdictLabelId(boxId), verdict);
-  applyVerdictChange(quiz, pane, question, verdict);
+  applyVerdictChange(session, pane, question, verdict);
 }
 
-void applyVerdictChange(Quiz& quiz, HWND pane, int question, const char* verdict) {
+void applyVerdictChange(Session& session, HWND pane, int question, const char* verdict) {
+  const Quiz& quiz = session.quiz;
   const int mode = quiz.revealMode;
   const bool right = std::strcmp(verdict, kVerdictRight) == 0;
   const bool solved = right && revealsOnSolving(mode) && fullyAnswered(quiz, pane, question);
   const QuestionReveal reveal = revealForChange(mode, right, solved);
   if (reveal.hideText) {
     showControl(pane, kRevealLabelBase + question, SW_HIDE);
-    quiz.allRevealed = 0;
+    session.allRevealed = false;
   }
   if (reveal.showText) showControl(pane, kRevealLabelBase + question, SW_SHOW);
   if (reveal.swapPicture) swapPicture(pane, question);
-  if (showsAllTextsAtEnd(mode) && !quiz.allRevealed) revealAllAtEnd(quiz, pane);
-  updateScore(quiz, pane);
+  if (showsAllTextsAtEnd(mode) && !session.allRevealed) revealAllAtEnd(session, pane);
+  updateScore(session, pane);
 }
 
-int updateScore(Quiz& quiz, HWND pane) {
+int updateScore(Session& session, HWND pane) {
+  const Quiz& quiz = session.quiz;
   const int score = scoreFrom(rightBoxes(quiz, pane), boxesPerQuestion(quiz.answersPerQuestion));
-  if (HWND header = static_cast<HWND>(quiz.headerWindow)) {
+  if (HWND header = session.header) {
     SetDlgItemTextA(header, kScoreLabel, scoreText(score, quiz.questionCount).c_str());
     SetDlgItemTextA(header, kCodeBox, codeText(quiz, score));
   }
-  return relayoutPane(quiz);
+  return relayoutPane(session);
 }
 
 bool pictureSwapped(int question) { return hasFlag(question) && solvedPictures.swapped[question]; }

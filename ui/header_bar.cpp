@@ -22,15 +22,15 @@ namespace lumio {
 
 namespace {
 
-const COLORREF kHeaderColour = RGB(128, 128, 255);
 const COLORREF kLinkColour = RGB(50, 50, 255);
 
-// Owned by the header: its brush and the link font, both released when it is destroyed.
+// Owned by the header: the link font, released when it is destroyed. Its brush and the other
+// fonts are the paint set's.
 struct HeaderState {
-  explicit HeaderState(Quiz& shown) : quiz(&shown) {}
-  Quiz* quiz;  // not owned
-  BrushObject brush;
+  explicit HeaderState(Session& shown) : session(&shown) {}
+  Session* session;  // not owned: the main window's
   FontObject linkFont;
+  HBRUSH brush() const { return session->paint ? session->paint->header.get() : nullptr; }
 };
 
 enum class FontKind { None, Gui, Link, Title, Score };
@@ -95,8 +95,9 @@ HFONT makeLinkFont(HWND link) {
   return CreateFontA(-(h * 3 / 4), 0, 0, 0, FW_NORMAL, FALSE, TRUE, FALSE, 0, 0, 0, 0, 0, "");
 }
 
-BOOL onInitDialog(HWND header, Quiz& quiz) {
-  auto* state = new (std::nothrow) HeaderState(quiz);
+BOOL onInitDialog(HWND header, Session& session) {
+  const Quiz& quiz = session.quiz;
+  auto* state = new (std::nothrow) HeaderState(session);
   if (!state) return TRUE;
   SetWindowLongPtrA(header, DWLP_USER, reinterpret_cast<LONG_PTR>(state));
   HINSTANCE module = reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(header, GWLP_HINSTANCE));
@@ -110,8 +111,12 @@ BOOL onInitDialog(HWND header, Quiz& quiz) {
     if (!control) continue;
     switch (c.font) {
       case FontKind::Gui: SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(guiFont), TRUE); break;
-      case FontKind::Title: SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(quiz.titleFont), TRUE); break;
-      case FontKind::Score: SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(quiz.scoreFont), TRUE); break;
+      case FontKind::Title:
+        SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(session.paint->titleFont.get()), TRUE);
+        break;
+      case FontKind::Score:
+        SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(session.paint->scoreFont.get()), TRUE);
+        break;
       case FontKind::Link:
         state->linkFont.reset(makeLinkFont(control));
         SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(state->linkFont.get()), FALSE);
@@ -124,7 +129,6 @@ BOOL onInitDialog(HWND header, Quiz& quiz) {
       case FontKind::None: break;
     }
   }
-  state->brush.reset(CreateSolidBrush(kHeaderColour));
   return TRUE;
 }
 
@@ -134,7 +138,7 @@ void onCommand(HWND header, WPARAM command) {
   if (command == kLinkLabel) {
     linkOpener(makerUrl());
   } else if (command == kSaveButton && state) {
-    saveProgressAndTell(*state->quiz, GetParent(header));
+    saveProgressAndTell(*state->session, GetParent(header));
   }
 }
 
@@ -144,7 +148,7 @@ INT_PTR onCtlColorStatic(HWND header, HDC dc, HWND control) {
   if (!state || id < kHeaderColouredFirst || id > kHeaderColouredLast) return 0;
   SetBkMode(dc, TRANSPARENT);
   if (id == kLinkLabel) SetTextColor(dc, kLinkColour);
-  return reinterpret_cast<INT_PTR>(state->brush.get());
+  return reinterpret_cast<INT_PTR>(state->brush());
 }
 
 void onDestroy(HWND header) {
@@ -154,19 +158,18 @@ void onDestroy(HWND header) {
   // The link label is detached from its font before the font goes.
   SendDlgItemMessageA(header, kLinkLabel, WM_SETFONT, 0, FALSE);
   state->linkFont.reset();
-  state->brush.reset();
-  if (state->quiz->headerWindow == header) state->quiz->headerWindow = nullptr;
+  if (state->session->header == header) state->session->header = nullptr;
   delete state;
 }
 
 INT_PTR CALLBACK headerProc(HWND header, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case WM_INITDIALOG: return onInitDialog(header, *reinterpret_cast<Quiz*>(lParam));
+    case WM_INITDIALOG: return onInitDialog(header, *reinterpret_cast<Session*>(lParam));
     case WM_SIZE: layoutHeaderBar(header, LOWORD(lParam)); return 0;
     case WM_COMMAND: onCommand(header, wParam); return 0;
     case WM_CTLCOLORDLG: {
       HeaderState* state = headerState(header);
-      return state ? reinterpret_cast<INT_PTR>(state->brush.get()) : 0;
+      return state ? reinterpret_cast<INT_PTR>(state->brush()) : 0;
     }
     case WM_CTLCOLORSTATIC:
       return onCtlColorStatic(header, reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
@@ -212,8 +215,8 @@ void layoutHeaderBar(HWND header, int w) {
   }
 }
 
-HWND createHeaderBar(Quiz& quiz, HWND parent, HINSTANCE module) {
-  return createDialogFromTemplate(module, kHeaderTemplate, parent, headerProc, reinterpret_cast<LPARAM>(&quiz));
+HWND createHeaderBar(Session& session, HWND parent, HINSTANCE module) {
+  return createDialogFromTemplate(module, kHeaderTemplate, parent, headerProc, reinterpret_cast<LPARAM>(&session));
 }
 
 }  // namespace lumio

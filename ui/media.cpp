@@ -340,11 +340,10 @@ std::string writtenClipPath(int n, int type) {
   return clip ? clip->file.path : std::string();
 }
 
-void stopMedia(const Quiz& quiz, HWND mainWindow) {
+void stopMedia(const Quiz& quiz) {
   if (!isMediaKind(quiz)) return;
   // The player lets go of its clip first: a file it still holds could not be deleted.
   if (media.playerControls) media.playerControls->stop();
-  if (mainWindow) DestroyWindow(mainWindow);  // ends the pane, the host and its container
   media.mediaHost = nullptr;
   // Our references go before the component library stops: none may outlive CoUninitialize.
   releasePlayer();

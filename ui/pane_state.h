@@ -5,14 +5,12 @@
 
 #include <windows.h>
 
-#include "content/quiz.h"
-#include "content/win32_guards.h"
+#include "ui/session.h"
 
 namespace lumio {
 
 struct PaneState {
-  Quiz* quiz;               // not owned
-  BrushObject correctBrush;  // background of a "BRAVO" verdict label
+  Session* session;         // not owned: the main window's
   int tabScrollTarget;      // vertical position that ScrollToTabTarget scrolls to
   HMODULE pictures;         // module holding the question pictures (the executable)
 };

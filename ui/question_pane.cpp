@@ -2,8 +2,8 @@
 // content positions; scrolling (pane_scroll.cpp) moves them afterwards. Every answer box is
 // filled from the progress file and judged as soon as it and its "?" label exist.
 //
-// Ownership: the pane owns correctBrush, released when the pane is destroyed. Its picture
-// labels own the bitmaps they show (the question pictures, or the solved pictures the
+// Ownership: the fonts and brushes are the paint set's, borrowed. The pane's picture labels
+// own the bitmaps they show (the question pictures, or the solved pictures the
 // reveal rule swapped in), by the one rule of ui/label_picture.h; the pane takes them back
 // and releases them when it is destroyed. Pictures loaded only to measure a row, for column
 // numbers past questionCount, are released as soon as the row's height is known.
@@ -39,6 +39,7 @@ constexpr DWORD kVerdictStyle = WS_BORDER | SS_CENTER | SS_CENTERIMAGE;
 
 // One build pass over the rows, with what the steps share.
 struct Builder {
+  Session& session;
   Quiz& quiz;
   HWND pane;
   HINSTANCE instance;
@@ -68,7 +69,7 @@ void makeNumberLabel(Builder& b, int id, int n, int x, int y, int width) {
 HWND makeAnswerBox(Builder& b, int id, int x, int y, int width) {
   std::string answer = nextLine(b.reader);
   HWND box = makeControl(b, "Edit", answer.c_str(), kBoxStyle, id, x, y, width, 20);
-  setFont(box, b.quiz.questionFont, FALSE);
+  setFont(box, b.session.paint->questionFont.get(), FALSE);
   return box;
 }
 
@@ -77,15 +78,15 @@ void buildTextRow(Builder& b, int n, int& y) {
   makeNumberLabel(b, kNumberLabelBase, n, 26, y + 2, 19);
   HWND prompt = makeControl(b, "Static", q ? q->prompt : "", WS_BORDER | SS_CENTER | SS_CENTERIMAGE,
                             kQuestionTextLabel, 50, y, kPromptBox.width, kPromptBox.height);
-  setFont(prompt, b.quiz.questionFont, FALSE);
+  setFont(prompt, b.session.paint->questionFont.get(), FALSE);
   int boxId = kAnswerBoxBase + n;
   HWND box = makeAnswerBox(b, boxId, 610, y, 170);
   makeControl(b, "Static", kVerdictNone, kVerdictStyle, verdictLabelId(boxId), 790, y, 100, 20);
-  judgeAnswer(b.quiz, b.pane, boxId);
+  judgeAnswer(b.session, b.pane, boxId);
   subclassAnswerBox(box);
   y += 25;
-  b.quiz.contentWidth = 880;
-  b.quiz.contentHeight = y;
+  b.session.contentWidth = 880;
+  b.session.contentHeight = y;
 }
 
 // The pictures of one row of a Picture quiz, shared by its three questions; each is handed
@@ -158,7 +159,7 @@ void buildGridQuestion(Builder& b, int n, int& rowTop, RowPictures& pictures) {
       int boxId = kAnswerBoxBase + n;
       HWND box = makeAnswerBox(b, boxId, boxLeft, a, areaWidth);
       makeControl(b, "Static", kVerdictNone, kVerdictStyle, verdictLabelId(boxId), boxLeft, a + 19, areaWidth, 20);
-      judgeAnswer(quiz, b.pane, boxId);
+      judgeAnswer(b.session, b.pane, boxId);
       subclassAnswerBox(box);
     } else {
       int boxId = answerBoxId(n, k, 2);
@@ -167,7 +168,7 @@ void buildGridQuestion(Builder& b, int n, int& rowTop, RowPictures& pictures) {
       setGuiFont(makeControl(b, "Static", kVerdictNone, kVerdictStyle, verdictLabelId(boxId),
                              boxLeft + areaWidth - 60, y, 60, 20));
       subclassAnswerBox(box);
-      judgeAnswer(quiz, b.pane, boxId);
+      judgeAnswer(b.session, b.pane, boxId);
     }
   }
   if (kind == Picture) {
@@ -181,20 +182,21 @@ void buildGridQuestion(Builder& b, int n, int& rowTop, RowPictures& pictures) {
   }
   if (c == 2) rowTop = a + rowAdvance;
   if (c == 0) {
-    quiz.contentWidth = 890;
-    quiz.contentHeight = a + rowAdvance;
+    b.session.contentWidth = 890;
+    b.session.contentHeight = a + rowAdvance;
   }
 }
 
-BOOL onInitDialog(HWND pane, Quiz& quiz, HMODULE picturesModule) {
-  auto* state = new (std::nothrow) PaneState{&quiz, BrushObject(CreateSolidBrush(RGB(0, 255, 0))), 0, picturesModule};
+BOOL onInitDialog(HWND pane, Session& session, HMODULE picturesModule) {
+  Quiz& quiz = session.quiz;
+  auto* state = new (std::nothrow) PaneState{&session, 0, picturesModule};
   if (!state) return TRUE;
   SetWindowLongPtrA(pane, DWLP_USER, reinterpret_cast<LONG_PTR>(state));
   // A Text quiz has one box per question whatever its content says; making the count 1 keeps
   // the judge, the score and the progress file numbering the boxes the way they are built.
   if (quiz.kind == Text) quiz.answersPerQuestion = 1;
-  quiz.contentWidth = 0;
-  quiz.contentHeight = 0;
+  session.contentWidth = 0;
+  session.contentHeight = 0;
   if (quiz.kind == Audio || quiz.kind == Video) setupPaneMedia(quiz, pane);
   std::optional<FitDevices> fitting;
   // COM stays initialised while the pictures load: each JPEG goes through the picture
@@ -205,9 +207,8 @@ BOOL onInitDialog(HWND pane, Quiz& quiz, HMODULE picturesModule) {
     fitting.emplace();
     pictureService.emplace();
   }
-  Builder b{quiz, pane, reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(pane, GWLP_HINSTANCE)),
+  Builder b{session, quiz, pane, reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(pane, GWLP_HINSTANCE)),
             picturesModule, openProgressReader(), fitting ? &*fitting : nullptr};
-  createQuestionFont(quiz);
   if (quiz.kind == Text) {
     int y = 5;
     for (int n = 1; n <= quiz.questionCount; ++n) buildTextRow(b, n, y);
@@ -216,27 +217,27 @@ BOOL onInitDialog(HWND pane, Quiz& quiz, HMODULE picturesModule) {
     RowPictures pictures;
     for (int n = 1; n <= quiz.questionCount; ++n) buildGridQuestion(b, n, rowTop, pictures);
   }
-  quiz.contentWidth += boxesPerQuestion(quiz.answersPerQuestion) == 2 ? 80 : 20;
+  session.contentWidth += boxesPerQuestion(quiz.answersPerQuestion) == 2 ? 80 : 20;
   closeProgressReader(b.reader);
-  setScrollRanges(quiz, pane);
+  setScrollRanges(session, pane);
   return TRUE;
 }
 
 // Verdict labels are coloured by their current text, read back at every request.
 INT_PTR verdictColour(const PaneState& state, HDC dc, HWND label) {
-  const Quiz& quiz = *state.quiz;
+  const QuizPaint& paint = *state.session->paint;
   char text[kTextSize] = {};
   GetWindowTextA(label, text, kTextSize);
   if (std::strcmp(text, kVerdictNone) == 0) return 0;
-  HBRUSH brush = static_cast<HBRUSH>(quiz.hintBrush);
+  HBRUSH brush = paint.hint.get();
   COLORREF background = RGB(255, 0, 0);
   if (std::strcmp(text, kVerdictAnagram) == 0) {
-    brush = static_cast<HBRUSH>(quiz.anagramBrush);
+    brush = paint.anagram.get();
   } else if (std::strcmp(text, kVerdictRight) == 0) {
-    brush = state.correctBrush.get();
+    brush = paint.right.get();
     background = RGB(0, 255, 0);
   } else if (std::strcmp(text, kVerdictWrong) == 0) {
-    brush = static_cast<HBRUSH>(quiz.wrongBrush);
+    brush = paint.wrong.get();
   }
   SetBkColor(dc, background);
   return reinterpret_cast<INT_PTR>(brush);
@@ -244,8 +245,9 @@ INT_PTR verdictColour(const PaneState& state, HDC dc, HWND label) {
 
 INT_PTR onCtlColorStatic(HWND pane, HDC dc, HWND control) {
   const PaneState* state = paneState(pane);
-  if (!state) return 0;
-  const Quiz& quiz = *state->quiz;
+  if (!state || !state->session->paint) return 0;
+  const Quiz& quiz = state->session->quiz;
+  const QuizPaint& paint = *state->session->paint;
   const int id = GetDlgCtrlID(control);
   const int count = quiz.questionCount;
   const bool caption = (id >= kNumberLabelBase && id <= kNumberLabelBase + count) || id == kCaptionLabels ||
@@ -254,14 +256,14 @@ INT_PTR onCtlColorStatic(HWND pane, HDC dc, HWND control) {
     SetBkMode(dc, TRANSPARENT);
     bool light = quiz.backgroundRed > 69 || quiz.backgroundGreen > 69;
     SetTextColor(dc, light ? RGB(0, 0, 0) : RGB(255, 255, 255));
-    return reinterpret_cast<INT_PTR>(quiz.backgroundBrush);
+    return reinterpret_cast<INT_PTR>(paint.background.get());
   }
   if (id >= kAnswerBoxBase + kVerdictOffset + 1 &&
       id <= kAnswerBoxBase + kVerdictOffset + count * boxesPerQuestion(quiz.answersPerQuestion))
     return verdictColour(*state, dc, control);
   if (id == kQuestionTextLabel) {
     SetBkColor(dc, RGB(255, 255, 192));
-    return reinterpret_cast<INT_PTR>(quiz.promptBrush);
+    return reinterpret_cast<INT_PTR>(paint.prompt.get());
   }
   return 0;
 }
@@ -272,7 +274,8 @@ void onDestroy(HWND pane) {
   PaneState* state = paneState(pane);
   if (!state) return;
   SetWindowLongPtrA(pane, DWLP_USER, 0);
-  Quiz& quiz = *state->quiz;
+  Session& session = *state->session;
+  const Quiz& quiz = session.quiz;
   if (quiz.kind == Picture) {
     for (int n = 1; n <= quiz.questionCount; ++n) {
       HWND label = GetDlgItem(pane, kPictureLabelBase + n);
@@ -281,13 +284,12 @@ void onDestroy(HWND pane) {
       BitmapObject shown(takeLabelPicture(label));
     }
   }
-  state->correctBrush.reset();
-  if (quiz.paneWindow == pane) quiz.paneWindow = nullptr;
+  if (session.pane == pane) session.pane = nullptr;
   delete state;
 }
 
 struct PaneParams {
-  Quiz* quiz;
+  Session* session;
   HMODULE pictures;
 };
 
@@ -295,11 +297,11 @@ INT_PTR CALLBACK paneProc(HWND pane, UINT message, WPARAM wParam, LPARAM lParam)
   switch (message) {
     case WM_INITDIALOG: {
       auto* params = reinterpret_cast<PaneParams*>(lParam);
-      return onInitDialog(pane, *params->quiz, params->pictures);
+      return onInitDialog(pane, *params->session, params->pictures);
     }
     case WM_CTLCOLORDLG: {
       const PaneState* state = paneState(pane);
-      return state ? reinterpret_cast<INT_PTR>(state->quiz->backgroundBrush) : 0;
+      return state && state->session->paint ? reinterpret_cast<INT_PTR>(state->session->paint->background.get()) : 0;
     }
     case WM_CTLCOLORSTATIC:
       return onCtlColorStatic(pane, reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
@@ -308,7 +310,7 @@ INT_PTR CALLBACK paneProc(HWND pane, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_HSCROLL: scrollPane(pane, SB_HORZ, LOWORD(wParam)); return 0;
     case WM_MOUSEWHEEL: wheelToScroll(pane, wParam); return 0;
     case WM_COMMAND: {
-      if (const PaneState* state = paneState(pane)) handleMediaCommand(*state->quiz, pane, wParam);
+      if (const PaneState* state = paneState(pane)) handleMediaCommand(state->session->quiz, pane, wParam);
       return 0;
     }
     case DM_GETDEFID:
@@ -326,8 +328,8 @@ INT_PTR CALLBACK paneProc(HWND pane, UINT message, WPARAM wParam, LPARAM lParam)
 
 }  // namespace
 
-HWND createQuestionPane(Quiz& quiz, HWND parent, HINSTANCE module, HMODULE pictures) {
-  PaneParams params{&quiz, pictures ? pictures : GetModuleHandleA(nullptr)};
+HWND createQuestionPane(Session& session, HWND parent, HINSTANCE module, HMODULE pictures) {
+  PaneParams params{&session, pictures ? pictures : GetModuleHandleA(nullptr)};
   return createDialogFromTemplate(module, kPaneTemplate, parent, paneProc, reinterpret_cast<LPARAM>(&params));
 }
 

@@ -98,7 +98,8 @@ class JudgeWindows : public ::testing::Test {
   }
 
   void SetUp() override {
-    quiz_ = makeContentRecord();
+    quiz_ = makeQuizRecord();
+    session_ = std::make_unique<Session>(*quiz_, nullptr);
     clearPictureSwapped();
     setPictureModule(nullptr);
     messages.clear();
@@ -107,6 +108,7 @@ class JudgeWindows : public ::testing::Test {
 
   void TearDown() override {
     destroyWindows();
+    session_.reset();
     quiz_.reset();
     clearPictureSwapped();
     setPictureModule(nullptr);
@@ -124,7 +126,7 @@ class JudgeWindows : public ::testing::Test {
   }
 
   // The quiz, the pane's boxes, labels, reveal labels and picture labels, and the header's
-  // score label and code box. The pane handle stays out of the quiz, as during construction.
+  // score label and code box. The pane handle stays out of the session, as during construction.
   void build(const QuizSetup& setup) {
     quiz_->answersPerQuestion = setup.answersPerQuestion;
     quiz_->revealMode = setup.revealMode;
@@ -139,7 +141,7 @@ class JudgeWindows : public ::testing::Test {
     pane_ = topLevel();
     header_ = topLevel();
     ASSERT_TRUE(pane_ && header_);
-    quiz_->headerWindow = header_;
+    session_->header = header_;
     const int per = setup.answersPerQuestion;
     for (int n = 1; n <= quiz_->questionCount; ++n) {
       if (setup.revealMode >= ShowText) {
@@ -170,13 +172,14 @@ class JudgeWindows : public ::testing::Test {
   // Types into box `boxId` and leaves it: the judge runs.
   void answer(int boxId, const char* text) {
     SetDlgItemTextA(pane_, boxId, text);
-    judgeAnswer(*quiz_, pane_, boxId);
+    judgeAnswer(*session_, pane_, boxId);
   }
   void answerQuestion(int n, const char* text) { answer(answerBoxId(n, 1, quiz_->answersPerQuestion), text); }
 
   std::string verdict(int boxId) { return textOf(pane_, verdictLabelId(boxId)); }
 
-  ContentRecord quiz_;
+  QuizRecord quiz_;
+  std::unique_ptr<Session> session_;  // no paint set: nothing here is painted
   HWND pane_ = nullptr;
   HWND header_ = nullptr;
 };
@@ -256,7 +259,7 @@ TEST_F(JudgeWindows, ScoreAndCodeFollowTheSolvedQuestions) {
   QuizSetup setup;
   for (int n = 1; n <= 20; ++n) setup.answers.push_back({"Answer" + std::to_string(n), ""});
   build(setup);
-  EXPECT_EQ(0, updateScore(*quiz_, pane_));  // no pane in the quiz yet: no re-layout
+  EXPECT_EQ(0, updateScore(*session_, pane_));  // no pane in the session yet: no re-layout
   EXPECT_EQ(" 0 / 20", textOf(header_, kScoreLabel));
   EXPECT_EQ("      ", textOf(header_, kCodeBox));
 
@@ -274,8 +277,8 @@ TEST_F(JudgeWindows, ScoreAndCodeFollowTheSolvedQuestions) {
   EXPECT_EQ(" 0 / 20", textOf(header_, kScoreLabel));
   EXPECT_EQ("      ", textOf(header_, kCodeBox));
 
-  quiz_->paneWindow = pane_;  // once built, a recount re-lays the pane out
-  EXPECT_EQ(1, updateScore(*quiz_, pane_));
+  session_->pane = pane_;  // once built, a recount re-lays the pane out
+  EXPECT_EQ(1, updateScore(*session_, pane_));
 }
 
 TEST_F(JudgeWindows, TwoAnswersPerQuestionCountOnlyWhenBothAreRight) {
@@ -343,19 +346,19 @@ TEST_F(JudgeWindows, ShowAllTextsAtEndWaitsForEveryAnswer) {
   const char* right[] = {"Paris", "France", "Rome", "Italie", "Bern", "Suisse"};
   for (int i = 0; i < 5; ++i) answer(4001 + i, right[i]);
   for (int n = 1; n <= 3; ++n) EXPECT_FALSE(shown(pane_, 8000 + n)) << n;
-  EXPECT_EQ(0, quiz_->allRevealed);
+  EXPECT_FALSE(session_->allRevealed);
   answer(4006, "Suisse");
   for (int n = 1; n <= 3; ++n) EXPECT_TRUE(shown(pane_, 8000 + n)) << n;
-  EXPECT_EQ(1, quiz_->allRevealed);
+  EXPECT_TRUE(session_->allRevealed);
 
   answer(4004, "Itali");  // wrong in question 2: only its text goes
   EXPECT_FALSE(shown(pane_, 8002));
   EXPECT_TRUE(shown(pane_, 8001));
   EXPECT_TRUE(shown(pane_, 8003));
-  EXPECT_EQ(0, quiz_->allRevealed);
+  EXPECT_FALSE(session_->allRevealed);
   answer(4004, "Italie");
   for (int n = 1; n <= 3; ++n) EXPECT_TRUE(shown(pane_, 8000 + n)) << n;
-  EXPECT_EQ(1, quiz_->allRevealed);
+  EXPECT_TRUE(session_->allRevealed);
 }
 
 TEST_F(JudgeWindows, SwapPictureWithoutASolvedPictureLeavesTheFlagClear) {
@@ -517,7 +520,7 @@ class ProgressFile : public JudgeWindows {
     GetModuleFileNameA(nullptr, path, MAX_PATH);
     return path;
   }
-  SaveOutcome save() { return saveProgress(*quiz_).outcome; }
+  SaveOutcome save() { return saveProgress(*session_).outcome; }
   static std::string readFileAt(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -587,7 +590,7 @@ TEST_F(ProgressFile, SavedByteForByte) {
   setup.answersPerQuestion = 2;
   setup.answers = {{"Paris", "France"}, {"Rome", "Italie"}, {"\xC9" "dith", "Piaf"}};
   build(setup);
-  quiz_->paneWindow = pane_;
+  session_->pane = pane_;
   ASSERT_EQ(SaveOutcome::SavedHome, save());
   EXPECT_EQ("\r\n\r\n\r\n\r\n\r\n\r\n", readFile()) << "six empty lines, twelve bytes";
 
@@ -616,7 +619,7 @@ TEST_F(ProgressFile, RestoredAndJudgedAsSaved) {
   EXPECT_TRUE(shown(pane_, 8001));
 
   // The extra line is lost at the next save; the boxes come back byte for byte.
-  quiz_->paneWindow = pane_;
+  session_->pane = pane_;
   ASSERT_EQ(SaveOutcome::SavedHome, save());
   EXPECT_EQ("  Paris \r\nRom\r\n\r\n", readFile());
 }
@@ -661,10 +664,10 @@ TEST_F(ProgressFile, AFileThatCannotBeReplacedKeepsTheAnswersPerUserAndSaysWhere
   SetDlgItemTextA(pane_, 4001, "new answer");
 
   writeFile("old\r\n");
-  quiz_->paneWindow = nullptr;  // no pane: nothing to read, nothing written
+  session_->pane = nullptr;  // no pane: nothing to read, nothing written
   EXPECT_EQ(SaveOutcome::Failed, save());
   EXPECT_EQ("old\r\n", readFile());
-  quiz_->paneWindow = pane_;
+  session_->pane = pane_;
 
   HANDLE held = INVALID_HANDLE_VALUE;
   const struct {
@@ -683,7 +686,7 @@ TEST_F(ProgressFile, AFileThatCannotBeReplacedKeepsTheAnswersPerUserAndSaysWhere
     DeleteFileA(perUserFile().c_str());
     c.make();
     messages.clear();
-    saveProgressAndTell(*quiz_, header_);
+    saveProgressAndTell(*session_, header_);
     c.undo();
     EXPECT_EQ("old\r\n", readFile());
     EXPECT_EQ("new answer\r\n\r\n", readFileAt(perUserFile()));
@@ -728,7 +731,7 @@ TEST_F(ProgressFile, ATemporaryNameAlreadyTakenIsNeverOpened) {
   QuizSetup setup;
   setup.answers = {{"Paris", ""}, {"Rome", ""}};
   build(setup);
-  quiz_->paneWindow = pane_;
+  session_->pane = pane_;
   SetDlgItemTextA(pane_, 4002, "Rome");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -758,7 +761,7 @@ TEST_F(ProgressFile, AnUnwritableFolderKeepsTheAnswersPerUser) {
   QuizSetup setup;
   setup.answers = {{"Paris", ""}, {"Rome", ""}, {"Bern", ""}};
   build(setup);
-  quiz_->paneWindow = pane_;
+  session_->pane = pane_;
   answerQuestion(1, "  paris ");
   answerQuestion(3, "Ber");
   ASSERT_EQ(SaveOutcome::SavedHome, save());  // the close's save
@@ -767,7 +770,7 @@ TEST_F(ProgressFile, AnUnwritableFolderKeepsTheAnswersPerUser) {
 
   destroyWindows();
   freeQuestions(*quiz_);
-  quiz_->paneWindow = nullptr;
+  session_->pane = nullptr;
   build(setup);
   restore();
   EXPECT_EQ((std::vector<std::string>{"  paris ", "", "Ber"}), boxTexts());
@@ -775,9 +778,9 @@ TEST_F(ProgressFile, AnUnwritableFolderKeepsTheAnswersPerUser) {
   EXPECT_EQ("Quasiment", verdict(4003));
   EXPECT_EQ(" 1 / 3", textOf(header_, kScoreLabel));
 
-  quiz_->paneWindow = pane_;
+  session_->pane = pane_;
   SetDlgItemTextA(pane_, 4002, "Rome");
-  saveProgressAndTell(*quiz_, header_);
+  saveProgressAndTell(*session_, header_);
   EXPECT_TRUE(messages.empty());
   EXPECT_EQ("  paris \r\nRome\r\nBer\r\n", readFileAt(perUserFile()));
 }
@@ -793,7 +796,7 @@ TEST_F(ProgressFile, WithoutAppDataTheShellNamesThePerUserFolder) {
   QuizSetup setup;
   setup.answers = {{"Paris", ""}};
   build(setup);
-  quiz_->paneWindow = pane_;
+  session_->pane = pane_;
   SetDlgItemTextA(pane_, 4001, "Paris");
   const bool existed = GetFileAttributesA(expected.c_str()) != INVALID_FILE_ATTRIBUTES;
   EXPECT_EQ(SaveOutcome::SavedHome, save());
@@ -831,7 +834,7 @@ TEST_F(ProgressFile, TheStartReadsTheNewerOfTheTwoFiles) {
   QuizSetup setup;
   setup.answers = {{"Paris", ""}, {"Rome", ""}};
   build(setup);
-  quiz_->paneWindow = pane_;
+  session_->pane = pane_;
   SetDlgItemTextA(pane_, 4001, "Paris");
   ASSERT_EQ(SaveOutcome::SavedHome, save());
   EXPECT_EQ("Paris\r\n\r\n", readFile());
@@ -889,9 +892,9 @@ TEST_F(ProgressFile, AQuizOnANetworkShareKeepsEachPupilsAnswersPerUser) {
   build(setup);
   restore();
   EXPECT_EQ((std::vector<std::string>{"", ""}), boxTexts());
-  quiz_->paneWindow = pane_;
+  session_->pane = pane_;
   SetDlgItemTextA(pane_, 4002, "Rome");
-  saveProgressAndTell(*quiz_, header_);
+  saveProgressAndTell(*session_, header_);
   EXPECT_TRUE(messages.empty());
   EXPECT_EQ("Lyon\r\n", readFile());
   EXPECT_EQ("\r\nRome\r\n", readFileAt(perUserFile()));
@@ -908,9 +911,9 @@ TEST_F(ProgressFile, ASaveThatFailsInBothPlacesSaysSo) {
   QuizSetup setup;
   setup.answers = {{"Paris", ""}};
   build(setup);
-  quiz_->paneWindow = pane_;
+  session_->pane = pane_;
   SetDlgItemTextA(pane_, 4001, "Paris");
-  saveProgressAndTell(*quiz_, header_);
+  saveProgressAndTell(*session_, header_);
   ASSERT_EQ(1u, messages.size());
   EXPECT_EQ("Impossible d'enregistrer les r\xE9ponses.", messages[0].text);
   EXPECT_EQ("Lumio", messages[0].caption);
@@ -922,8 +925,8 @@ TEST_F(ProgressFile, ASaveThatWorksSaysNothing) {
   QuizSetup setup;
   setup.answers = {{"Paris", ""}};
   build(setup);
-  quiz_->paneWindow = pane_;
-  saveProgressAndTell(*quiz_, header_);
+  session_->pane = pane_;
+  saveProgressAndTell(*session_, header_);
   EXPECT_TRUE(messages.empty());
   EXPECT_EQ("\r\n", readFile());
 }
