@@ -1,6 +1,7 @@
 // The answer boxes' keyboard behaviour: judging on leaving a box or on Enter, paging on the
 // page and arrow keys, bringing the box that Tab reaches into view, F1's copy into every
 // unsolved box and F2's save. Plain keys act on release, keys with Alt on press.
+#include <cstdint>
 #include <cstring>
 
 #include "content/quiz_layout.h"
@@ -14,9 +15,13 @@ namespace lumio {
 
 namespace {
 
-// One for the process by design: the edit class's own procedure, the same for every box (saved
-// by the first subclassing), so that a box still finds it while the pane is being torn down.
-WNDPROC editClassProc = nullptr;
+// The procedure each box had before it was subclassed, kept on the box itself: a box finds it
+// to the end, while the pane is being torn down too. Removed at the box's last message.
+const char kEditProcProperty[] = "lumio.editProc";
+
+WNDPROC editProcOf(HWND box) {
+  return reinterpret_cast<WNDPROC>(reinterpret_cast<uintptr_t>(GetPropA(box, kEditProcProperty)));
+}
 
 void judgeBox(HWND box) {
   HWND pane = GetParent(box);
@@ -63,8 +68,9 @@ void keyAction(HWND box, WPARAM key) {
 }
 
 LRESULT passOn(HWND box, UINT message, WPARAM wParam, LPARAM lParam) {
-  return editClassProc ? CallWindowProcA(editClassProc, box, message, wParam, lParam)
-                       : DefWindowProcA(box, message, wParam, lParam);
+  WNDPROC edit = editProcOf(box);
+  if (message == WM_NCDESTROY) RemovePropA(box, kEditProcProperty);
+  return edit ? CallWindowProcA(edit, box, message, wParam, lParam) : DefWindowProcA(box, message, wParam, lParam);
 }
 
 }  // namespace
@@ -73,7 +79,8 @@ void subclassAnswerBox(HWND box) {
   if (!box) return;
   auto previous = reinterpret_cast<WNDPROC>(
       SetWindowLongPtrA(box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(answerBoxProc)));
-  if (previous && previous != answerBoxProc) editClassProc = previous;
+  if (previous && previous != answerBoxProc)
+    SetPropA(box, kEditProcProperty, reinterpret_cast<HANDLE>(reinterpret_cast<uintptr_t>(previous)));
 }
 
 LRESULT CALLBACK answerBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -26,14 +26,6 @@ namespace {
 constexpr int kPictureBox = kQuestionPictureBox;  // the solved picture, like the question picture
 constexpr int kLabelTextSize = 255;               // a label is read up to 254 characters
 
-// Process-wide, not the pane's: a flag is kept for the whole run, and the judge works on
-// whatever window it is handed as the pane (while it is built, and in tests a bare window).
-struct SolvedPictures {
-  bool swapped[kMaxQuestions + 1] = {};  // by question number; 0 unused
-  HMODULE module = nullptr;              // null: the executable
-};
-SolvedPictures solvedPictures;
-
 bool hasFlag(int question) { return question >= 1 && question <= kMaxQuestions; }
 
 bool labelReads(HWND pane, int labelId, const char* verdict) {
@@ -70,7 +62,9 @@ std::vector<bool> rightBoxes(const Quiz& quiz, HWND pane) {
   return right;
 }
 
-HMODULE solvedPictureModule() { return solvedPictures.module ? solvedPictures.module : GetModuleHandleA(nullptr); }
+HMODULE solvedPictureModule(const Session& session) {
+  return session.solvedPictures ? session.solvedPictures : GetModuleHandleA(nullptr);
+}
 
 // The first time question n is solved its picture label shows IMG 10400 + n. With no such
 // picture nothing changes and the flag stays clear, so the next solving tries again.
@@ -78,14 +72,14 @@ HMODULE solvedPictureModule() { return solvedPictures.module ? solvedPictures.mo
 // A question solved by its restored answers gets its solved picture while the pane is being
 // built; the pane leaves a label that already holds a picture as it is, so the question
 // starts with its solved picture shown.
-void swapPicture(HWND pane, int question) {
-  if (hasFlag(question) && solvedPictures.swapped[question]) return;
+void swapPicture(Session& session, HWND pane, int question) {
+  if (hasFlag(question) && session.pictureSwapped[question]) return;
   HWND label = GetDlgItem(pane, kPictureLabelBase + question);
   if (!label) return;
-  HBITMAP picture = loadPicture(solvedPictureModule(), solvedPictureId(question), kMediaResourceType, kPictureBox,
+  HBITMAP picture = loadPicture(solvedPictureModule(session), solvedPictureId(question), kMediaResourceType, kPictureBox,
                                 kPictureBox);
   if (!picture) return;
-  if (hasFlag(question)) solvedPictures.swapped[question] = true;
+  if (hasFlag(question)) session.pictureSwapped[question] = true;
   giveLabelPicture(label, picture);
 }
 
@@ -104,8 +98,6 @@ std::string answerBoxText(HWND pane, int boxId) {
   GetDlgItemTextA(pane, boxId, text, kTextSize);
   return text;
 }
-
-void setPictureModule(HMODULE module) { solvedPictures.module = module; }
 
 void judgeAnswer(Session& session, HWND pane, int boxId) {
   const Quiz& quiz = session.quiz;
@@ -130,7 +122,7 @@ void applyVerdictChange(Session& session, HWND pane, int question, const char* v
     session.allRevealed = false;
   }
   if (reveal.showText) showControl(pane, kRevealLabelBase + question, SW_SHOW);
-  if (reveal.swapPicture) swapPicture(pane, question);
+  if (reveal.swapPicture) swapPicture(session, pane, question);
   if (showsAllTextsAtEnd(mode) && !session.allRevealed) revealAllAtEnd(session, pane);
   updateScore(session, pane);
 }
@@ -145,10 +137,5 @@ int updateScore(Session& session, HWND pane) {
   return relayoutPane(session);
 }
 
-bool pictureSwapped(int question) { return hasFlag(question) && solvedPictures.swapped[question]; }
-
-void clearPictureSwapped() {
-  for (bool& flag : solvedPictures.swapped) flag = false;
-}
 
 }  // namespace lumio

@@ -25,12 +25,4 @@ void applyVerdictChange(Session& session, HWND pane, int question, const char* v
 // session.header, then relayoutPane. Returns relayoutPane's result.
 int updateScore(Session& session, HWND pane);
 
-// Per-question flag: the solved picture has been put in place (cleared only by a new load).
-bool pictureSwapped(int question);
-void clearPictureSwapped();
-
-// The module whose IMG 10400 + n resources are the solved pictures. Null (the default) means
-// the executable's own module, which is what the player uses; tests give a fixture module.
-void setPictureModule(HMODULE module);
-
 }  // namespace lumio

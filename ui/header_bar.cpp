@@ -63,10 +63,6 @@ void openWithShell(const char* address) {
   ShellExecuteA(nullptr, "open", address, nullptr, nullptr, SW_SHOWNORMAL);
 }
 
-// One for the process by design: how the link of any header opens an address (tests install a
-// recorder before the header exists).
-LinkOpener linkOpener = openWithShell;
-
 HeaderState* headerState(HWND header) {
   return reinterpret_cast<HeaderState*>(GetWindowLongPtrA(header, DWLP_USER));
 }
@@ -135,8 +131,8 @@ BOOL onInitDialog(HWND header, Session& session) {
 void onCommand(HWND header, WPARAM command) {
   // The whole parameter is compared: a double click on the link (STN_DBLCLK) is not a click.
   HeaderState* state = headerState(header);
-  if (command == kLinkLabel) {
-    linkOpener(makerUrl());
+  if (command == kLinkLabel && state) {
+    (state->session->openLink ? state->session->openLink : openWithShell)(makerUrl());
   } else if (command == kSaveButton && state) {
     saveProgressAndTell(*state->session, GetParent(header));
   }
@@ -187,12 +183,6 @@ struct Placement {
 }  // namespace
 
 const char* makerUrl() { return LUMIO_MAKER_URL; }
-
-LinkOpener setLinkOpener(LinkOpener opener) {
-  LinkOpener previous = linkOpener;
-  linkOpener = opener ? opener : openWithShell;
-  return previous;
-}
 
 void layoutHeaderBar(HWND header, int w) {
   // Title, score, code box and the left rules keep their creation places. A header 324

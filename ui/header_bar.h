@@ -19,8 +19,4 @@ void layoutHeaderBar(HWND header, int width);
 // The maker's web address: the link's text and what a click on it opens.
 const char* makerUrl();
 
-// The way the link opens an address: ShellExecuteA "open" in the player; tests record it.
-using LinkOpener = void (*)(const char* address);
-LinkOpener setLinkOpener(LinkOpener opener);
-
 }  // namespace lumio

@@ -100,8 +100,6 @@ class JudgeWindows : public ::testing::Test {
   void SetUp() override {
     quiz_ = makeQuizRecord();
     session_ = std::make_unique<Session>(*quiz_, nullptr);
-    clearPictureSwapped();
-    setPictureModule(nullptr);
     messages.clear();
     setMessageHandler(recordMessage);
   }
@@ -110,8 +108,6 @@ class JudgeWindows : public ::testing::Test {
     destroyWindows();
     session_.reset();
     quiz_.reset();
-    clearPictureSwapped();
-    setPictureModule(nullptr);
     setMessageHandler(nullptr);
   }
 
@@ -372,7 +368,7 @@ TEST_F(JudgeWindows, SwapPictureWithoutASolvedPictureLeavesTheFlagClear) {
   // The test executable holds no IMG 10405.
   answerQuestion(5, "Answer5");
   EXPECT_TRUE(shown(pane_, 8005));
-  EXPECT_FALSE(pictureSwapped(5));
+  EXPECT_FALSE(session_->pictureSwapped[5]);
   EXPECT_EQ(question, imageOf(pane_, 9905));
   EXPECT_TRUE(isBitmap(question));
   DeleteObject(question);
@@ -386,7 +382,7 @@ class SolvedPictures : public JudgeWindows {
         std::vector<ResourceEntry>{{kMediaResourceType, solvedPictureId(5), tinyBmp()},
                                    {kMediaResourceType, solvedPictureId(2), tinyBmp()}});
     ASSERT_TRUE(module_->handle()) << module_->error();
-    setPictureModule(module_->handle());
+    session_->solvedPictures = module_->handle();
   }
   void TearDown() override {
     JudgeWindows::TearDown();
@@ -406,10 +402,10 @@ TEST_F(SolvedPictures, TheFirstSolvingSwapsThePictureOnce) {
 
   answerQuestion(5, "Answer");  // not solved: nothing swapped
   EXPECT_EQ(question, imageOf(pane_, 9905));
-  EXPECT_FALSE(pictureSwapped(5));
+  EXPECT_FALSE(session_->pictureSwapped[5]);
 
   answerQuestion(5, "answer5");
-  EXPECT_TRUE(pictureSwapped(5));
+  EXPECT_TRUE(session_->pictureSwapped[5]);
   HBITMAP solved = imageOf(pane_, 9905);
   ASSERT_TRUE(solved);
   EXPECT_NE(question, solved);
@@ -419,7 +415,7 @@ TEST_F(SolvedPictures, TheFirstSolvingSwapsThePictureOnce) {
   answerQuestion(5, "faux");
   answerQuestion(5, "Answer5");
   EXPECT_EQ(solved, imageOf(pane_, 9905)) << "solving again must not load again";
-  EXPECT_FALSE(pictureSwapped(4));
+  EXPECT_FALSE(session_->pictureSwapped[4]);
   DeleteObject(solved);
 }
 
@@ -431,11 +427,11 @@ TEST_F(SolvedPictures, ModeThreeShowsTheTextThenSwaps) {
   setup.answers = {{"Oslo", "Norvege"}, {"Rome", "Italie"}};
   build(setup);
   answer(4003, "Rome");
-  EXPECT_FALSE(pictureSwapped(2));
+  EXPECT_FALSE(session_->pictureSwapped[2]);
   EXPECT_EQ(nullptr, imageOf(pane_, 9902));
   answer(4004, "Italie");
   EXPECT_TRUE(shown(pane_, 8002));
-  EXPECT_TRUE(pictureSwapped(2));
+  EXPECT_TRUE(session_->pictureSwapped[2]);
   HBITMAP solved = imageOf(pane_, 9902);
   EXPECT_TRUE(isBitmap(solved));
   DeleteObject(solved);
@@ -457,7 +453,7 @@ TEST_F(SolvedPictures, ABoxNotCreatedYetHoldsNoAnswer) {
   answer(4003, "Rome");
   EXPECT_EQ("BRAVO", verdict(4003));
   EXPECT_FALSE(shown(pane_, 8002));
-  EXPECT_FALSE(pictureSwapped(2));
+  EXPECT_FALSE(session_->pictureSwapped[2]);
   EXPECT_EQ(nullptr, imageOf(pane_, 9902));
 }
 
@@ -468,7 +464,7 @@ TEST_F(SolvedPictures, NoPictureLabelNoSwap) {
   build(setup);
   answerQuestion(5, "Answer5");
   EXPECT_EQ("BRAVO", verdict(4005));
-  EXPECT_FALSE(pictureSwapped(5));
+  EXPECT_FALSE(session_->pictureSwapped[5]);
 }
 
 // ---- Progress file

@@ -187,14 +187,13 @@ SIZE bitmapSize(HBITMAP bitmap) {
 TEST_F(Windows, QuestionSolvedAtStartShowsItsSolvedPicture) {
   FixtureModule pictures(pictureResources());
   ASSERT_NE(pictures.handle(), nullptr) << pictures.error();
-  clearPictureSwapped();
   writeProgressFile("Lyon\r\nLille\r\n");
   TestQuiz& q = makeQuiz(Picture);
   q->revealMode = SwapPicture;
   for (int i = 0; i < 4; ++i) q.add("Lyon");
   open(pictures.handle());
   ASSERT_EQ(textOf(w.pane, 5001), "BRAVO");
-  EXPECT_TRUE(pictureSwapped(1));
+  EXPECT_TRUE(w.session->pictureSwapped[1]);
   // IMG 10401 of this program, fitted as the reveal rule fits it.
   HBITMAP expected = loadPicture(GetModuleHandleA(nullptr), 10401, "IMG", 260, 260);
   ASSERT_NE(expected, nullptr);
@@ -210,7 +209,6 @@ TEST_F(Windows, QuestionSolvedAtStartShowsItsSolvedPicture) {
   // The label keeps the place of its question picture.
   RECT r = placeOf(w.pane, 9901);
   EXPECT_EQ(r.bottom - r.top, 200);
-  clearPictureSwapped();
 }
 
 TEST_F(Windows, PictureQuizWithoutPicturesAndRevealTexts) {
@@ -596,11 +594,10 @@ TEST_F(Windows, HeaderCommands) {
   q.add("Paris", "France");
   open();
   openedLinks.clear();
-  LinkOpener previous = setLinkOpener(recordLink);
+  w.session->openLink = recordLink;
   HWND link = GetDlgItem(w.header, 24);
   SendMessageA(w.header, WM_COMMAND, MAKEWPARAM(24, STN_CLICKED), reinterpret_cast<LPARAM>(link));
   SendMessageA(w.header, WM_COMMAND, MAKEWPARAM(24, STN_DBLCLK), reinterpret_cast<LPARAM>(link));
-  setLinkOpener(previous);
   ASSERT_EQ(openedLinks.size(), 1u);
   EXPECT_EQ(openedLinks[0], makerUrl());
 
