@@ -88,7 +88,7 @@ LRESULT CALLBACK answerBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lPa
     case WM_SETTEXT:
       return 0;  // the typed answer is the only record of it: nothing overwrites it
     case WM_SETFOCUS:
-      SendMessageA(box, EM_SETSEL, 0, 260);
+      SendMessageA(box, EM_SETSEL, 0, kTextSize);
       break;
     case WM_KILLFOCUS:
       judgeBox(box);
@@ -127,7 +127,7 @@ void copyAnswerToOpenBoxes(HWND source) {
     GetWindowTextA(label, verdict, kTextSize);
     if (std::strcmp(verdict, kVerdictRight) == 0) continue;
     // Typed in, not set: the boxes refuse WM_SETTEXT. The selection is replaced.
-    SendMessageA(box, EM_SETSEL, 0, 260);
+    SendMessageA(box, EM_SETSEL, 0, kTextSize);
     for (size_t c = 0; c < length; ++c)
       SendMessageA(box, WM_CHAR, static_cast<unsigned char>(text[c]), 1);
     SetFocus(box);

@@ -10,19 +10,14 @@
 
 #include "content/quiz_layout.h"
 #include "content/win32_guards.h"
+#include "lumio_version.h"
 #include "ui/dialog_template.h"
 #include "ui/label_sizes.h"
 #include "ui/progress_save.h"
 
-#ifndef LUMIO_MAKER_URL
-#define LUMIO_MAKER_URL "http://lumio.test"
-#endif
-
 namespace lumio {
 
 namespace {
-
-const COLORREF kLinkColour = RGB(50, 50, 255);
 
 // Owned by the header: the link font, released when it is destroyed. Its brush and the other
 // fonts are the paint set's.
@@ -35,28 +30,42 @@ struct HeaderState {
 
 enum class FontKind { None, Gui, Link, Title, Score };
 
+struct Box {
+  int x, y, width, height;
+};
+
+// How a control follows the header's width: not at all (it keeps its creation place), by its
+// right edge (placed `fromRight` left of the header's right edge), or by its width (the
+// description, as wide as descriptionWidth gives).
+enum class Follow { None, RightEdge, Width };
+
 struct ControlRow {
   int id;
   const char* windowClass;
   DWORD style;
-  int x, y, width, height;
+  Box created;
   FontKind font;
+  Follow follow;
+  Box laid;  // RightEdge: x is the distance from the right edge; Width: the width is computed
 };
 
-// In creation order.
+// The header's one layout table, in creation order: what creation and the layout both read.
 const ControlRow kControls[] = {
-    {kLinkLabel, "Static", SS_NOTIFY, 736, 5, 115, 18, FontKind::Link},
-    {kByLabel, "Static", 0, 736, 25, 27, 18, FontKind::Gui},
-    {kAuthorLabel, "Static", 0, 763, 25, 85, kAuthorBox.height, FontKind::Gui},
-    {kSaveButton, "button", BS_PUSHBUTTON, 666, 25, 55, 18, FontKind::Gui},
-    {kDescriptionLabel, "Static", 0, 110, 19, 490, 27, FontKind::Gui},
-    {kTitleLabel, "Static", 0, 110, 3, kTitleBox.width, kTitleBox.height, FontKind::Title},
-    {kCodeCaption, "Static", 0, 7, 29, 36, 15, FontKind::Gui},
-    {kScoreLabel, "Static", SS_CENTER, 10, 1, 80, 20, FontKind::Score},
-    {kCodeBox, "edit", ES_READONLY, 44, 29, kCodeBoxSize.width, kCodeBoxSize.height, FontKind::Gui},
-    {kScoreRule, "Static", WS_BORDER, 0, 26, 100, 1, FontKind::None},
-    {kScoreBlockRule, "Static", WS_BORDER, 100, 0, 1, 50, FontKind::None},
-    {kAuthorBlockRule, "Static", WS_BORDER, 730, 0, 1, 50, FontKind::None},
+    {kLinkLabel, "Static", SS_NOTIFY, {736, 5, 115, 18}, FontKind::Link, Follow::RightEdge, {134, 0, 115, 18}},
+    {kByLabel, "Static", 0, {736, 25, 27, 18}, FontKind::Gui, Follow::RightEdge, {134, 25, 26, 18}},
+    {kAuthorLabel, "Static", 0, {763, 25, 85, kAuthorBox.height}, FontKind::Gui, Follow::RightEdge,
+     {107, 25, kAuthorBox.width, kAuthorBox.height}},
+    {kSaveButton, "button", BS_PUSHBUTTON, {666, 25, 55, 18}, FontKind::Gui, Follow::RightEdge, {204, 25, 55, 18}},
+    {kDescriptionLabel, "Static", 0, {110, 19, 490, 27}, FontKind::Gui, Follow::Width,
+     {110, 19, 0, kDescriptionHeight}},
+    {kTitleLabel, "Static", 0, {110, 3, kTitleBox.width, kTitleBox.height}, FontKind::Title, Follow::None, {}},
+    {kCodeCaption, "Static", 0, {7, 29, 36, 15}, FontKind::Gui, Follow::None, {}},
+    {kScoreLabel, "Static", SS_CENTER, {10, 1, 80, 20}, FontKind::Score, Follow::None, {}},
+    {kCodeBox, "edit", ES_READONLY, {44, 29, kCodeBoxSize.width, kCodeBoxSize.height}, FontKind::Gui, Follow::None,
+     {}},
+    {kScoreRule, "Static", WS_BORDER, {0, 26, 100, 1}, FontKind::None, Follow::None, {}},
+    {kScoreBlockRule, "Static", WS_BORDER, {100, 0, 1, 50}, FontKind::None, Follow::None, {}},
+    {kAuthorBlockRule, "Static", WS_BORDER, {730, 0, 1, 50}, FontKind::None, Follow::RightEdge, {145, 0, 1, 50}},
 };
 
 void openWithShell(const char* address) {
@@ -101,7 +110,8 @@ BOOL onInitDialog(HWND header, Session& session) {
   for (const ControlRow& c : kControls) {
     char score[32];
     HWND control = CreateWindowExA(0, c.windowClass, controlText(quiz, c.id, score),
-                                   WS_CHILD | WS_VISIBLE | c.style, c.x, c.y, c.width, c.height,
+                                   WS_CHILD | WS_VISIBLE | c.style, c.created.x, c.created.y, c.created.width,
+                                   c.created.height,
                                    header, reinterpret_cast<HMENU>(static_cast<INT_PTR>(c.id)),
                                    module, nullptr);
     if (!control) continue;
@@ -143,7 +153,7 @@ INT_PTR onCtlColorStatic(HWND header, HDC dc, HWND control) {
   int id = GetDlgCtrlID(control);
   if (!state || id < kHeaderColouredFirst || id > kHeaderColouredLast) return 0;
   SetBkMode(dc, TRANSPARENT);
-  if (id == kLinkLabel) SetTextColor(dc, kLinkColour);
+  if (id == kLinkLabel) SetTextColor(dc, colourRef(kLinkColour));
   return reinterpret_cast<INT_PTR>(state->brush());
 }
 
@@ -174,34 +184,22 @@ INT_PTR CALLBACK headerProc(HWND header, UINT message, WPARAM wParam, LPARAM lPa
   }
 }
 
-struct Placement {
-  int id;
-  int x, y, width, height;
-  bool repaint;
-};
-
 }  // namespace
 
 const char* makerUrl() { return LUMIO_MAKER_URL; }
 
 void layoutHeaderBar(HWND header, int w) {
-  // Title, score, code box and the left rules keep their creation places. A header 324
-  // pixels wide or less leaves the description no width at all (0, not negative).
-  const Placement placements[] = {
-      // The link and "Par :" are repainted too: without it, Wine paints them at their new
-      // place before the header erases its own background over them, and they vanish.
-      {kLinkLabel, w - 134, 0, 115, 18, true},
-      {kByLabel, w - 134, 25, 26, 18, true},
-      {kAuthorLabel, w - 107, 25, kAuthorBox.width, kAuthorBox.height, true},
-      {kSaveButton, w - 204, 25, 55, 18, true},
-      {kDescriptionLabel, 110, 19, descriptionWidth(w), kDescriptionHeight, true},
-      {kAuthorBlockRule, w - 145, 0, 1, 50, true},
-  };
-  for (const Placement& p : placements) {
-    HWND control = GetDlgItem(header, p.id);
+  // A header 324 pixels wide or less leaves the description no width at all (0, not negative).
+  for (const ControlRow& c : kControls) {
+    if (c.follow == Follow::None) continue;
+    HWND control = GetDlgItem(header, c.id);
     if (!control) continue;
-    SetWindowPos(control, HWND_TOP, p.x, p.y, p.width, p.height, SWP_NOACTIVATE);
-    if (p.repaint) InvalidateRect(control, nullptr, FALSE);
+    const int x = c.follow == Follow::RightEdge ? w - c.laid.x : c.laid.x;
+    const int width = c.follow == Follow::Width ? descriptionWidth(w) : c.laid.width;
+    SetWindowPos(control, HWND_TOP, x, c.laid.y, width, c.laid.height, SWP_NOACTIVATE);
+    // Repainted too: without it, Wine paints the link and "Par :" at their new place before
+    // the header erases its own background over them, and they vanish.
+    InvalidateRect(control, nullptr, FALSE);
   }
 }
 

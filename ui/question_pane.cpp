@@ -26,6 +26,7 @@
 #include "ui/label_picture.h"
 #include "ui/label_sizes.h"
 #include "ui/media.h"
+#include "ui/pane_grid.h"
 #include "ui/pane_scroll.h"
 #include "ui/pane_state.h"
 
@@ -125,20 +126,20 @@ void buildGridQuestion(Builder& b, int n, int& rowTop, RowPictures& pictures) {
   const bool two = boxesPerQuestion(quiz.answersPerQuestion) == 2;
   const bool reveals = hasRevealLabels(quiz.revealMode);
   const int c = (n - 1) % 3;
-  const int x = (two ? 106 : 46) + 290 * c;
+  const int x = (two ? 106 : 46) + kGridPitch * c;
   const int rowAdvance = reveals ? 140 : 60;
 
   if (kind == Picture && c == 0) loadRowPictures(b, n, pictures);
   const int h = kind == Picture ? pictures.height : 0;
-  const int above = kind == Picture ? h + 10 : kind == Audio ? 0 : 210;
+  const int above = kind == Picture ? h + 10 : kind == Audio ? 0 : kVideoBand;
   const int a = rowTop + above;
   const int boxLeft = kind == Picture ? x : x + 20;
-  const int areaWidth = kind == Picture ? 260 : 240;
+  const int areaWidth = kind == Picture ? kGridColumnWidth : kMediaAnswerWidth;
 
   if (kind == Picture) {
     int w = pictures.size[c].cx, ph = pictures.size[c].cy;
     makeControl(b, "STATIC", nullptr, WS_BORDER | SS_BITMAP | SS_CENTERIMAGE, kPictureLabelBase + n,
-                x + (260 - w) / 2, rowTop + (h - ph) / 2, w, ph);
+                x + (kGridColumnWidth - w) / 2, rowTop + (h - ph) / 2, w, ph);
   }
   if (two && c == 0) {
     setGuiFont(makeControl(b, "Static", quiz.firstAnswerLabel, 0, kCaptionLabels, 4, a + 2, kCaptionBox.width,
@@ -192,9 +193,8 @@ BOOL onInitDialog(HWND pane, Session& session, HMODULE picturesModule) {
   auto* state = new (std::nothrow) PaneState{&session, 0, picturesModule};
   if (!state) return TRUE;
   SetWindowLongPtrA(pane, DWLP_USER, reinterpret_cast<LONG_PTR>(state));
-  // A Text quiz has one box per question whatever its content says; making the count 1 keeps
-  // the judge, the score and the progress file numbering the boxes the way they are built.
-  if (quiz.kind == Text) quiz.answersPerQuestion = 1;
+  // A quiz made in memory (not read) is brought to the rule the reader applies.
+  quiz.answersPerQuestion = answersPerQuestionFor(quiz.kind, quiz.answersPerQuestion == 2);
   session.contentWidth = 0;
   session.contentHeight = 0;
   if (quiz.kind == Audio || quiz.kind == Video) setupPaneMedia(quiz, pane);
@@ -230,12 +230,12 @@ INT_PTR verdictColour(const PaneState& state, HDC dc, HWND label) {
   GetWindowTextA(label, text, kTextSize);
   if (std::strcmp(text, kVerdictNone) == 0) return 0;
   HBRUSH brush = paint.hint.get();
-  COLORREF background = RGB(255, 0, 0);
+  COLORREF background = colourRef(kWrongColour);
   if (std::strcmp(text, kVerdictAnagram) == 0) {
     brush = paint.anagram.get();
   } else if (std::strcmp(text, kVerdictRight) == 0) {
     brush = paint.right.get();
-    background = RGB(0, 255, 0);
+    background = colourRef(kRightColour);
   } else if (std::strcmp(text, kVerdictWrong) == 0) {
     brush = paint.wrong.get();
   }
@@ -254,15 +254,14 @@ INT_PTR onCtlColorStatic(HWND pane, HDC dc, HWND control) {
                        (id >= kRevealLabelBase + 1 && id <= kRevealLabelBase + count);
   if (caption) {
     SetBkMode(dc, TRANSPARENT);
-    bool light = quiz.backgroundRed > 69 || quiz.backgroundGreen > 69;
-    SetTextColor(dc, light ? RGB(0, 0, 0) : RGB(255, 255, 255));
+    SetTextColor(dc, colourRef(captionColourOn(quizColour(quiz))));
     return reinterpret_cast<INT_PTR>(paint.background.get());
   }
   if (id >= kAnswerBoxBase + kVerdictOffset + 1 &&
       id <= kAnswerBoxBase + kVerdictOffset + count * boxesPerQuestion(quiz.answersPerQuestion))
     return verdictColour(*state, dc, control);
   if (id == kQuestionTextLabel) {
-    SetBkColor(dc, RGB(255, 255, 192));
+    SetBkColor(dc, colourRef(kPromptColour));
     return reinterpret_cast<INT_PTR>(paint.prompt.get());
   }
   return 0;

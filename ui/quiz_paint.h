@@ -7,8 +7,15 @@
 
 #include "content/quiz.h"
 #include "content/win32_guards.h"
+#include "ui/window_colours.h"
 
 namespace lumio {
+
+// The platform's form of a colour of ui/window_colours.h.
+constexpr COLORREF colourRef(Rgb c) { return RGB(c.red, c.green, c.blue); }
+
+// The quiz's own colour, the background of the pane.
+constexpr Rgb quizColour(const Quiz& quiz) { return {quiz.backgroundRed, quiz.backgroundGreen, quiz.backgroundBlue}; }
 
 struct QuizPaint {
   // The background brush from the quiz's colour bytes as they stand now (after loading).
