@@ -12,7 +12,6 @@
 #include "content/quiz_layout.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/main_window.h"
-#include "ui/startup.h"
 
 namespace lumio::testing {
 namespace {
@@ -51,9 +50,7 @@ TEST(AudioPlayer, ShutdownDeletesItsClipFilesAndTheMainWindow) {
   std::ofstream("lumio2.mp3", std::ios::binary) << "old";
   ASSERT_TRUE(fileExists("lumio2.mp3"));
   SetTimer(nullptr, 0, 300, playThenClose);
-  WindowLedger ledger;
-  EXPECT_EQ(runPlayer(GetModuleHandleA(nullptr)), 0);
-  expectEveryWindowEndedOnce(ledger);
+  runPlayerCountingWindows();
   setMessageHandler(nullptr);
 
   ASSERT_EQ(seen.kind, Audio) << "the program runs without the quiz the builder writes into its copy";

@@ -112,11 +112,7 @@ TEST(Player, StartsShowsTheFallbackQuizAndSavesOnClose) {
   recordedMessages().clear();
   setMessageHandler(noteMessage);
   SetTimer(nullptr, 0, 200, closeSoon);
-  {
-    WindowLedger ledger;
-    EXPECT_EQ(runPlayer(GetModuleHandleA(nullptr)), 0);
-    expectEveryWindowEndedOnce(ledger);
-  }
+  runPlayerCountingWindows();
   setMessageHandler(nullptr);
 
   ASSERT_FALSE(recordedMessages().empty());

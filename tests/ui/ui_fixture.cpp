@@ -75,6 +75,12 @@ void expectEveryWindowEndedOnce(const WindowLedger& ledger) {
   EXPECT_GT(ledger.of("Static").created, 0) << "the ledger saw the controls";
 }
 
+void runPlayerCountingWindows() {
+  WindowLedger ledger;
+  EXPECT_EQ(runPlayer(GetModuleHandleA(nullptr)), 0);
+  expectEveryWindowEndedOnce(ledger);
+}
+
 namespace {
 BOOL CALLBACK findOurs(HWND window, LPARAM found) {
   DWORD pid = 0;

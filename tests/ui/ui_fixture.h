@@ -52,6 +52,9 @@ void closePlayerWindows(PlayerWindows& windows);
 // two dialogs (the header and the pane), each destroyed once, and every control of theirs
 // destroyed too.
 void expectEveryWindowEndedOnce(const WindowLedger& ledger);
+// The whole player on this program's own resources, under a ledger: it exits with 0 and every
+// window of the run ends once.
+void runPlayerCountingWindows();
 
 // The player's main window (class WindowsApp) of this process, or null: other test programs
 // of the same Wine session may have theirs open on the same desktop.
