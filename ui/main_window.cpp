@@ -40,9 +40,9 @@ void onCreate(HWND window) {
   GetClientRect(window, &client);
   // One line, never wrapped: where the default GUI font is a little wider than Windows'
   // (Wine's), a wrapped label would lose its version number to the second line.
+  const ChildPlace at = versionLabelAtCreation(client.bottom);
   HWND label = CreateWindowExA(0, "Static", "R\xE9" "alis\xE9 avec la version " LUMIO_VERSION_TEXT "  ",
-                               WS_CHILD | WS_VISIBLE | SS_LEFTNOWORDWRAP,
-                               720, client.bottom - 16, 140, 15, window,
+                               WS_CHILD | WS_VISIBLE | SS_LEFTNOWORDWRAP, at.x, at.y, at.width, at.height, window,
                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(kVersionLabel)),
                                reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(window, GWLP_HINSTANCE)), nullptr);
   if (label) SendMessageA(label, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), TRUE);
@@ -87,8 +87,6 @@ LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
   return DefWindowProcA(window, message, wParam, lParam);
 }
 
-int atLeastZero(int v) { return v > 0 ? v : 0; }
-
 }  // namespace
 
 bool registerMainWindowClass(HINSTANCE instance) {
@@ -126,14 +124,13 @@ void centreOnDesktop(HWND window) {
 
 void layoutMainWindow(HWND window, int w, int h) {
   const Session* session = mainSession(window);
-  if (session && session->pane)
-    SetWindowPos(session->pane, nullptr, 5, 50, atLeastZero(w - kPaneMargin), atLeastZero(h - 68),
-                 SWP_NOZORDER | SWP_NOACTIVATE);
-  if (session && session->header)
-    SetWindowPos(session->header, nullptr, 5, 2, atLeastZero(w - kPaneMargin), 49,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+  auto place = [](HWND child, HWND after, const ChildPlace& p, UINT flags) {
+    SetWindowPos(child, after, p.x, p.y, p.width, p.height, flags | SWP_NOACTIVATE);
+  };
+  if (session && session->pane) place(session->pane, nullptr, panePlace(w, h), SWP_NOZORDER);
+  if (session && session->header) place(session->header, nullptr, headerBarPlace(w), SWP_NOZORDER);
   if (HWND label = GetDlgItem(window, kVersionLabel)) {
-    SetWindowPos(label, HWND_TOP, w - 145, h - 16, 150, 15, SWP_NOACTIVATE);
+    place(label, HWND_TOP, versionLabelPlace(w, h), 0);
     // Repainted once more: the window erases its own background after the move, over the
     // label, where it has no clip for its children (seen under Wine after maximising).
     InvalidateRect(label, nullptr, FALSE);
