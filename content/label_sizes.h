@@ -16,6 +16,18 @@ constexpr int kMainWindowWidth = 544;
 constexpr int kMainWindowHeight = 375;
 constexpr int kPaneMargin = 11;
 
+// The main window's layout: each child's place for a client area of width w and height h,
+// read by the window's creation and by every relayout. Widths and heights never go negative.
+struct ChildPlace {
+  int x, y, width, height;
+};
+constexpr int atLeastZero(int v) { return v > 0 ? v : 0; }
+constexpr ChildPlace headerBarPlace(int w) { return {5, 2, atLeastZero(w - kPaneMargin), 49}; }
+constexpr ChildPlace panePlace(int w, int h) { return {5, 50, atLeastZero(w - kPaneMargin), atLeastZero(h - 68)}; }
+constexpr ChildPlace versionLabelPlace(int w, int h) { return {w - 145, h - 16, 150, 15}; }
+// Where the version label stands from its creation to the first layout.
+constexpr ChildPlace versionLabelAtCreation(int h) { return {720, h - 16, 140, 15}; }
+
 enum class LabelFont { Gui, Title, Question };  // Gui: the platform's stock GUI font
 
 enum class LabelLayout {

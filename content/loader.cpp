@@ -67,7 +67,6 @@ void loadQuizWith(Quiz& quiz, void* module, const lzw_detail::Allocator& alloc) 
   if (!quizBytes.data || quizBytes.size == 0) {
     tell(kQuizMissingText);
     installFallbackQuiz(quiz);
-    rebuildBackgroundBrush(quiz);
     return;  // PATCH 105 is not read for the fallback quiz
   }
 
@@ -75,12 +74,12 @@ void loadQuizWith(Quiz& quiz, void* module, const lzw_detail::Allocator& alloc) 
   size_t contentSize = 0;
   if (!unpack(alloc, quizBytes, &content, &contentSize)) {
     tell(kQuizDamagedText);
-    quiz.questionCount = 0;  // everything else keeps its initQuiz value, colour and brush too
+    quiz.questionCount = 0;  // everything else keeps its default, the colour too
     return;
   }
   // Bounded by contentSize: damaged content shortens the quiz, it never reads past the data.
-  // Without all three colour bytes the initQuiz colour and its brush stay.
-  if (readQuizContent(quiz, content.get(), contentSize)) rebuildBackgroundBrush(quiz);
+  // Without all three colour bytes the default colour stays.
+  readQuizContent(quiz, content.get(), contentSize);
   content.reset();
 
   // PATCH 105's size is not checked: a missing resource reaches the codec as an empty

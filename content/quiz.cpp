@@ -25,7 +25,6 @@ void setQuizDefaults(Quiz& quiz) {
   quiz.backgroundRed = 90;
   quiz.backgroundGreen = 95;
   quiz.backgroundBlue = 150;
-  quiz.allRevealed = 0;
   quiz.answersPerQuestion = 1;
   quiz.revealMode = None;
 }
@@ -43,8 +42,8 @@ void appendQuestion(Quiz& quiz, const char* firstAnswer, const char* secondAnswe
   quiz.lastQuestion = q;
 }
 
-ContentRecord makeContentRecord() {
-  ContentRecord quiz(new (std::nothrow) Quiz);
+QuizRecord makeQuizRecord() {
+  QuizRecord quiz(new (std::nothrow) Quiz);
   if (quiz) setQuizDefaults(*quiz);
   return quiz;
 }
@@ -68,13 +67,4 @@ void freeQuestions(Quiz& quiz) {
   quiz.lastQuestion = nullptr;
 }
 
-}  // namespace lumio
-
-namespace lumio {
-namespace {
-// One for the process by design: the one quiz, reachable without a window to read it from.
-Quiz* processQuiz = nullptr;
-}
-Quiz* currentQuiz() { return processQuiz; }
-void setCurrentQuiz(Quiz* quiz) { processQuiz = quiz; }
 }  // namespace lumio

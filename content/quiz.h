@@ -1,8 +1,9 @@
-// The one quiz of the process: its texts, counts, codes, question list, the drawing
-// resources the panes share and the handles of the two panes.
+// The quiz's content: its texts, counts, codes, kind, colour bytes, reveal mode and question
+// list. Nothing of a window: the fonts and brushes the windows paint with are the player's
+// paint set (ui/quiz_paint.h), the window handles, content size and reveal state its
+// session (ui/session.h).
 //
-// Computing code: no windows.h here. Platform handles are held as opaque pointers; the
-// Win32 shell (quiz_win32.cpp) casts them to HFONT, HBRUSH and HWND.
+// Computing code: no windows.h here.
 #pragma once
 
 #include <cstdint>
@@ -15,10 +16,6 @@ constexpr int kMaxTextLength = kTextSize - 1;
 // 96 is the size of `codes` and of the clip file numbering.
 constexpr int kMaxQuestions = 96;
 
-using FontHandle = void*;    // HFONT
-using BrushHandle = void*;   // HBRUSH
-using WindowHandle = void*;  // HWND
-
 enum QuizKind : int32_t { Text = 0, Picture = 1, Audio = 2, Video = 3 };
 
 enum RevealMode : int32_t {
@@ -30,7 +27,8 @@ enum RevealMode : int32_t {
 };
 
 // Every field of a Question and of a Quiz starts zero, null or empty wherever the record is
-// made (on the heap, on the stack, as a member): the state initQuiz and appendQuestion build on.
+// made (on the heap, on the stack, as a member): the state setQuizDefaults and appendQuestion
+// build on.
 struct Question {
   char firstAnswer[kTextSize] = {};
   char secondAnswer[kTextSize] = {};
@@ -41,8 +39,6 @@ struct Question {
 };
 
 struct Quiz {
-  int32_t contentWidth = 0;
-  int32_t contentHeight = 0;
   int32_t kind = 0;               // a QuizKind; other values from the resource are kept as read
   char title[kTextSize] = {};
   char author[kTextSize] = {};
@@ -53,20 +49,9 @@ struct Quiz {
   int32_t answersPerQuestion = 0;
   char codes[kMaxQuestions][kTextSize] = {};
   int32_t revealMode = 0;         // a RevealMode; 5..255 are kept as read
-  FontHandle questionFont = nullptr;
-  FontHandle scoreFont = nullptr;
-  FontHandle titleFont = nullptr;
-  int32_t allRevealed = 0;
-  WindowHandle paneWindow = nullptr;    // not owned
   uint8_t backgroundRed = 0;
   uint8_t backgroundBlue = 0;     // the colour bytes stand red, blue, green
   uint8_t backgroundGreen = 0;
-  BrushHandle backgroundBrush = nullptr;
-  BrushHandle wrongBrush = nullptr;
-  BrushHandle anagramBrush = nullptr;
-  BrushHandle hintBrush = nullptr;
-  BrushHandle promptBrush = nullptr;
-  WindowHandle headerWindow = nullptr;  // not owned
   Question* firstQuestion = nullptr;
   Question* lastQuestion = nullptr;
 };
@@ -74,8 +59,8 @@ struct Quiz {
 // Copies text into a fixed field, cutting it at kMaxTextLength characters.
 void copyText(char (&field)[kTextSize], const char* text);
 
-// The field defaults of initQuiz that need no platform object: the empty list, kind, title,
-// author, counts, colour bytes and reveal state. initQuiz (Win32) adds the fonts and brushes.
+// The record's defaults: the empty list, kind, title, author, counts, colour bytes and
+// reveal mode.
 void setQuizDefaults(Quiz& quiz);
 
 // Appends a question with the three texts; revealText stays empty. An entry that can't be
@@ -89,23 +74,4 @@ Question* questionAt(const Quiz& quiz, int n);
 // Frees every question and empties the list.
 void freeQuestions(Quiz& quiz);
 
-// Platform part (quiz_win32.cpp): defaults with fonts and brushes, on a record as its
-// constructor leaves it; release of every handle the quiz owns and of its questions. Neither
-// frees the record itself: its owner does (content/quiz_record.h).
-void initQuiz(Quiz& quiz);
-void destroyQuiz(Quiz& quiz);
-// Replaces backgroundBrush by a solid brush of the three colour bytes.
-void rebuildBackgroundBrush(Quiz& quiz);
-// Gives the record its question font (kQuestionFontShape), made when the pane is built;
-// an earlier one is released.
-void createQuestionFont(Quiz& quiz);
-
-}  // namespace lumio
-
-namespace lumio {
-// The process's one quiz, set by start-up as soon as the record is made and cleared before it
-// is released (tests set their own). The windows carry their quiz themselves; this is the way
-// to it for code that holds no window.
-Quiz* currentQuiz();
-void setCurrentQuiz(Quiz* quiz);
 }  // namespace lumio

@@ -78,6 +78,11 @@ constexpr int kPictureLabelBase = 9900;
 // boxes is never 0 and the identifier rules below always hold.
 constexpr int boxesPerQuestion(int answersPerQuestion) { return answersPerQuestion == 2 ? 2 : 1; }
 
+// A Text quiz builds one box per question whatever its content says (its second answers are
+// kept, but no box asks for them), so the pane, the judge, the score and the progress file
+// all number its boxes 4000 + n. Other kinds: 2 only when two are stored, else 1.
+constexpr int answersPerQuestionFor(int kind, bool twoStored) { return twoStored && kind != Text ? 2 : 1; }
+
 // Answer boxes are numbered 4001, 4002, ... in creation order: question by question, first
 // box before second. `answersPerQuestion` must already be 1 or 2 (the loader makes it so).
 constexpr int answerBoxId(int question, int box, int answersPerQuestion) {

@@ -101,11 +101,8 @@ bool readQuizContent(Quiz& quiz, const uint8_t* data, size_t size) {
   }
   quiz.questionCount = kept;
 
-  // Stored answers per question: 2 only for a kind that builds two boxes per question.
-  // A text quiz builds one box per question whatever the byte says (its second answers are
-  // read and kept, but no box asks for them), so the pane, the judge, the score and the
-  // progress file all number its boxes 4000 + n; values other than 1 and 2 are taken as 1.
-  quiz.answersPerQuestion = twoAnswers && quiz.kind != Text ? 2 : 1;
+  // Values other than 1 and 2 are taken as 1.
+  quiz.answersPerQuestion = answersPerQuestionFor(quiz.kind, twoAnswers);
 
   // Data ending before the mode byte: no reveal.
   uint8_t mode = 0;
@@ -113,8 +110,7 @@ bool readQuizContent(Quiz& quiz, const uint8_t* data, size_t size) {
   if (carriesRevealTexts(quiz.revealMode))
     readRevealTexts(quiz, in, announced, quiz.revealMode, kept);
 
-  // Fewer than three colour bytes left: the colour stays as it was and the caller keeps
-  // its brush.
+  // Fewer than three colour bytes left: the colour stays as it was.
   if (in.size - in.pos < 3) return false;
   in.readByte(&quiz.backgroundRed);
   in.readByte(&quiz.backgroundGreen);

@@ -10,14 +10,14 @@
 namespace lumio {
 
 // Steps 3 to 8 of loading: kind, counts, the five texts, the questions, the reveal mode and
-// texts, the colour bytes. Does not touch brushes: the caller rebuilds backgroundBrush when
-// this returns true (the colour bytes were present and read).
+// texts, the colour bytes. True when the colour bytes were present and read (without them the
+// default colour stays).
 bool readQuizContent(Quiz& quiz, const uint8_t* data, size_t size);
 
 // Step 10: questionCount code lines into codes.
 void readCodeLines(Quiz& quiz, const uint8_t* data, size_t size);
 
-// The fallback quiz's fields and its two entries (the caller makes its brush).
+// The fallback quiz's fields and its two entries.
 void installFallbackQuiz(Quiz& quiz);
 
 }  // namespace lumio

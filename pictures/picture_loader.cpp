@@ -15,7 +15,8 @@ namespace lumio {
 
 namespace {
 
-constexpr int kNoPictureWidth = 260;
+// No picture still takes a column's width: the box a picture is fitted into.
+constexpr int kNoPictureWidth = kQuestionPictureBox;
 
 }  // namespace
 

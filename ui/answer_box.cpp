@@ -1,6 +1,7 @@
 // The answer boxes' keyboard behaviour: judging on leaving a box or on Enter, paging on the
 // page and arrow keys, bringing the box that Tab reaches into view, F1's copy into every
 // unsolved box and F2's save. Plain keys act on release, keys with Alt on press.
+#include <cstdint>
 #include <cstring>
 
 #include "content/quiz_layout.h"
@@ -14,13 +15,17 @@ namespace lumio {
 
 namespace {
 
-// One for the process by design: the edit class's own procedure, the same for every box (saved
-// by the first subclassing), so that a box still finds it while the pane is being torn down.
-WNDPROC editClassProc = nullptr;
+// The procedure each box had before it was subclassed, kept on the box itself: a box finds it
+// to the end, while the pane is being torn down too. Removed at the box's last message.
+const char kEditProcProperty[] = "lumio.editProc";
+
+WNDPROC editProcOf(HWND box) {
+  return reinterpret_cast<WNDPROC>(reinterpret_cast<uintptr_t>(GetPropA(box, kEditProcProperty)));
+}
 
 void judgeBox(HWND box) {
   HWND pane = GetParent(box);
-  if (PaneState* state = paneState(pane)) judgeAnswer(*state->quiz, pane, GetDlgCtrlID(box));
+  if (PaneState* state = paneState(pane)) judgeAnswer(*state->session, pane, GetDlgCtrlID(box));
 }
 
 // After Tab: the box that has just received the focus is brought into view when it lies
@@ -38,14 +43,14 @@ void bringIntoView(HWND box) {
   int position = scrollPosition(pane, SB_VERT);
   int contentTop = top.y + position;
   state->tabScrollTarget = tabTargetFor(contentTop, contentTop + (boxRect.bottom - boxRect.top), position,
-                                        client.bottom, state->quiz->contentHeight);
+                                        client.bottom, state->session->contentHeight);
   if (boxRect.bottom > paneRect.bottom || boxRect.top < paneRect.top)
     SendMessageA(pane, WM_VSCROLL, ScrollToTabTarget, 0);
 }
 
 void saveOnRequest(HWND box) {
   HWND pane = GetParent(box);
-  if (PaneState* state = paneState(pane)) saveProgressAndTell(*state->quiz, GetParent(pane));
+  if (PaneState* state = paneState(pane)) saveProgressAndTell(*state->session, GetParent(pane));
 }
 
 void keyAction(HWND box, WPARAM key) {
@@ -63,8 +68,9 @@ void keyAction(HWND box, WPARAM key) {
 }
 
 LRESULT passOn(HWND box, UINT message, WPARAM wParam, LPARAM lParam) {
-  return editClassProc ? CallWindowProcA(editClassProc, box, message, wParam, lParam)
-                       : DefWindowProcA(box, message, wParam, lParam);
+  WNDPROC edit = editProcOf(box);
+  if (message == WM_NCDESTROY) RemovePropA(box, kEditProcProperty);
+  return edit ? CallWindowProcA(edit, box, message, wParam, lParam) : DefWindowProcA(box, message, wParam, lParam);
 }
 
 }  // namespace
@@ -73,7 +79,8 @@ void subclassAnswerBox(HWND box) {
   if (!box) return;
   auto previous = reinterpret_cast<WNDPROC>(
       SetWindowLongPtrA(box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(answerBoxProc)));
-  if (previous && previous != answerBoxProc) editClassProc = previous;
+  if (previous && previous != answerBoxProc)
+    SetPropA(box, kEditProcProperty, reinterpret_cast<HANDLE>(reinterpret_cast<uintptr_t>(previous)));
 }
 
 LRESULT CALLBACK answerBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -81,7 +88,7 @@ LRESULT CALLBACK answerBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lPa
     case WM_SETTEXT:
       return 0;  // the typed answer is the only record of it: nothing overwrites it
     case WM_SETFOCUS:
-      SendMessageA(box, EM_SETSEL, 0, 260);
+      SendMessageA(box, EM_SETSEL, 0, kTextSize);
       break;
     case WM_KILLFOCUS:
       judgeBox(box);
@@ -107,7 +114,7 @@ void copyAnswerToOpenBoxes(HWND source) {
   HWND pane = GetParent(source);
   const PaneState* state = paneState(pane);
   if (!state) return;
-  const Quiz& quiz = *state->quiz;
+  const Quiz& quiz = state->session->quiz;
   char text[kTextSize] = {};
   GetWindowTextA(source, text, kTextSize);
   const size_t length = std::strlen(text);
@@ -120,7 +127,7 @@ void copyAnswerToOpenBoxes(HWND source) {
     GetWindowTextA(label, verdict, kTextSize);
     if (std::strcmp(verdict, kVerdictRight) == 0) continue;
     // Typed in, not set: the boxes refuse WM_SETTEXT. The selection is replaced.
-    SendMessageA(box, EM_SETSEL, 0, 260);
+    SendMessageA(box, EM_SETSEL, 0, kTextSize);
     for (size_t c = 0; c < length; ++c)
       SendMessageA(box, WM_CHAR, static_cast<unsigned char>(text[c]), 1);
     SetFocus(box);

@@ -26,14 +26,6 @@ namespace {
 constexpr int kPictureBox = kQuestionPictureBox;  // the solved picture, like the question picture
 constexpr int kLabelTextSize = 255;               // a label is read up to 254 characters
 
-// Process-wide, not the pane's: a flag is kept for the whole run, and the judge works on
-// whatever window it is handed as the pane (while it is built, and in tests a bare window).
-struct SolvedPictures {
-  bool swapped[kMaxQuestions + 1] = {};  // by question number; 0 unused
-  HMODULE module = nullptr;              // null: the executable
-};
-SolvedPictures solvedPictures;
-
 bool hasFlag(int question) { return question >= 1 && question <= kMaxQuestions; }
 
 bool labelReads(HWND pane, int labelId, const char* verdict) {
@@ -70,7 +62,9 @@ std::vector<bool> rightBoxes(const Quiz& quiz, HWND pane) {
   return right;
 }
 
-HMODULE solvedPictureModule() { return solvedPictures.module ? solvedPictures.module : GetModuleHandleA(nullptr); }
+HMODULE solvedPictureModule(const Session& session) {
+  return session.solvedPictures ? session.solvedPictures : GetModuleHandleA(nullptr);
+}
 
 // The first time question n is solved its picture label shows IMG 10400 + n. With no such
 // picture nothing changes and the flag stays clear, so the next solving tries again.
@@ -78,21 +72,22 @@ HMODULE solvedPictureModule() { return solvedPictures.module ? solvedPictures.mo
 // A question solved by its restored answers gets its solved picture while the pane is being
 // built; the pane leaves a label that already holds a picture as it is, so the question
 // starts with its solved picture shown.
-void swapPicture(HWND pane, int question) {
-  if (hasFlag(question) && solvedPictures.swapped[question]) return;
+void swapPicture(Session& session, HWND pane, int question) {
+  if (hasFlag(question) && session.pictureSwapped[question]) return;
   HWND label = GetDlgItem(pane, kPictureLabelBase + question);
   if (!label) return;
-  HBITMAP picture = loadPicture(solvedPictureModule(), solvedPictureId(question), kMediaResourceType, kPictureBox,
+  HBITMAP picture = loadPicture(solvedPictureModule(session), solvedPictureId(question), kMediaResourceType, kPictureBox,
                                 kPictureBox);
   if (!picture) return;
-  if (hasFlag(question)) solvedPictures.swapped[question] = true;
+  if (hasFlag(question)) session.pictureSwapped[question] = true;
   giveLabelPicture(label, picture);
 }
 
-void revealAllAtEnd(Quiz& quiz, HWND pane) {
+void revealAllAtEnd(Session& session, HWND pane) {
+  const Quiz& quiz = session.quiz;
   const std::vector<bool> right = rightBoxes(quiz, pane);
   if (!std::all_of(right.begin(), right.end(), [](bool r) { return r; })) return;
-  quiz.allRevealed = 1;
+  session.allRevealed = true;
   for (int n = 1; n <= quiz.questionCount; ++n) showControl(pane, kRevealLabelBase + n, SW_SHOW);
 }
 
@@ -104,9 +99,8 @@ std::string answerBoxText(HWND pane, int boxId) {
   return text;
 }
 
-void setPictureModule(HMODULE module) { solvedPictures.module = module; }
-
-void judgeAnswer(Quiz& quiz, HWND pane, int boxId) {
+void judgeAnswer(Session& session, HWND pane, int boxId) {
+  const Quiz& quiz = session.quiz;
   char oldVerdict[kLabelTextSize] = {};
   GetDlgItemTextA(pane, verdictLabelId(boxId), oldVerdict, kLabelTextSize);
   const int question = questionOfBox(boxId, boxesPerQuestion(quiz.answersPerQuestion));
@@ -114,37 +108,34 @@ void judgeAnswer(Quiz& quiz, HWND pane, int boxId) {
   if (!verdict) return;                               // an empty list has no boxes to judge
   if (std::strcmp(verdict, oldVerdict) == 0) return;  // unchanged: no reveal, no recount
   SetDlgItemTextA(pane, verdictLabelId(boxId), verdict);
-  applyVerdictChange(quiz, pane, question, verdict);
+  applyVerdictChange(session, pane, question, verdict);
 }
 
-void applyVerdictChange(Quiz& quiz, HWND pane, int question, const char* verdict) {
+void applyVerdictChange(Session& session, HWND pane, int question, const char* verdict) {
+  const Quiz& quiz = session.quiz;
   const int mode = quiz.revealMode;
   const bool right = std::strcmp(verdict, kVerdictRight) == 0;
   const bool solved = right && revealsOnSolving(mode) && fullyAnswered(quiz, pane, question);
   const QuestionReveal reveal = revealForChange(mode, right, solved);
   if (reveal.hideText) {
     showControl(pane, kRevealLabelBase + question, SW_HIDE);
-    quiz.allRevealed = 0;
+    session.allRevealed = false;
   }
   if (reveal.showText) showControl(pane, kRevealLabelBase + question, SW_SHOW);
-  if (reveal.swapPicture) swapPicture(pane, question);
-  if (showsAllTextsAtEnd(mode) && !quiz.allRevealed) revealAllAtEnd(quiz, pane);
-  updateScore(quiz, pane);
+  if (reveal.swapPicture) swapPicture(session, pane, question);
+  if (showsAllTextsAtEnd(mode) && !session.allRevealed) revealAllAtEnd(session, pane);
+  updateScore(session, pane);
 }
 
-int updateScore(Quiz& quiz, HWND pane) {
+int updateScore(Session& session, HWND pane) {
+  const Quiz& quiz = session.quiz;
   const int score = scoreFrom(rightBoxes(quiz, pane), boxesPerQuestion(quiz.answersPerQuestion));
-  if (HWND header = static_cast<HWND>(quiz.headerWindow)) {
+  if (HWND header = session.header) {
     SetDlgItemTextA(header, kScoreLabel, scoreText(score, quiz.questionCount).c_str());
     SetDlgItemTextA(header, kCodeBox, codeText(quiz, score));
   }
-  return relayoutPane(quiz);
+  return relayoutPane(session);
 }
 
-bool pictureSwapped(int question) { return hasFlag(question) && solvedPictures.swapped[question]; }
-
-void clearPictureSwapped() {
-  for (bool& flag : solvedPictures.swapped) flag = false;
-}
 
 }  // namespace lumio

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "content/quiz.h"
+#include "ui/session.h"
 
 namespace lumio {
 
@@ -16,21 +16,13 @@ std::string answerBoxText(HWND pane, int boxId);
 
 // Judges box `boxId` of `pane`; sets its verdict label and runs applyVerdictChange only
 // when the verdict text changes.
-void judgeAnswer(Quiz& quiz, HWND pane, int boxId);
+void judgeAnswer(Session& session, HWND pane, int boxId);
 
 // Reveal rule for question n after its label changed to `verdict`, then updateScore.
-void applyVerdictChange(Quiz& quiz, HWND pane, int question, const char* verdict);
+void applyVerdictChange(Session& session, HWND pane, int question, const char* verdict);
 
 // Recounts solved questions from the labels, writes score label 32 and code box 30 of
-// quiz.headerWindow, then relayoutPane. Returns relayoutPane's result.
-int updateScore(Quiz& quiz, HWND pane);
-
-// Per-question flag: the solved picture has been put in place (cleared only by a new load).
-bool pictureSwapped(int question);
-void clearPictureSwapped();
-
-// The module whose IMG 10400 + n resources are the solved pictures. Null (the default) means
-// the executable's own module, which is what the player uses; tests give a fixture module.
-void setPictureModule(HMODULE module);
+// session.header, then relayoutPane. Returns relayoutPane's result.
+int updateScore(Session& session, HWND pane);
 
 }  // namespace lumio

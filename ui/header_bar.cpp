@@ -10,62 +10,67 @@
 
 #include "content/label_sizes.h"
 #include "content/quiz_layout.h"
+#include "lumio_version.h"
 #include "platform/dialog_template.h"
 #include "platform/win32_guards.h"
 #include "ui/progress_save.h"
-
-#ifndef LUMIO_MAKER_URL
-#define LUMIO_MAKER_URL "http://lumio.test"
-#endif
 
 namespace lumio {
 
 namespace {
 
-const COLORREF kHeaderColour = RGB(128, 128, 255);
-const COLORREF kLinkColour = RGB(50, 50, 255);
-
-// Owned by the header: its brush and the link font, both released when it is destroyed.
+// Owned by the header: the link font, released when it is destroyed. Its brush and the other
+// fonts are the paint set's.
 struct HeaderState {
-  explicit HeaderState(Quiz& shown) : quiz(&shown) {}
-  Quiz* quiz;  // not owned
-  BrushObject brush;
+  explicit HeaderState(Session& shown) : session(&shown) {}
+  Session* session;  // not owned: the main window's
   FontObject linkFont;
+  HBRUSH brush() const { return session->paint ? session->paint->header.get() : nullptr; }
 };
 
 enum class FontKind { None, Gui, Link, Title, Score };
+
+struct Box {
+  int x, y, width, height;
+};
+
+// How a control follows the header's width: not at all (it keeps its creation place), by its
+// right edge (placed `fromRight` left of the header's right edge), or by its width (the
+// description, as wide as descriptionWidth gives).
+enum class Follow { None, RightEdge, Width };
 
 struct ControlRow {
   int id;
   const char* windowClass;
   DWORD style;
-  int x, y, width, height;
+  Box created;
   FontKind font;
+  Follow follow;
+  Box laid;  // RightEdge: x is the distance from the right edge; Width: the width is computed
 };
 
-// In creation order.
+// The header's one layout table, in creation order: what creation and the layout both read.
 const ControlRow kControls[] = {
-    {kLinkLabel, "Static", SS_NOTIFY, 736, 5, 115, 18, FontKind::Link},
-    {kByLabel, "Static", 0, 736, 25, 27, 18, FontKind::Gui},
-    {kAuthorLabel, "Static", 0, 763, 25, 85, kAuthorBox.height, FontKind::Gui},
-    {kSaveButton, "button", BS_PUSHBUTTON, 666, 25, 55, 18, FontKind::Gui},
-    {kDescriptionLabel, "Static", 0, 110, 19, 490, 27, FontKind::Gui},
-    {kTitleLabel, "Static", 0, 110, 3, kTitleBox.width, kTitleBox.height, FontKind::Title},
-    {kCodeCaption, "Static", 0, 7, 29, 36, 15, FontKind::Gui},
-    {kScoreLabel, "Static", SS_CENTER, 10, 1, 80, 20, FontKind::Score},
-    {kCodeBox, "edit", ES_READONLY, 44, 29, kCodeBoxSize.width, kCodeBoxSize.height, FontKind::Gui},
-    {kScoreRule, "Static", WS_BORDER, 0, 26, 100, 1, FontKind::None},
-    {kScoreBlockRule, "Static", WS_BORDER, 100, 0, 1, 50, FontKind::None},
-    {kAuthorBlockRule, "Static", WS_BORDER, 730, 0, 1, 50, FontKind::None},
+    {kLinkLabel, "Static", SS_NOTIFY, {736, 5, 115, 18}, FontKind::Link, Follow::RightEdge, {134, 0, 115, 18}},
+    {kByLabel, "Static", 0, {736, 25, 27, 18}, FontKind::Gui, Follow::RightEdge, {134, 25, 26, 18}},
+    {kAuthorLabel, "Static", 0, {763, 25, 85, kAuthorBox.height}, FontKind::Gui, Follow::RightEdge,
+     {107, 25, kAuthorBox.width, kAuthorBox.height}},
+    {kSaveButton, "button", BS_PUSHBUTTON, {666, 25, 55, 18}, FontKind::Gui, Follow::RightEdge, {204, 25, 55, 18}},
+    {kDescriptionLabel, "Static", 0, {110, 19, 490, 27}, FontKind::Gui, Follow::Width,
+     {110, 19, 0, kDescriptionHeight}},
+    {kTitleLabel, "Static", 0, {110, 3, kTitleBox.width, kTitleBox.height}, FontKind::Title, Follow::None, {}},
+    {kCodeCaption, "Static", 0, {7, 29, 36, 15}, FontKind::Gui, Follow::None, {}},
+    {kScoreLabel, "Static", SS_CENTER, {10, 1, 80, 20}, FontKind::Score, Follow::None, {}},
+    {kCodeBox, "edit", ES_READONLY, {44, 29, kCodeBoxSize.width, kCodeBoxSize.height}, FontKind::Gui, Follow::None,
+     {}},
+    {kScoreRule, "Static", WS_BORDER, {0, 26, 100, 1}, FontKind::None, Follow::None, {}},
+    {kScoreBlockRule, "Static", WS_BORDER, {100, 0, 1, 50}, FontKind::None, Follow::None, {}},
+    {kAuthorBlockRule, "Static", WS_BORDER, {730, 0, 1, 50}, FontKind::None, Follow::RightEdge, {145, 0, 1, 50}},
 };
 
 void openWithShell(const char* address) {
   ShellExecuteA(nullptr, "open", address, nullptr, nullptr, SW_SHOWNORMAL);
 }
-
-// One for the process by design: how the link of any header opens an address (tests install a
-// recorder before the header exists).
-LinkOpener linkOpener = openWithShell;
 
 HeaderState* headerState(HWND header) {
   return reinterpret_cast<HeaderState*>(GetWindowLongPtrA(header, DWLP_USER));
@@ -95,8 +100,9 @@ HFONT makeLinkFont(HWND link) {
   return CreateFontA(-(h * 3 / 4), 0, 0, 0, FW_NORMAL, FALSE, TRUE, FALSE, 0, 0, 0, 0, 0, "");
 }
 
-BOOL onInitDialog(HWND header, Quiz& quiz) {
-  auto* state = new (std::nothrow) HeaderState(quiz);
+BOOL onInitDialog(HWND header, Session& session) {
+  const Quiz& quiz = session.quiz;
+  auto* state = new (std::nothrow) HeaderState(session);
   if (!state) return TRUE;
   SetWindowLongPtrA(header, DWLP_USER, reinterpret_cast<LONG_PTR>(state));
   HINSTANCE module = reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(header, GWLP_HINSTANCE));
@@ -104,14 +110,19 @@ BOOL onInitDialog(HWND header, Quiz& quiz) {
   for (const ControlRow& c : kControls) {
     char score[32];
     HWND control = CreateWindowExA(0, c.windowClass, controlText(quiz, c.id, score),
-                                   WS_CHILD | WS_VISIBLE | c.style, c.x, c.y, c.width, c.height,
+                                   WS_CHILD | WS_VISIBLE | c.style, c.created.x, c.created.y, c.created.width,
+                                   c.created.height,
                                    header, reinterpret_cast<HMENU>(static_cast<INT_PTR>(c.id)),
                                    module, nullptr);
     if (!control) continue;
     switch (c.font) {
       case FontKind::Gui: SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(guiFont), TRUE); break;
-      case FontKind::Title: SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(quiz.titleFont), TRUE); break;
-      case FontKind::Score: SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(quiz.scoreFont), TRUE); break;
+      case FontKind::Title:
+        SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(session.paint->titleFont.get()), TRUE);
+        break;
+      case FontKind::Score:
+        SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(session.paint->scoreFont.get()), TRUE);
+        break;
       case FontKind::Link:
         state->linkFont.reset(makeLinkFont(control));
         SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(state->linkFont.get()), FALSE);
@@ -124,17 +135,16 @@ BOOL onInitDialog(HWND header, Quiz& quiz) {
       case FontKind::None: break;
     }
   }
-  state->brush.reset(CreateSolidBrush(kHeaderColour));
   return TRUE;
 }
 
 void onCommand(HWND header, WPARAM command) {
   // The whole parameter is compared: a double click on the link (STN_DBLCLK) is not a click.
   HeaderState* state = headerState(header);
-  if (command == kLinkLabel) {
-    linkOpener(makerUrl());
+  if (command == kLinkLabel && state) {
+    (state->session->openLink ? state->session->openLink : openWithShell)(makerUrl());
   } else if (command == kSaveButton && state) {
-    saveProgressAndTell(*state->quiz, GetParent(header));
+    saveProgressAndTell(*state->session, GetParent(header));
   }
 }
 
@@ -143,8 +153,8 @@ INT_PTR onCtlColorStatic(HWND header, HDC dc, HWND control) {
   int id = GetDlgCtrlID(control);
   if (!state || id < kHeaderColouredFirst || id > kHeaderColouredLast) return 0;
   SetBkMode(dc, TRANSPARENT);
-  if (id == kLinkLabel) SetTextColor(dc, kLinkColour);
-  return reinterpret_cast<INT_PTR>(state->brush.get());
+  if (id == kLinkLabel) SetTextColor(dc, colourRef(kLinkColour));
+  return reinterpret_cast<INT_PTR>(state->brush());
 }
 
 void onDestroy(HWND header) {
@@ -154,19 +164,18 @@ void onDestroy(HWND header) {
   // The link label is detached from its font before the font goes.
   SendDlgItemMessageA(header, kLinkLabel, WM_SETFONT, 0, FALSE);
   state->linkFont.reset();
-  state->brush.reset();
-  if (state->quiz->headerWindow == header) state->quiz->headerWindow = nullptr;
+  if (state->session->header == header) state->session->header = nullptr;
   delete state;
 }
 
 INT_PTR CALLBACK headerProc(HWND header, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case WM_INITDIALOG: return onInitDialog(header, *reinterpret_cast<Quiz*>(lParam));
+    case WM_INITDIALOG: return onInitDialog(header, *reinterpret_cast<Session*>(lParam));
     case WM_SIZE: layoutHeaderBar(header, LOWORD(lParam)); return 0;
     case WM_COMMAND: onCommand(header, wParam); return 0;
     case WM_CTLCOLORDLG: {
       HeaderState* state = headerState(header);
-      return state ? reinterpret_cast<INT_PTR>(state->brush.get()) : 0;
+      return state ? reinterpret_cast<INT_PTR>(state->brush()) : 0;
     }
     case WM_CTLCOLORSTATIC:
       return onCtlColorStatic(header, reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
@@ -175,45 +184,27 @@ INT_PTR CALLBACK headerProc(HWND header, UINT message, WPARAM wParam, LPARAM lPa
   }
 }
 
-struct Placement {
-  int id;
-  int x, y, width, height;
-  bool repaint;
-};
-
 }  // namespace
 
 const char* makerUrl() { return LUMIO_MAKER_URL; }
 
-LinkOpener setLinkOpener(LinkOpener opener) {
-  LinkOpener previous = linkOpener;
-  linkOpener = opener ? opener : openWithShell;
-  return previous;
-}
-
 void layoutHeaderBar(HWND header, int w) {
-  // Title, score, code box and the left rules keep their creation places. A header 324
-  // pixels wide or less leaves the description no width at all (0, not negative).
-  const Placement placements[] = {
-      // The link and "Par :" are repainted too: without it, Wine paints them at their new
-      // place before the header erases its own background over them, and they vanish.
-      {kLinkLabel, w - 134, 0, 115, 18, true},
-      {kByLabel, w - 134, 25, 26, 18, true},
-      {kAuthorLabel, w - 107, 25, kAuthorBox.width, kAuthorBox.height, true},
-      {kSaveButton, w - 204, 25, 55, 18, true},
-      {kDescriptionLabel, 110, 19, descriptionWidth(w), kDescriptionHeight, true},
-      {kAuthorBlockRule, w - 145, 0, 1, 50, true},
-  };
-  for (const Placement& p : placements) {
-    HWND control = GetDlgItem(header, p.id);
+  // A header 324 pixels wide or less leaves the description no width at all (0, not negative).
+  for (const ControlRow& c : kControls) {
+    if (c.follow == Follow::None) continue;
+    HWND control = GetDlgItem(header, c.id);
     if (!control) continue;
-    SetWindowPos(control, HWND_TOP, p.x, p.y, p.width, p.height, SWP_NOACTIVATE);
-    if (p.repaint) InvalidateRect(control, nullptr, FALSE);
+    const int x = c.follow == Follow::RightEdge ? w - c.laid.x : c.laid.x;
+    const int width = c.follow == Follow::Width ? descriptionWidth(w) : c.laid.width;
+    SetWindowPos(control, HWND_TOP, x, c.laid.y, width, c.laid.height, SWP_NOACTIVATE);
+    // Repainted too: without it, Wine paints the link and "Par :" at their new place before
+    // the header erases its own background over them, and they vanish.
+    InvalidateRect(control, nullptr, FALSE);
   }
 }
 
-HWND createHeaderBar(Quiz& quiz, HWND parent, HINSTANCE module) {
-  return createDialogFromTemplate(module, kHeaderTemplate, parent, headerProc, reinterpret_cast<LPARAM>(&quiz));
+HWND createHeaderBar(Session& session, HWND parent, HINSTANCE module) {
+  return createDialogFromTemplate(module, kHeaderTemplate, parent, headerProc, reinterpret_cast<LPARAM>(&session));
 }
 
 }  // namespace lumio

@@ -1,22 +1,38 @@
 #include "ui/main_window.h"
 
+#include <new>
+
 #include "content/label_sizes.h"
 #include "content/quiz_layout.h"
 #include "lumio_version.h"
 #include "platform/win32_guards.h"
 #include "ui/pane_scroll.h"
 #include "ui/progress_save.h"
+#include "ui/session.h"
 
 namespace lumio {
 
 namespace {
 
-// One for the process by design, not the main window's: made before the window and deleted
-// before the record, while the window of a text quiz lives on to the end of the process.
-BrushObject versionLabelBrush;
+// What createMainWindow hands to the window's creation: the session is made from it.
+struct SessionParts {
+  Quiz* quiz;
+  const QuizPaint* paint;
+};
 
-Quiz* windowQuiz(HWND window) {
-  return reinterpret_cast<Quiz*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+// Made at WM_NCCREATE, deleted at WM_NCDESTROY: the window's session lives as long as it.
+bool attachSession(HWND window, const CREATESTRUCTA& create) {
+  const auto* parts = static_cast<const SessionParts*>(create.lpCreateParams);
+  if (!parts) return false;
+  auto* session = new (std::nothrow) Session(*parts->quiz, parts->paint);
+  if (!session) return false;
+  SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(session));
+  return true;
+}
+
+void deleteSession(HWND window) {
+  delete mainSession(window);
+  SetWindowLongPtrA(window, GWLP_USERDATA, 0);
 }
 
 void onCreate(HWND window) {
@@ -24,61 +40,52 @@ void onCreate(HWND window) {
   GetClientRect(window, &client);
   // One line, never wrapped: where the default GUI font is a little wider than Windows'
   // (Wine's), a wrapped label would lose its version number to the second line.
+  const ChildPlace at = versionLabelAtCreation(client.bottom);
   HWND label = CreateWindowExA(0, "Static", "R\xE9" "alis\xE9 avec la version " LUMIO_VERSION_TEXT "  ",
-                               WS_CHILD | WS_VISIBLE | SS_LEFTNOWORDWRAP,
-                               720, client.bottom - 16, 140, 15, window,
+                               WS_CHILD | WS_VISIBLE | SS_LEFTNOWORDWRAP, at.x, at.y, at.width, at.height, window,
                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(kVersionLabel)),
                                reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(window, GWLP_HINSTANCE)), nullptr);
   if (label) SendMessageA(label, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), TRUE);
   SendMessageA(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(LoadIconA(nullptr, IDI_QUESTION)));
 }
 
-void onDestroy(HWND window) {
-  if (Quiz* quiz = windowQuiz(window)) {
-    HWND pane = static_cast<HWND>(quiz->paneWindow);
-    if (pane && IsWindow(pane)) DestroyWindow(pane);
-  }
+void onClose(HWND window) {
+  // Nothing is asked; a save that cannot reach its usual place says where the answers went
+  // (or that they could not be kept), and the player ends all the same: the loop stops, and
+  // start-up destroys the windows in its order. No other file is deleted here: the clips of
+  // a media quiz are its media part's, deleted at exit.
+  if (Session* session = mainSession(window)) saveProgressAndTell(*session, window);
   PostQuitMessage(0);
 }
 
-void onClose(HWND window) {
-  // Nothing is asked; a save that cannot reach its usual place says where the answers went
-  // (or that they could not be kept), and the window closes all the same. No other file is
-  // deleted here: the clips of a media quiz are its media part's, deleted at exit.
-  if (Quiz* quiz = windowQuiz(window)) saveProgressAndTell(*quiz, window);
-  onDestroy(window);
-}
-
-LRESULT onCtlColorStatic(HDC dc, HWND control) {
-  if (GetDlgCtrlID(control) != kVersionLabel) return 0;
+LRESULT onCtlColorStatic(HWND window, HDC dc, HWND control) {
+  const Session* session = mainSession(window);
+  if (GetDlgCtrlID(control) != kVersionLabel || !session || !session->paint) return 0;
   SetBkMode(dc, TRANSPARENT);
-  return reinterpret_cast<LRESULT>(versionLabelBrush.get());
+  return reinterpret_cast<LRESULT>(session->paint->versionLabel.get());
 }
 
 LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case WM_NCCREATE: {
-      auto* create = reinterpret_cast<CREATESTRUCTA*>(lParam);
-      SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+    case WM_NCCREATE:
+      if (!attachSession(window, *reinterpret_cast<CREATESTRUCTA*>(lParam))) return FALSE;
       break;
-    }
+    case WM_NCDESTROY: deleteSession(window); break;
     case WM_CREATE: onCreate(window); return 0;
     case WM_SIZE:
       if (wParam != SIZE_MINIMIZED) layoutMainWindow(window, LOWORD(lParam), HIWORD(lParam));
       return 0;
     case WM_CLOSE: onClose(window); return 0;
-    case WM_DESTROY: onDestroy(window); return 0;
-    case WM_CTLCOLORSTATIC: return onCtlColorStatic(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
+    case WM_CTLCOLORSTATIC:
+      return onCtlColorStatic(window, reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
     case WM_MOUSEWHEEL:
-      if (Quiz* quiz = windowQuiz(window))
-        if (quiz->paneWindow) wheelToScroll(static_cast<HWND>(quiz->paneWindow), wParam);
+      if (Session* session = mainSession(window))
+        if (session->pane) wheelToScroll(session->pane, wParam);
       return 0;
     default: break;
   }
   return DefWindowProcA(window, message, wParam, lParam);
 }
-
-int atLeastZero(int v) { return v > 0 ? v : 0; }
 
 }  // namespace
 
@@ -96,15 +103,14 @@ bool registerMainWindowClass(HINSTANCE instance) {
   return RegisterClassExA(&wc) != 0;
 }
 
-void createLabelBrush() { versionLabelBrush.reset(CreateSolidBrush(RGB(212, 208, 200))); }
+Session* mainSession(HWND window) {
+  return reinterpret_cast<Session*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+}
 
-void deleteLabelBrush() { versionLabelBrush.reset(); }
-
-HBRUSH labelBrush() { return versionLabelBrush.get(); }
-
-HWND createMainWindow(Quiz& quiz, HINSTANCE instance) {
+HWND createMainWindow(Quiz& quiz, const QuizPaint& paint, HINSTANCE instance) {
+  SessionParts parts{&quiz, &paint};
   return CreateWindowExA(0, kMainWindowClass, quiz.title, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
-                         kMainWindowWidth, kMainWindowHeight, nullptr, nullptr, instance, &quiz);
+                         kMainWindowWidth, kMainWindowHeight, nullptr, nullptr, instance, &parts);
 }
 
 void centreOnDesktop(HWND window) {
@@ -117,15 +123,14 @@ void centreOnDesktop(HWND window) {
 }
 
 void layoutMainWindow(HWND window, int w, int h) {
-  Quiz* quiz = windowQuiz(window);
-  if (quiz && quiz->paneWindow)
-    SetWindowPos(static_cast<HWND>(quiz->paneWindow), nullptr, 5, 50, atLeastZero(w - kPaneMargin), atLeastZero(h - 68),
-                 SWP_NOZORDER | SWP_NOACTIVATE);
-  if (quiz && quiz->headerWindow)
-    SetWindowPos(static_cast<HWND>(quiz->headerWindow), nullptr, 5, 2, atLeastZero(w - kPaneMargin), 49,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+  const Session* session = mainSession(window);
+  auto place = [](HWND child, HWND after, const ChildPlace& p, UINT flags) {
+    SetWindowPos(child, after, p.x, p.y, p.width, p.height, flags | SWP_NOACTIVATE);
+  };
+  if (session && session->pane) place(session->pane, nullptr, panePlace(w, h), SWP_NOZORDER);
+  if (session && session->header) place(session->header, nullptr, headerBarPlace(w), SWP_NOZORDER);
   if (HWND label = GetDlgItem(window, kVersionLabel)) {
-    SetWindowPos(label, HWND_TOP, w - 145, h - 16, 150, 15, SWP_NOACTIVATE);
+    place(label, HWND_TOP, versionLabelPlace(w, h), 0);
     // Repainted once more: the window erases its own background after the move, over the
     // label, where it has no clip for its children (seen under Wine after maximising).
     InvalidateRect(label, nullptr, FALSE);

@@ -30,6 +30,7 @@
 #include "content/quiz_layout.h"
 #include "platform/message.h"
 #include "platform/win32_guards.h"
+#include "ui/pane_grid.h"
 
 namespace lumio {
 
@@ -37,9 +38,6 @@ namespace {
 
 constexpr int kClipTypeAudio = 1;
 constexpr int kClipTypeVideo = 2;
-// Width of a column and height of the band a Video row leaves above its answer area.
-constexpr int kVideoWidth = 260;
-constexpr int kVideoBand = 210;
 // Clip file names handed to the player are at most this many characters.
 constexpr int kMaxPlayerName = 512;
 
@@ -183,7 +181,7 @@ void collapseHost() {
     SetWindowPos(media.mediaHost, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-// A Video row leaves a band 210 high and a column wide above its answer area; its play button
+// A Video row leaves a band kVideoBand high and a column wide above its answer area; its play button
 // stands at the column's left edge, at the top of the answer area. Taking the button's current
 // place in the pane's client area puts the host in content coordinates less the scroll
 // positions, exactly where scrolling has moved the row.
@@ -193,7 +191,7 @@ void placeHostAbovePlayButton(HWND pane, int n) {
   RECT r;
   GetWindowRect(button, &r);
   MapWindowPoints(nullptr, pane, reinterpret_cast<POINT*>(&r), 2);
-  SetWindowPos(media.mediaHost, nullptr, r.left, r.top - kVideoBand, kVideoWidth, kVideoBand,
+  SetWindowPos(media.mediaHost, nullptr, r.left, r.top - kVideoBand, kGridColumnWidth, kVideoBand,
                SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
 }
 
@@ -349,11 +347,10 @@ std::string writtenClipPath(int n, int type) {
   return clip ? clip->file.path : std::string();
 }
 
-void stopMedia(const Quiz& quiz, HWND mainWindow) {
+void stopMedia(const Quiz& quiz) {
   if (!isMediaKind(quiz)) return;
   // The player lets go of its clip first: a file it still holds could not be deleted.
   if (media.playerControls) media.playerControls->stop();
-  if (mainWindow) DestroyWindow(mainWindow);  // ends the pane, the host and its container
   media.mediaHost = nullptr;
   // Our references go before the component library stops: none may outlive CoUninitialize.
   releasePlayer();

@@ -24,7 +24,9 @@ int extractClip(int id, int type);
 // The file that extractClip wrote for clip n of that type and that still stands (the name in
 // the current directory, or a full path); empty when there is none.
 std::string writtenClipPath(int n, int type);
-void stopMedia(const Quiz& quiz, HWND mainWindow);
+// After the windows are gone (the pane's host and the player's container with them): the
+// player's references, the clip files of this run, the component library.
+void stopMedia(const Quiz& quiz);
 
 // The module the clip resources (IMG 400 + n) are read from; null, the default, means the
 // executable. Tests point it at a fixture module.

@@ -72,29 +72,29 @@ PaneState* paneState(HWND pane) {
   return pane ? reinterpret_cast<PaneState*>(GetWindowLongPtrA(pane, DWLP_USER)) : nullptr;
 }
 
-void setScrollRanges(const Quiz& quiz, HWND pane) {
+void setScrollRanges(const Session& session, HWND pane) {
   RECT client;
   GetClientRect(pane, &client);
   int visibleWidth = client.right;
   int visibleHeight = client.bottom;
-  if (quiz.contentWidth <= visibleWidth) {
+  if (session.contentWidth <= visibleWidth) {
     SetScrollPos(pane, SB_HORZ, 0, FALSE);
-    visibleWidth = quiz.contentWidth;
+    visibleWidth = session.contentWidth;
   }
-  if (quiz.contentHeight <= visibleHeight) {
+  if (session.contentHeight <= visibleHeight) {
     SetScrollPos(pane, SB_VERT, 0, FALSE);
-    visibleHeight = quiz.contentHeight;
+    visibleHeight = session.contentHeight;
   }
-  setBar(pane, SB_HORZ, quiz.contentWidth, visibleWidth);
-  setBar(pane, SB_VERT, quiz.contentHeight, visibleHeight);
+  setBar(pane, SB_HORZ, session.contentWidth, visibleWidth);
+  setBar(pane, SB_VERT, session.contentHeight, visibleHeight);
 }
 
-int relayoutPane(Quiz& quiz) {
-  HWND pane = static_cast<HWND>(quiz.paneWindow);
+int relayoutPane(const Session& session) {
+  HWND pane = session.pane;
   if (!pane) return 0;  // still being built: construction sets the ranges at its end
   int oldY = scrollPosition(pane, SB_VERT);
   int oldX = scrollPosition(pane, SB_HORZ);
-  setScrollRanges(quiz, pane);
+  setScrollRanges(session, pane);
   followPositions(pane, oldX, oldY);
   return 1;
 }
@@ -134,7 +134,7 @@ void resizePane(HWND pane) {
   if (!state) return;  // the size that comes before the rows exist
   int oldY = scrollPosition(pane, SB_VERT);
   int oldX = scrollPosition(pane, SB_HORZ);
-  setScrollRanges(*state->quiz, pane);
+  setScrollRanges(*state->session, pane);
   followPositions(pane, oldX, oldY);
 }
 

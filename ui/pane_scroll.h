@@ -3,8 +3,8 @@
 
 #include <windows.h>
 
-#include "content/quiz.h"
 #include "ui/scroll_arithmetic.h"  // the tab target, for the answer boxes
+#include "ui/session.h"
 
 namespace lumio {
 
@@ -16,9 +16,9 @@ constexpr int ScrollToTabTarget = 502;
 // The current position of the pane's bar SB_VERT or SB_HORZ.
 int scrollPosition(HWND pane, int bar);
 
-void setScrollRanges(const Quiz& quiz, HWND pane);
-// Refreshes the ranges of quiz.paneWindow and keeps the view in place; nothing without a pane.
-int relayoutPane(Quiz& quiz);
+void setScrollRanges(const Session& session, HWND pane);
+// Refreshes the ranges of session.pane and keeps the view in place; nothing without a pane.
+int relayoutPane(const Session& session);
 void wheelToScroll(HWND pane, WPARAM wParam);
 
 // The pane's WM_VSCROLL (bar SB_VERT) and WM_HSCROLL (SB_HORZ) with request `code`.

@@ -7,14 +7,12 @@
 
 #include <vector>
 
-#include "content/quiz.h"
-#include "platform/win32_guards.h"
+#include "ui/session.h"
 
 namespace lumio {
 
 struct PaneState {
-  Quiz* quiz;               // not owned
-  BrushObject correctBrush;  // background of a "BRAVO" verdict label
+  Session* session;         // not owned: the main window's
   int tabScrollTarget;      // vertical position that ScrollToTabTarget scrolls to
   HMODULE pictures;         // module holding the question pictures (the executable)
   std::vector<int> waitingPictures;  // questions whose picture is laid out, not yet decoded (pane_pictures.h)

@@ -2,8 +2,8 @@
 // content positions; scrolling (pane_scroll.cpp) moves them afterwards. Every answer box is
 // filled from the progress file and judged as soon as it and its "?" label exist.
 //
-// Ownership: the pane owns correctBrush, released when the pane is destroyed. Its picture
-// labels own the bitmaps they show (the question pictures, or the solved pictures the
+// Ownership: the fonts and brushes are the paint set's, borrowed. The pane's picture labels
+// own the bitmaps they show (the question pictures, or the solved pictures the
 // reveal rule swapped in), by the one rule of ui/label_picture.h; the pane takes them back
 // and releases them when it is destroyed. Pictures loaded only to measure a row, for column
 // numbers past questionCount, are released as soon as the row's height is known. JPEGs below
@@ -27,6 +27,7 @@
 #include "ui/box_judge.h"
 #include "ui/label_picture.h"
 #include "ui/media.h"
+#include "ui/pane_grid.h"
 #include "ui/pane_pictures.h"
 #include "ui/pane_scroll.h"
 #include "ui/pane_state.h"
@@ -41,6 +42,7 @@ constexpr DWORD kVerdictStyle = WS_BORDER | SS_CENTER | SS_CENTERIMAGE;
 
 // One build pass over the rows, with what the steps share.
 struct Builder {
+  Session& session;
   Quiz& quiz;
   HWND pane;
   HINSTANCE instance;
@@ -71,7 +73,7 @@ void makeNumberLabel(Builder& b, int id, int n, int x, int y, int width) {
 HWND makeAnswerBox(Builder& b, int id, int x, int y, int width) {
   std::string answer = nextLine(b.reader);
   HWND box = makeControl(b, "Edit", answer.c_str(), kBoxStyle, id, x, y, width, 20);
-  setFont(box, b.quiz.questionFont, FALSE);
+  setFont(box, b.session.paint->questionFont.get(), FALSE);
   return box;
 }
 
@@ -80,15 +82,15 @@ void buildTextRow(Builder& b, int n, int& y) {
   makeNumberLabel(b, kNumberLabelBase, n, 26, y + 2, 19);
   HWND prompt = makeControl(b, "Static", q ? q->prompt : "", WS_BORDER | SS_CENTER | SS_CENTERIMAGE,
                             kQuestionTextLabel, 50, y, kPromptBox.width, kPromptBox.height);
-  setFont(prompt, b.quiz.questionFont, FALSE);
+  setFont(prompt, b.session.paint->questionFont.get(), FALSE);
   int boxId = kAnswerBoxBase + n;
   HWND box = makeAnswerBox(b, boxId, 610, y, 170);
   makeControl(b, "Static", kVerdictNone, kVerdictStyle, verdictLabelId(boxId), 790, y, 100, 20);
-  judgeAnswer(b.quiz, b.pane, boxId);
+  judgeAnswer(b.session, b.pane, boxId);
   subclassAnswerBox(box);
   y += 25;
-  b.quiz.contentWidth = 880;
-  b.quiz.contentHeight = y;
+  b.session.contentWidth = 880;
+  b.session.contentHeight = y;
 }
 
 // The pictures of one row of a Picture quiz, shared by its three questions; each is handed
@@ -125,20 +127,20 @@ void buildGridQuestion(Builder& b, int n, int& rowTop, RowPictures& pictures) {
   const bool two = boxesPerQuestion(quiz.answersPerQuestion) == 2;
   const bool reveals = hasRevealLabels(quiz.revealMode);
   const int c = (n - 1) % 3;
-  const int x = (two ? 106 : 46) + 290 * c;
+  const int x = (two ? 106 : 46) + kGridPitch * c;
   const int rowAdvance = reveals ? 140 : 60;
 
   if (kind == Picture && c == 0) loadRowPictures(b, n, rowTop, pictures);
   const int h = kind == Picture ? pictures.height : 0;
-  const int above = kind == Picture ? h + 10 : kind == Audio ? 0 : 210;
+  const int above = kind == Picture ? h + 10 : kind == Audio ? 0 : kVideoBand;
   const int a = rowTop + above;
   const int boxLeft = kind == Picture ? x : x + 20;
-  const int areaWidth = kind == Picture ? 260 : 240;
+  const int areaWidth = kind == Picture ? kGridColumnWidth : kMediaAnswerWidth;
 
   if (kind == Picture) {
     int w = pictures.size[c].cx, ph = pictures.size[c].cy;
     makeControl(b, "STATIC", nullptr, WS_BORDER | SS_BITMAP | SS_CENTERIMAGE, kPictureLabelBase + n,
-                x + (260 - w) / 2, rowTop + (h - ph) / 2, w, ph);
+                x + (kGridColumnWidth - w) / 2, rowTop + (h - ph) / 2, w, ph);
   }
   if (two && c == 0) {
     setGuiFont(makeControl(b, "Static", quiz.firstAnswerLabel, 0, kCaptionLabels, 4, a + 2, kCaptionBox.width,
@@ -159,7 +161,7 @@ void buildGridQuestion(Builder& b, int n, int& rowTop, RowPictures& pictures) {
       int boxId = kAnswerBoxBase + n;
       HWND box = makeAnswerBox(b, boxId, boxLeft, a, areaWidth);
       makeControl(b, "Static", kVerdictNone, kVerdictStyle, verdictLabelId(boxId), boxLeft, a + 19, areaWidth, 20);
-      judgeAnswer(quiz, b.pane, boxId);
+      judgeAnswer(b.session, b.pane, boxId);
       subclassAnswerBox(box);
     } else {
       int boxId = answerBoxId(n, k, 2);
@@ -168,7 +170,7 @@ void buildGridQuestion(Builder& b, int n, int& rowTop, RowPictures& pictures) {
       setGuiFont(makeControl(b, "Static", kVerdictNone, kVerdictStyle, verdictLabelId(boxId),
                              boxLeft + areaWidth - 60, y, 60, 20));
       subclassAnswerBox(box);
-      judgeAnswer(quiz, b.pane, boxId);
+      judgeAnswer(b.session, b.pane, boxId);
     }
   }
   if (kind == Picture) {
@@ -186,20 +188,20 @@ void buildGridQuestion(Builder& b, int n, int& rowTop, RowPictures& pictures) {
   }
   if (c == 2) rowTop = a + rowAdvance;
   if (c == 0) {
-    quiz.contentWidth = 890;
-    quiz.contentHeight = a + rowAdvance;
+    b.session.contentWidth = 890;
+    b.session.contentHeight = a + rowAdvance;
   }
 }
 
-BOOL onInitDialog(HWND pane, Quiz& quiz, HMODULE picturesModule) {
-  auto* state = new (std::nothrow) PaneState{&quiz, BrushObject(CreateSolidBrush(RGB(0, 255, 0))), 0, picturesModule, {}};
+BOOL onInitDialog(HWND pane, Session& session, HMODULE picturesModule) {
+  Quiz& quiz = session.quiz;
+  auto* state = new (std::nothrow) PaneState{&session, 0, picturesModule, {}};
   if (!state) return TRUE;
   SetWindowLongPtrA(pane, DWLP_USER, reinterpret_cast<LONG_PTR>(state));
-  // A Text quiz has one box per question whatever its content says; making the count 1 keeps
-  // the judge, the score and the progress file numbering the boxes the way they are built.
-  if (quiz.kind == Text) quiz.answersPerQuestion = 1;
-  quiz.contentWidth = 0;
-  quiz.contentHeight = 0;
+  // A quiz made in memory (not read) is brought to the rule the reader applies.
+  quiz.answersPerQuestion = answersPerQuestionFor(quiz.kind, quiz.answersPerQuestion == 2);
+  session.contentWidth = 0;
+  session.contentHeight = 0;
   if (quiz.kind == Audio || quiz.kind == Video) setupPaneMedia(quiz, pane);
   std::optional<FitDevices> fitting;
   // COM stays initialised while the pictures load: each JPEG goes through the picture
@@ -210,11 +212,10 @@ BOOL onInitDialog(HWND pane, Quiz& quiz, HMODULE picturesModule) {
     fitting.emplace();
     pictureService.emplace();
   }
-  Builder b{quiz, pane, reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(pane, GWLP_HINSTANCE)),
+  Builder b{session, quiz, pane, reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(pane, GWLP_HINSTANCE)),
             picturesModule, openProgressReader(), fitting ? &*fitting : nullptr,
             // No pane shows more than the screens' height: below it, JPEGs may wait.
             GetSystemMetrics(SM_CYVIRTUALSCREEN)};
-  createQuestionFont(quiz);
   if (quiz.kind == Text) {
     int y = 5;
     for (int n = 1; n <= quiz.questionCount; ++n) buildTextRow(b, n, y);
@@ -223,28 +224,28 @@ BOOL onInitDialog(HWND pane, Quiz& quiz, HMODULE picturesModule) {
     RowPictures pictures;
     for (int n = 1; n <= quiz.questionCount; ++n) buildGridQuestion(b, n, rowTop, pictures);
   }
-  quiz.contentWidth += boxesPerQuestion(quiz.answersPerQuestion) == 2 ? 80 : 20;
+  session.contentWidth += boxesPerQuestion(quiz.answersPerQuestion) == 2 ? 80 : 20;
   closeProgressReader(b.reader);
-  setScrollRanges(quiz, pane);
+  setScrollRanges(session, pane);
   startWaitingPictures(pane);
   return TRUE;
 }
 
 // Verdict labels are coloured by their current text, read back at every request.
 INT_PTR verdictColour(const PaneState& state, HDC dc, HWND label) {
-  const Quiz& quiz = *state.quiz;
+  const QuizPaint& paint = *state.session->paint;
   char text[kTextSize] = {};
   GetWindowTextA(label, text, kTextSize);
   if (std::strcmp(text, kVerdictNone) == 0) return 0;
-  HBRUSH brush = static_cast<HBRUSH>(quiz.hintBrush);
-  COLORREF background = RGB(255, 0, 0);
+  HBRUSH brush = paint.hint.get();
+  COLORREF background = colourRef(kWrongColour);
   if (std::strcmp(text, kVerdictAnagram) == 0) {
-    brush = static_cast<HBRUSH>(quiz.anagramBrush);
+    brush = paint.anagram.get();
   } else if (std::strcmp(text, kVerdictRight) == 0) {
-    brush = state.correctBrush.get();
-    background = RGB(0, 255, 0);
+    brush = paint.right.get();
+    background = colourRef(kRightColour);
   } else if (std::strcmp(text, kVerdictWrong) == 0) {
-    brush = static_cast<HBRUSH>(quiz.wrongBrush);
+    brush = paint.wrong.get();
   }
   SetBkColor(dc, background);
   return reinterpret_cast<INT_PTR>(brush);
@@ -252,24 +253,24 @@ INT_PTR verdictColour(const PaneState& state, HDC dc, HWND label) {
 
 INT_PTR onCtlColorStatic(HWND pane, HDC dc, HWND control) {
   const PaneState* state = paneState(pane);
-  if (!state) return 0;
-  const Quiz& quiz = *state->quiz;
+  if (!state || !state->session->paint) return 0;
+  const Quiz& quiz = state->session->quiz;
+  const QuizPaint& paint = *state->session->paint;
   const int id = GetDlgCtrlID(control);
   const int count = quiz.questionCount;
   const bool caption = (id >= kNumberLabelBase && id <= kNumberLabelBase + count) || id == kCaptionLabels ||
                        (id >= kRevealLabelBase + 1 && id <= kRevealLabelBase + count);
   if (caption) {
     SetBkMode(dc, TRANSPARENT);
-    bool light = quiz.backgroundRed > 69 || quiz.backgroundGreen > 69;
-    SetTextColor(dc, light ? RGB(0, 0, 0) : RGB(255, 255, 255));
-    return reinterpret_cast<INT_PTR>(quiz.backgroundBrush);
+    SetTextColor(dc, colourRef(captionColourOn(quizColour(quiz))));
+    return reinterpret_cast<INT_PTR>(paint.background.get());
   }
   if (id >= kAnswerBoxBase + kVerdictOffset + 1 &&
       id <= kAnswerBoxBase + kVerdictOffset + count * boxesPerQuestion(quiz.answersPerQuestion))
     return verdictColour(*state, dc, control);
   if (id == kQuestionTextLabel) {
-    SetBkColor(dc, RGB(255, 255, 192));
-    return reinterpret_cast<INT_PTR>(quiz.promptBrush);
+    SetBkColor(dc, colourRef(kPromptColour));
+    return reinterpret_cast<INT_PTR>(paint.prompt.get());
   }
   return 0;
 }
@@ -280,7 +281,8 @@ void onDestroy(HWND pane) {
   PaneState* state = paneState(pane);
   if (!state) return;
   SetWindowLongPtrA(pane, DWLP_USER, 0);
-  Quiz& quiz = *state->quiz;
+  Session& session = *state->session;
+  const Quiz& quiz = session.quiz;
   if (quiz.kind == Picture) {
     for (int n = 1; n <= quiz.questionCount; ++n) {
       HWND label = GetDlgItem(pane, kPictureLabelBase + n);
@@ -289,13 +291,12 @@ void onDestroy(HWND pane) {
       BitmapObject shown(takeLabelPicture(label));
     }
   }
-  state->correctBrush.reset();
-  if (quiz.paneWindow == pane) quiz.paneWindow = nullptr;
+  if (session.pane == pane) session.pane = nullptr;
   delete state;
 }
 
 struct PaneParams {
-  Quiz* quiz;
+  Session* session;
   HMODULE pictures;
 };
 
@@ -303,11 +304,11 @@ INT_PTR CALLBACK paneProc(HWND pane, UINT message, WPARAM wParam, LPARAM lParam)
   switch (message) {
     case WM_INITDIALOG: {
       auto* params = reinterpret_cast<PaneParams*>(lParam);
-      return onInitDialog(pane, *params->quiz, params->pictures);
+      return onInitDialog(pane, *params->session, params->pictures);
     }
     case WM_CTLCOLORDLG: {
       const PaneState* state = paneState(pane);
-      return state ? reinterpret_cast<INT_PTR>(state->quiz->backgroundBrush) : 0;
+      return state && state->session->paint ? reinterpret_cast<INT_PTR>(state->session->paint->background.get()) : 0;
     }
     case WM_CTLCOLORSTATIC:
       return onCtlColorStatic(pane, reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
@@ -317,7 +318,7 @@ INT_PTR CALLBACK paneProc(HWND pane, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_MOUSEWHEEL: wheelToScroll(pane, wParam); return 0;
     case WM_TIMER: onWaitingPicturesTimer(pane, wParam); return 0;
     case WM_COMMAND: {
-      if (const PaneState* state = paneState(pane)) handleMediaCommand(*state->quiz, pane, wParam);
+      if (const PaneState* state = paneState(pane)) handleMediaCommand(state->session->quiz, pane, wParam);
       return 0;
     }
     case DM_GETDEFID:
@@ -335,8 +336,8 @@ INT_PTR CALLBACK paneProc(HWND pane, UINT message, WPARAM wParam, LPARAM lParam)
 
 }  // namespace
 
-HWND createQuestionPane(Quiz& quiz, HWND parent, HINSTANCE module, HMODULE pictures) {
-  PaneParams params{&quiz, pictures ? pictures : GetModuleHandleA(nullptr)};
+HWND createQuestionPane(Session& session, HWND parent, HINSTANCE module, HMODULE pictures) {
+  PaneParams params{&session, pictures ? pictures : GetModuleHandleA(nullptr)};
   return createDialogFromTemplate(module, kPaneTemplate, parent, paneProc, reinterpret_cast<LPARAM>(&params));
 }
 

@@ -3,7 +3,7 @@
 
 #include <windows.h>
 
-#include "content/quiz.h"
+#include "ui/session.h"
 
 namespace lumio {
 
@@ -12,6 +12,10 @@ int runPlayer(HINSTANCE instance);
 
 // Gets and dispatches messages until the quit message, offering each to the pane's dialog
 // navigation first. Returns the quit message's exit code.
-int runMessageLoop(const Quiz& quiz);
+int runMessageLoop(const Session& session);
+
+// Destroys the player's windows in their order: the pane, the header, then the main window,
+// which deletes its session.
+void closeWindows(HWND mainWindow);
 
 }  // namespace lumio

@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<uint8_t> codeBytes(split + 2 <= size ? data + split + 2 : data + size, data + size);
 
   // Fields start filled with non-zero bytes, so a missing terminator shows.
-  ContentRecord quiz = makeContentRecord();
+  QuizRecord quiz = makeQuizRecord();
   if (!quiz) return 0;
   std::memset(quiz.get(), 'x', sizeof(Quiz));
   quiz->firstQuestion = quiz->lastQuestion = nullptr;

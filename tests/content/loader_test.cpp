@@ -1,5 +1,4 @@
-// loadQuiz on resource-only fixture modules, with the message boxes recorded; initQuiz's and
-// destroyQuiz's fonts and brushes read back with GetObject.
+// loadQuiz on resource-only fixture modules, with the message boxes recorded.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -33,15 +32,8 @@ const char kQuizMissing[] = "Reponses non trouv\xE9" "es";
 const char kQuizDamaged[] = "Erreur dans le d\xE9" "cryptage des reponses";
 const char kCodesDamaged[] = "Erreur dans le d\xE9" "cryptage des codes";
 
-COLORREF brushColour(BrushHandle brush) {
-  LOGBRUSH lb = {};
-  EXPECT_EQ(GetObjectA(static_cast<HGDIOBJ>(brush), sizeof lb, &lb), static_cast<int>(sizeof lb));
-  EXPECT_EQ(lb.lbStyle, static_cast<UINT>(BS_SOLID));
-  return lb.lbColor;
-}
-
-// A font of no one in particular.
-HFONT anyFont() { return CreateFontA(15, 0, 0, 0, 100, FALSE, FALSE, FALSE, 0, 0, 0, 0, 0, ""); }
+// The quiz's colour as the windows paint it.
+COLORREF colourOf(const Quiz& quiz) { return RGB(quiz.backgroundRed, quiz.backgroundGreen, quiz.backgroundBlue); }
 
 // A record as start-up makes it, released at the end.
 class LoaderTest : public ::testing::Test {
@@ -128,7 +120,7 @@ TEST_F(LoaderTest, OneQuizOfEachKind) {
     EXPECT_EQ(quiz->backgroundRed, 200);
     EXPECT_EQ(quiz->backgroundGreen, 150);
     EXPECT_EQ(quiz->backgroundBlue, 100);
-    EXPECT_EQ(brushColour(quiz->backgroundBrush), RGB(200, 150, 100));
+    EXPECT_EQ(colourOf(*quiz), RGB(200, 150, 100));
   }
 }
 
@@ -151,7 +143,7 @@ TEST_F(LoaderTest, CodesMissingKeepsTheWholeQuiz) {
   EXPECT_EQ(listLength(), 4);
   EXPECT_STREQ(questionAt(*quiz, 3)->revealText, "vu3");
   for (const auto& code : quiz->codes) EXPECT_STREQ(code, "");
-  EXPECT_EQ(brushColour(quiz->backgroundBrush), RGB(200, 150, 100));
+  EXPECT_EQ(colourOf(*quiz), RGB(200, 150, 100));
 }
 
 TEST_F(LoaderTest, CodesDamaged) {
@@ -176,19 +168,17 @@ TEST_F(LoaderTest, QuizDamagedKeepsTheDefaults) {
   EXPECT_EQ(quiz->answersPerQuestion, 1);
   EXPECT_STREQ(quiz->codes[0], "");  // PATCH 105 is not read
   EXPECT_EQ(quiz->backgroundRed, 90);
-  EXPECT_EQ(brushColour(quiz->backgroundBrush), RGB(90, 95, 150));
+  EXPECT_EQ(colourOf(*quiz), RGB(90, 95, 150));
 }
 
-TEST_F(LoaderTest, QuizTruncatedBeforeTheColourKeepsTheDefaultBrush) {
+TEST_F(LoaderTest, QuizTruncatedBeforeTheColourKeepsTheDefaultColour) {
   QuizContent content = contentOfKind(Picture);
   std::vector<uint8_t> bytes = writeQuizBytes(content);
   bytes.resize(bytes.size() - 2);  // one colour byte left
-  void* before = quiz->backgroundBrush;
   load({testing::packedResource(104, bytes), testing::packedResource(105, writeCodeBytes(content))});
   EXPECT_TRUE(messages.empty());
   EXPECT_EQ(quiz->questionCount, 4);
-  EXPECT_EQ(quiz->backgroundBrush, before);
-  EXPECT_EQ(brushColour(quiz->backgroundBrush), RGB(90, 95, 150));
+  EXPECT_EQ(colourOf(*quiz), RGB(90, 95, 150));
   EXPECT_STREQ(quiz->codes[3], "CODE-4");
 }
 
@@ -215,7 +205,7 @@ TEST_F(LoaderTest, QuizMissingInstallsTheFallback) {
     EXPECT_EQ(quiz->backgroundRed, 53);
     EXPECT_EQ(quiz->backgroundGreen, 203);
     EXPECT_EQ(quiz->backgroundBlue, 163);
-    EXPECT_EQ(brushColour(quiz->backgroundBrush), RGB(53, 203, 163));
+    EXPECT_EQ(colourOf(*quiz), RGB(53, 203, 163));
   }
 }
 
@@ -232,65 +222,7 @@ TEST_F(LoaderTest, QuizOfZeroBytesInstallsTheFallback) {
   EXPECT_STREQ(quiz->title, "Nom du lumio");
   EXPECT_EQ(quiz->questionCount, 7);
   EXPECT_EQ(listLength(), 2);
-  EXPECT_EQ(brushColour(quiz->backgroundBrush), RGB(53, 203, 163));
-}
-
-TEST_F(LoaderTest, InitQuizFontsAndBrushes) {
-  LOGFONTA score = {};
-  ASSERT_EQ(GetObjectA(static_cast<HGDIOBJ>(quiz->scoreFont), sizeof score, &score), static_cast<int>(sizeof score));
-  EXPECT_EQ(score.lfHeight, 25);
-  EXPECT_EQ(score.lfWeight, 400);
-  EXPECT_EQ(score.lfItalic, 0);
-  EXPECT_EQ(score.lfUnderline, 0);
-  EXPECT_EQ(score.lfWidth, 0);
-  EXPECT_EQ(score.lfCharSet, 0);
-  EXPECT_STREQ(score.lfFaceName, "Arial");
-
-  LOGFONTA title = {};
-  ASSERT_EQ(GetObjectA(static_cast<HGDIOBJ>(quiz->titleFont), sizeof title, &title), static_cast<int>(sizeof title));
-  EXPECT_EQ(title.lfHeight, -15);
-  EXPECT_EQ(title.lfWeight, 700);
-  EXPECT_NE(title.lfItalic, 0);
-  EXPECT_EQ(title.lfUnderline, 0);
-  EXPECT_EQ(title.lfStrikeOut, 0);
-  EXPECT_EQ(title.lfCharSet, 0);
-  EXPECT_STREQ(title.lfFaceName, "");
-
-  EXPECT_EQ(quiz->questionFont, nullptr);
-  struct Case {
-    BrushHandle brush;
-    COLORREF colour;
-  } brushes[] = {
-      {quiz->backgroundBrush, RGB(90, 95, 150)}, {quiz->wrongBrush, RGB(255, 0, 0)},
-      {quiz->anagramBrush, RGB(255, 100, 0)},    {quiz->hintBrush, RGB(255, 203, 38)},
-      {quiz->promptBrush, RGB(255, 255, 192)},
-  };
-  for (const auto& b : brushes) EXPECT_EQ(brushColour(b.brush), b.colour);
-}
-
-TEST_F(LoaderTest, DestroyQuizWithoutQuestionFont) {
-  load(testing::quizResources(contentOfKind(Video)));
-  ASSERT_EQ(listLength(), 4);
-  ASSERT_EQ(quiz->questionFont, nullptr);
-  HGDIOBJ handles[] = {quiz->backgroundBrush, quiz->wrongBrush, quiz->anagramBrush, quiz->hintBrush,
-                       quiz->promptBrush,     quiz->titleFont,  quiz->scoreFont};
-  for (HGDIOBJ h : handles) ASSERT_NE(GetObjectType(h), 0u);
-  destroyQuiz(*quiz);
-  for (HGDIOBJ h : handles) EXPECT_EQ(GetObjectType(h), 0u) << "handle not released";
-  EXPECT_EQ(quiz->firstQuestion, nullptr);
-  EXPECT_EQ(quiz->lastQuestion, nullptr);
-  // The record itself stays; TearDown's second destroyQuiz finds nothing left to release.
-}
-
-TEST_F(LoaderTest, DestroyQuizReleasesTheQuestionFont) {
-  load(testing::quizResources(contentOfKind(Text)));
-  // The question pane makes this font when it is built; the record owns it from then on.
-  quiz->questionFont = anyFont();
-  HGDIOBJ font = static_cast<HGDIOBJ>(quiz->questionFont);
-  ASSERT_EQ(GetObjectType(font), static_cast<DWORD>(OBJ_FONT));
-  destroyQuiz(*quiz);
-  EXPECT_EQ(GetObjectType(font), 0u) << "question font not released";
-  EXPECT_EQ(quiz->questionFont, nullptr);
+  EXPECT_EQ(colourOf(*quiz), RGB(53, 203, 163));
 }
 
 // The codec's output buffer failing is told to the player once, before the loader's own
@@ -326,46 +258,6 @@ TEST_F(LoaderTest, OutOfMemoryIsToldOnlyForTheOutputBuffer) {
       EXPECT_EQ(failing.sizes[c.failOn - 1], kLzwMaxUnpackedOutput);
     }
   }
-}
-
-// A record made where other bytes lay, as on the stack: here, the handle of a font that belongs
-// to someone else, in every pointer-sized slot. initQuiz and destroyQuiz must touch only the
-// handles initQuiz made.
-TEST(QuizRecordLifetime, RecordOnTheStackReleasesOnlyTheHandlesItMade) {
-  HFONT bystander = anyFont();
-  ASSERT_EQ(GetObjectType(bystander), static_cast<DWORD>(OBJ_FONT));
-  alignas(Quiz) unsigned char storage[sizeof(Quiz)];
-  // Written through volatile: an optimiser may not drop them as dead before the constructor.
-  auto* slots = reinterpret_cast<volatile uintptr_t*>(storage);
-  for (size_t i = 0; i < sizeof storage / sizeof(uintptr_t); ++i) slots[i] = reinterpret_cast<uintptr_t>(bystander);
-  Quiz* quiz = new (storage) Quiz;  // default-initialised, as `Quiz quiz;` is
-  initQuiz(*quiz);
-  appendQuestion(*quiz, "a", "", "p");
-  EXPECT_EQ(quiz->questionFont, nullptr);
-  EXPECT_EQ(quiz->paneWindow, nullptr);
-  EXPECT_EQ(quiz->headerWindow, nullptr);
-  EXPECT_STREQ(quiz->description, "");
-  EXPECT_EQ(quiz->firstQuestion->next, nullptr);
-  HGDIOBJ made[] = {quiz->backgroundBrush, quiz->wrongBrush, quiz->anagramBrush, quiz->hintBrush,
-                    quiz->promptBrush,     quiz->titleFont,  quiz->scoreFont};
-  for (HGDIOBJ h : made) ASSERT_NE(GetObjectType(h), 0u);
-  destroyQuiz(*quiz);
-  quiz->~Quiz();
-  for (HGDIOBJ h : made) EXPECT_EQ(GetObjectType(h), 0u) << "handle not released";
-  EXPECT_EQ(GetObjectType(bystander), static_cast<DWORD>(OBJ_FONT)) << "a handle the record never made was deleted";
-  DeleteObject(bystander);
-}
-
-TEST(QuizRecordLifetime, OwnerReleasesEveryHandleOfItsRecord) {
-  QuizRecord record = makeQuizRecord();
-  ASSERT_NE(record, nullptr);
-  EXPECT_STREQ(record->title, "nom du lumio");
-  record->questionFont = anyFont();  // as the question pane stores it
-  HGDIOBJ held[] = {record->backgroundBrush, record->wrongBrush, record->anagramBrush, record->hintBrush,
-                    record->promptBrush,     record->titleFont,  record->scoreFont,    record->questionFont};
-  for (HGDIOBJ h : held) ASSERT_NE(GetObjectType(h), 0u);
-  record.reset();
-  for (HGDIOBJ h : held) EXPECT_EQ(GetObjectType(h), 0u) << "handle not released with its record";
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ using Bytes = std::vector<uint8_t>;
 
 // A record with the defaults that need no platform object.
 struct QuizHolder {
-  ContentRecord quiz = makeContentRecord();
+  QuizRecord quiz = makeQuizRecord();
   Quiz& operator*() { return *quiz; }
   Quiz* operator->() { return quiz.get(); }
 };
@@ -260,7 +260,7 @@ TEST(QuizReader, DamagedContent) {
     if (c.lastPrompt) {
       EXPECT_STREQ(questionAt(*q, c.questionCount)->prompt, c.lastPrompt);
     }
-    // Without its three bytes the colour stays as initQuiz set it.
+    // Without its three bytes the colour stays as the defaults set it.
     EXPECT_EQ(q->backgroundRed, 90);
     EXPECT_EQ(q->backgroundGreen, 95);
     EXPECT_EQ(q->backgroundBlue, 150);
@@ -389,7 +389,6 @@ TEST(QuizModel, DefaultsAndTextFields) {
   EXPECT_EQ(q->questionCount, 2);
   EXPECT_EQ(q->answersPerQuestion, 1);
   EXPECT_EQ(q->revealMode, None);
-  EXPECT_EQ(q->allRevealed, 0);
   EXPECT_EQ(q->backgroundRed, 90);
   EXPECT_EQ(q->backgroundGreen, 95);
   EXPECT_EQ(q->backgroundBlue, 150);
@@ -440,16 +439,11 @@ TEST(QuizModel, RecordsStartZeroNullAndEmptyWhereverTheyAreMade) {
   MadeOverOldBytes<Quiz> quiz;
   const Quiz& q = *quiz;
   expectAllZero({
-      LUMIO_FIELD(q, contentWidth),     LUMIO_FIELD(q, contentHeight),     LUMIO_FIELD(q, kind),
-      LUMIO_FIELD(q, title),            LUMIO_FIELD(q, author),            LUMIO_FIELD(q, description),
-      LUMIO_FIELD(q, firstAnswerLabel), LUMIO_FIELD(q, secondAnswerLabel), LUMIO_FIELD(q, questionCount),
-      LUMIO_FIELD(q, answersPerQuestion), LUMIO_FIELD(q, codes),           LUMIO_FIELD(q, revealMode),
-      LUMIO_FIELD(q, questionFont),     LUMIO_FIELD(q, scoreFont),         LUMIO_FIELD(q, titleFont),
-      LUMIO_FIELD(q, allRevealed),      LUMIO_FIELD(q, paneWindow),        LUMIO_FIELD(q, backgroundRed),
-      LUMIO_FIELD(q, backgroundBlue),   LUMIO_FIELD(q, backgroundGreen),   LUMIO_FIELD(q, backgroundBrush),
-      LUMIO_FIELD(q, wrongBrush),       LUMIO_FIELD(q, anagramBrush),      LUMIO_FIELD(q, hintBrush),
-      LUMIO_FIELD(q, promptBrush),      LUMIO_FIELD(q, headerWindow),      LUMIO_FIELD(q, firstQuestion),
-      LUMIO_FIELD(q, lastQuestion),
+      LUMIO_FIELD(q, kind),             LUMIO_FIELD(q, title),             LUMIO_FIELD(q, author),
+      LUMIO_FIELD(q, description),      LUMIO_FIELD(q, firstAnswerLabel),  LUMIO_FIELD(q, secondAnswerLabel),
+      LUMIO_FIELD(q, questionCount),    LUMIO_FIELD(q, answersPerQuestion), LUMIO_FIELD(q, codes),
+      LUMIO_FIELD(q, revealMode),       LUMIO_FIELD(q, backgroundRed),     LUMIO_FIELD(q, backgroundBlue),
+      LUMIO_FIELD(q, backgroundGreen),  LUMIO_FIELD(q, firstQuestion),     LUMIO_FIELD(q, lastQuestion),
   });
   MadeOverOldBytes<Question> question;
   const Question& e = *question;

@@ -116,27 +116,31 @@ MediaQuizFixture::MediaQuizFixture(int kind, int questions,
 
   quiz_ = makeQuizRecord();
   if (module_->handle()) loadQuiz(*quiz_, module_->handle());
-  setCurrentQuiz(quiz_.get());
   setMediaModule(module_->handle());
 }
 
 MediaQuizFixture::~MediaQuizFixture() {
   setMediaModule(nullptr);
-  setCurrentQuiz(nullptr);
 }
 
-MediaWindows::MediaWindows(MediaQuizFixture& fixture) {
+MediaWindows::MediaWindows(MediaQuizFixture& fixture)
+    : paint_(std::make_unique<QuizPaint>(fixture.quiz())),
+      session_(std::make_unique<Session>(fixture.quiz(), paint_.get())) {
   registerMainClass();
   const HINSTANCE instance = GetModuleHandleA(nullptr);
   main_ = CreateWindowExA(0, kMainClass, "Media", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 1000, 640,
                           nullptr, nullptr, instance, nullptr);
-  pane_ = createQuestionPane(fixture.quiz(), main_, instance, fixture.module());
+  pane_ = createQuestionPane(*session_, main_, instance, fixture.module());
   SetWindowPos(pane_, nullptr, 0, 0, 960, 560, SWP_NOZORDER | SWP_NOACTIVATE);
   ShowWindow(pane_, SW_SHOWNORMAL);
 }
 
-MediaWindows::~MediaWindows() {
+MediaWindows::~MediaWindows() { close(); }
+
+void MediaWindows::close() {
   if (main_ && IsWindow(main_)) DestroyWindow(main_);
+  main_ = nullptr;
+  pane_ = nullptr;
 }
 
 void MediaWindows::click(int id) { SendMessageA(GetDlgItem(pane_, id), BM_CLICK, 0, 0); }

@@ -17,6 +17,8 @@
 #include "content/quiz_writer.h"
 #include "tests/support/fixture_module.h"
 #include "tests/support/message_recorder.h"
+#include "ui/quiz_paint.h"
+#include "ui/session.h"
 
 namespace lumio::testing {
 
@@ -81,7 +83,7 @@ class MediaQuizFixture {
 class MediaWindows {
  public:
   explicit MediaWindows(MediaQuizFixture& fixture);
-  ~MediaWindows();  // destroys the main window unless stopMedia already did
+  ~MediaWindows();  // closes, unless closed already
   MediaWindows(const MediaWindows&) = delete;
   MediaWindows& operator=(const MediaWindows&) = delete;
 
@@ -94,8 +96,13 @@ class MediaWindows {
   void scrollDown(int dy);
   // Place of a child in the pane's client area.
   RECT childRect(int id) const;
+  // Destroys the main window and the pane with it, as the player's shutdown does before it
+  // stops the media.
+  void close();
 
  private:
+  std::unique_ptr<QuizPaint> paint_;
+  std::unique_ptr<Session> session_;
   HWND main_ = nullptr;
   HWND pane_ = nullptr;
 };

@@ -95,8 +95,8 @@ TEST_P(NoPlayerKindTest, MessageOnceThenClipsGoToTheShell) {
   EXPECT_NE(written, "lumio1" + ext);
   EXPECT_EQ(fileBytes(written), first);
   writeFile("lumio50" + ext, {1});
-  stopMedia(fixture.quiz(), windows.main());
-  EXPECT_FALSE(IsWindow(windows.main()));
+  windows.close();
+  stopMedia(fixture.quiz());
   EXPECT_FALSE(fileExists(written));
   EXPECT_EQ(fileBytes("lumio1" + ext), (std::vector<uint8_t>{1}));
   EXPECT_EQ(fileBytes("lumio50" + ext), (std::vector<uint8_t>{1}));

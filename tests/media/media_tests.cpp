@@ -47,8 +47,8 @@ TEST_F(MediaTest, QuizzesWithoutClipsLoadNoLibraryCreateNoPlayerAndIgnoreButtons
     EXPECT_FALSE(fileExists("lumio1.avi"));
 
     writeFile("lumio2.mp3", {1, 2, 3});
-    stopMedia(fixture.quiz(), windows.main());
-    EXPECT_TRUE(IsWindow(windows.main())) << "the main window is not destroyed for this kind";
+    stopMedia(fixture.quiz());
+    EXPECT_TRUE(IsWindow(windows.main())) << "stopping the media destroys no window";
     EXPECT_TRUE(fileExists("lumio2.mp3")) << "no clip files are deleted for this kind";
     EXPECT_TRUE(recordedMessages().empty());
     EXPECT_TRUE(recordedOpens().empty());
@@ -101,8 +101,8 @@ TEST_F(MediaTest, AudioPlayWritesTheClipAndTheNextPlayReplacesIt) {
   // Shutdown deletes the clip files this run wrote, and no other file of such a name.
   for (const char* name : {"lumio5.mp3", "lumio90.mp3", "lumio96.mp3", "lumio0.mp3", "lumio3.avi"})
     writeFile(name, {7});
-  stopMedia(fixture.quiz(), windows.main());
-  EXPECT_FALSE(IsWindow(windows.main()));
+  windows.close();
+  stopMedia(fixture.quiz());
   EXPECT_FALSE(fileExists("lumio1.mp3"));
   for (const char* name : {"lumio5.mp3", "lumio90.mp3", "lumio96.mp3", "lumio0.mp3", "lumio3.avi"})
     EXPECT_EQ(fileBytes(name), (std::vector<uint8_t>{7})) << name;
@@ -176,7 +176,8 @@ TEST_F(MediaTest, NamesTakenInTheCurrentFolderAreNeverWrittenThroughNorDeleted) 
     windows.click(kPlayButtonBase + 2);
     const std::string again = writtenClipPath(2, 1);
     ASSERT_FALSE(again.empty());
-    stopMedia(fixture.quiz(), windows.main());
+    windows.close();
+    stopMedia(fixture.quiz());
     EXPECT_FALSE(fileExists(again));
     EXPECT_FALSE(fileExists(folderOf(again))) << "the folder of this run goes at exit";
     EXPECT_TRUE(nameExists("lumio2.mp3"));
@@ -208,7 +209,8 @@ TEST_F(MediaTest, AReadOnlyFolderPlaysItsClipsFromAFolderOfThisRun) {
   EXPECT_EQ(folderOf(folderOf(written)) + "\\", temporaryFolder()) << written;
   EXPECT_EQ(fileBytes(written), first);
   pumpMessages(200);
-  stopMedia(fixture.quiz(), windows.main());
+  windows.close();
+  stopMedia(fixture.quiz());
   SetCurrentDirectoryA(previous);
   EXPECT_FALSE(fileExists(written));
   EXPECT_FALSE(fileExists(folderOf(written)));
@@ -235,7 +237,7 @@ TEST_F(MediaTest, AClipNoFolderCanTakeIsSaidNotPlayed) {
   ASSERT_EQ(recordedMessages().size(), 1u);
   EXPECT_EQ(recordedMessages()[0].text, "Impossible de charger le fichier audio.");
   EXPECT_EQ(recordedMessages()[0].caption, "Information");
-  stopMedia(fixture.quiz(), windows.main());
+  stopMedia(fixture.quiz());
 }
 
 TEST_F(MediaTest, StopBeforeAnyPlayChangesNothing) {
@@ -246,7 +248,8 @@ TEST_F(MediaTest, StopBeforeAnyPlayChangesNothing) {
   writeFile("lumio1.mp3", {1, 2, 3});
   windows.click(kStopButtonBase + 1);
   EXPECT_EQ(fileBytes("lumio1.mp3"), (std::vector<uint8_t>{1, 2, 3}));
-  stopMedia(fixture.quiz(), windows.main());
+  windows.close();
+  stopMedia(fixture.quiz());
 }
 
 // Only the plain click counts: the same identifier with another notification code is not a
@@ -267,7 +270,8 @@ TEST_F(MediaTest, OnlyPlainClicksOfTheNinetySixButtonsAreCommands) {
   for (const auto& c : cases)
     EXPECT_EQ(handleMediaCommand(fixture.quiz(), windows.pane(), c.command), c.handled) << c.command;
   EXPECT_FALSE(fileExists("lumio1.mp3"));
-  stopMedia(fixture.quiz(), windows.main());
+  windows.close();
+  stopMedia(fixture.quiz());
 }
 
 TEST_F(MediaTest, VideoHostStandsInTheBandAboveThePlayingRowAndScrollsWithIt) {
@@ -325,8 +329,8 @@ TEST_F(MediaTest, VideoHostStandsInTheBandAboveThePlayingRowAndScrollsWithIt) {
   EXPECT_EQ(windows.childRect(kMediaHost).right - windows.childRect(kMediaHost).left, 0);
   EXPECT_TRUE(recordedOpens().empty());
 
-  stopMedia(fixture.quiz(), windows.main());
-  EXPECT_FALSE(IsWindow(windows.main()));
+  windows.close();
+  stopMedia(fixture.quiz());
 }
 
 TEST_F(MediaTest, ExtractClipWritesTheResourceBytesUnderTheNameOfItsType) {

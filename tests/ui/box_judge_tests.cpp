@@ -98,18 +98,16 @@ class JudgeWindows : public ::testing::Test {
   }
 
   void SetUp() override {
-    quiz_ = makeContentRecord();
-    clearPictureSwapped();
-    setPictureModule(nullptr);
+    quiz_ = makeQuizRecord();
+    session_ = std::make_unique<Session>(*quiz_, nullptr);
     messages.clear();
     setMessageHandler(recordMessage);
   }
 
   void TearDown() override {
     destroyWindows();
+    session_.reset();
     quiz_.reset();
-    clearPictureSwapped();
-    setPictureModule(nullptr);
     setMessageHandler(nullptr);
   }
 
@@ -124,7 +122,7 @@ class JudgeWindows : public ::testing::Test {
   }
 
   // The quiz, the pane's boxes, labels, reveal labels and picture labels, and the header's
-  // score label and code box. The pane handle stays out of the quiz, as during construction.
+  // score label and code box. The pane handle stays out of the session, as during construction.
   void build(const QuizSetup& setup) {
     quiz_->answersPerQuestion = setup.answersPerQuestion;
     quiz_->revealMode = setup.revealMode;
@@ -139,7 +137,7 @@ class JudgeWindows : public ::testing::Test {
     pane_ = topLevel();
     header_ = topLevel();
     ASSERT_TRUE(pane_ && header_);
-    quiz_->headerWindow = header_;
+    session_->header = header_;
     const int per = setup.answersPerQuestion;
     for (int n = 1; n <= quiz_->questionCount; ++n) {
       if (setup.revealMode >= ShowText) {
@@ -170,13 +168,14 @@ class JudgeWindows : public ::testing::Test {
   // Types into box `boxId` and leaves it: the judge runs.
   void answer(int boxId, const char* text) {
     SetDlgItemTextA(pane_, boxId, text);
-    judgeAnswer(*quiz_, pane_, boxId);
+    judgeAnswer(*session_, pane_, boxId);
   }
   void answerQuestion(int n, const char* text) { answer(answerBoxId(n, 1, quiz_->answersPerQuestion), text); }
 
   std::string verdict(int boxId) { return textOf(pane_, verdictLabelId(boxId)); }
 
-  ContentRecord quiz_;
+  QuizRecord quiz_;
+  std::unique_ptr<Session> session_;  // no paint set: nothing here is painted
   HWND pane_ = nullptr;
   HWND header_ = nullptr;
 };
@@ -256,7 +255,7 @@ TEST_F(JudgeWindows, ScoreAndCodeFollowTheSolvedQuestions) {
   QuizSetup setup;
   for (int n = 1; n <= 20; ++n) setup.answers.push_back({"Answer" + std::to_string(n), ""});
   build(setup);
-  EXPECT_EQ(0, updateScore(*quiz_, pane_));  // no pane in the quiz yet: no re-layout
+  EXPECT_EQ(0, updateScore(*session_, pane_));  // no pane in the session yet: no re-layout
   EXPECT_EQ(" 0 / 20", textOf(header_, kScoreLabel));
   EXPECT_EQ("      ", textOf(header_, kCodeBox));
 
@@ -274,8 +273,8 @@ TEST_F(JudgeWindows, ScoreAndCodeFollowTheSolvedQuestions) {
   EXPECT_EQ(" 0 / 20", textOf(header_, kScoreLabel));
   EXPECT_EQ("      ", textOf(header_, kCodeBox));
 
-  quiz_->paneWindow = pane_;  // once built, a recount re-lays the pane out
-  EXPECT_EQ(1, updateScore(*quiz_, pane_));
+  session_->pane = pane_;  // once built, a recount re-lays the pane out
+  EXPECT_EQ(1, updateScore(*session_, pane_));
 }
 
 TEST_F(JudgeWindows, TwoAnswersPerQuestionCountOnlyWhenBothAreRight) {
@@ -343,19 +342,19 @@ TEST_F(JudgeWindows, ShowAllTextsAtEndWaitsForEveryAnswer) {
   const char* right[] = {"Paris", "France", "Rome", "Italie", "Bern", "Suisse"};
   for (int i = 0; i < 5; ++i) answer(4001 + i, right[i]);
   for (int n = 1; n <= 3; ++n) EXPECT_FALSE(shown(pane_, 8000 + n)) << n;
-  EXPECT_EQ(0, quiz_->allRevealed);
+  EXPECT_FALSE(session_->allRevealed);
   answer(4006, "Suisse");
   for (int n = 1; n <= 3; ++n) EXPECT_TRUE(shown(pane_, 8000 + n)) << n;
-  EXPECT_EQ(1, quiz_->allRevealed);
+  EXPECT_TRUE(session_->allRevealed);
 
   answer(4004, "Itali");  // wrong in question 2: only its text goes
   EXPECT_FALSE(shown(pane_, 8002));
   EXPECT_TRUE(shown(pane_, 8001));
   EXPECT_TRUE(shown(pane_, 8003));
-  EXPECT_EQ(0, quiz_->allRevealed);
+  EXPECT_FALSE(session_->allRevealed);
   answer(4004, "Italie");
   for (int n = 1; n <= 3; ++n) EXPECT_TRUE(shown(pane_, 8000 + n)) << n;
-  EXPECT_EQ(1, quiz_->allRevealed);
+  EXPECT_TRUE(session_->allRevealed);
 }
 
 TEST_F(JudgeWindows, SwapPictureWithoutASolvedPictureLeavesTheFlagClear) {
@@ -369,7 +368,7 @@ TEST_F(JudgeWindows, SwapPictureWithoutASolvedPictureLeavesTheFlagClear) {
   // The test executable holds no IMG 10405.
   answerQuestion(5, "Answer5");
   EXPECT_TRUE(shown(pane_, 8005));
-  EXPECT_FALSE(pictureSwapped(5));
+  EXPECT_FALSE(session_->pictureSwapped[5]);
   EXPECT_EQ(question, imageOf(pane_, 9905));
   EXPECT_TRUE(isBitmap(question));
   DeleteObject(question);
@@ -383,7 +382,7 @@ class SolvedPictures : public JudgeWindows {
         std::vector<ResourceEntry>{{kMediaResourceType, solvedPictureId(5), tinyBmp()},
                                    {kMediaResourceType, solvedPictureId(2), tinyBmp()}});
     ASSERT_TRUE(module_->handle()) << module_->error();
-    setPictureModule(module_->handle());
+    session_->solvedPictures = module_->handle();
   }
   void TearDown() override {
     JudgeWindows::TearDown();
@@ -403,10 +402,10 @@ TEST_F(SolvedPictures, TheFirstSolvingSwapsThePictureOnce) {
 
   answerQuestion(5, "Answer");  // not solved: nothing swapped
   EXPECT_EQ(question, imageOf(pane_, 9905));
-  EXPECT_FALSE(pictureSwapped(5));
+  EXPECT_FALSE(session_->pictureSwapped[5]);
 
   answerQuestion(5, "answer5");
-  EXPECT_TRUE(pictureSwapped(5));
+  EXPECT_TRUE(session_->pictureSwapped[5]);
   HBITMAP solved = imageOf(pane_, 9905);
   ASSERT_TRUE(solved);
   EXPECT_NE(question, solved);
@@ -416,7 +415,7 @@ TEST_F(SolvedPictures, TheFirstSolvingSwapsThePictureOnce) {
   answerQuestion(5, "faux");
   answerQuestion(5, "Answer5");
   EXPECT_EQ(solved, imageOf(pane_, 9905)) << "solving again must not load again";
-  EXPECT_FALSE(pictureSwapped(4));
+  EXPECT_FALSE(session_->pictureSwapped[4]);
   DeleteObject(solved);
 }
 
@@ -428,11 +427,11 @@ TEST_F(SolvedPictures, ModeThreeShowsTheTextThenSwaps) {
   setup.answers = {{"Oslo", "Norvege"}, {"Rome", "Italie"}};
   build(setup);
   answer(4003, "Rome");
-  EXPECT_FALSE(pictureSwapped(2));
+  EXPECT_FALSE(session_->pictureSwapped[2]);
   EXPECT_EQ(nullptr, imageOf(pane_, 9902));
   answer(4004, "Italie");
   EXPECT_TRUE(shown(pane_, 8002));
-  EXPECT_TRUE(pictureSwapped(2));
+  EXPECT_TRUE(session_->pictureSwapped[2]);
   HBITMAP solved = imageOf(pane_, 9902);
   EXPECT_TRUE(isBitmap(solved));
   DeleteObject(solved);
@@ -454,7 +453,7 @@ TEST_F(SolvedPictures, ABoxNotCreatedYetHoldsNoAnswer) {
   answer(4003, "Rome");
   EXPECT_EQ("BRAVO", verdict(4003));
   EXPECT_FALSE(shown(pane_, 8002));
-  EXPECT_FALSE(pictureSwapped(2));
+  EXPECT_FALSE(session_->pictureSwapped[2]);
   EXPECT_EQ(nullptr, imageOf(pane_, 9902));
 }
 
@@ -465,7 +464,7 @@ TEST_F(SolvedPictures, NoPictureLabelNoSwap) {
   build(setup);
   answerQuestion(5, "Answer5");
   EXPECT_EQ("BRAVO", verdict(4005));
-  EXPECT_FALSE(pictureSwapped(5));
+  EXPECT_FALSE(session_->pictureSwapped[5]);
 }
 
 // ---- Progress file
@@ -517,7 +516,7 @@ class ProgressFile : public JudgeWindows {
     GetModuleFileNameA(nullptr, path, MAX_PATH);
     return path;
   }
-  SaveOutcome save() { return saveProgress(*quiz_).outcome; }
+  SaveOutcome save() { return saveProgress(*session_).outcome; }
   static std::string readFileAt(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -587,7 +586,7 @@ TEST_F(ProgressFile, SavedByteForByte) {
   setup.answersPerQuestion = 2;
   setup.answers = {{"Paris", "France"}, {"Rome", "Italie"}, {"\xC9" "dith", "Piaf"}};
   build(setup);
-  quiz_->paneWindow = pane_;
+  session_->pane = pane_;
   ASSERT_EQ(SaveOutcome::SavedHome, save());
   EXPECT_EQ("\r\n\r\n\r\n\r\n\r\n\r\n", readFile()) << "six empty lines, twelve bytes";
 
@@ -616,7 +615,7 @@ TEST_F(ProgressFile, RestoredAndJudgedAsSaved) {
   EXPECT_TRUE(shown(pane_, 8001));
 
   // The extra line is lost at the next save; the boxes come back byte for byte.
-  quiz_->paneWindow = pane_;
+  session_->pane = pane_;
   ASSERT_EQ(SaveOutcome::SavedHome, save());
   EXPECT_EQ("  Paris \r\nRom\r\n\r\n", readFile());
 }
@@ -661,10 +660,10 @@ TEST_F(ProgressFile, AFileThatCannotBeReplacedKeepsTheAnswersPerUserAndSaysWhere
   SetDlgItemTextA(pane_, 4001, "new answer");
 
   writeFile("old\r\n");
-  quiz_->paneWindow = nullptr;  // no pane: nothing to read, nothing written
+  session_->pane = nullptr;  // no pane: nothing to read, nothing written
   EXPECT_EQ(SaveOutcome::Failed, save());
   EXPECT_EQ("old\r\n", readFile());
-  quiz_->paneWindow = pane_;
+  session_->pane = pane_;
 
   HANDLE held = INVALID_HANDLE_VALUE;
   const struct {
@@ -683,7 +682,7 @@ TEST_F(ProgressFile, AFileThatCannotBeReplacedKeepsTheAnswersPerUserAndSaysWhere
     DeleteFileA(perUserFile().c_str());
     c.make();
     messages.clear();
-    saveProgressAndTell(*quiz_, header_);
+    saveProgressAndTell(*session_, header_);
     c.undo();
     EXPECT_EQ("old\r\n", readFile());
     EXPECT_EQ("new answer\r\n\r\n", readFileAt(perUserFile()));
@@ -728,7 +727,7 @@ TEST_F(ProgressFile, ATemporaryNameAlreadyTakenIsNeverOpened) {
   QuizSetup setup;
   setup.answers = {{"Paris", ""}, {"Rome", ""}};
   build(setup);
-  quiz_->paneWindow = pane_;
+  session_->pane = pane_;
   SetDlgItemTextA(pane_, 4002, "Rome");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -758,7 +757,7 @@ TEST_F(ProgressFile, AnUnwritableFolderKeepsTheAnswersPerUser) {
   QuizSetup setup;
   setup.answers = {{"Paris", ""}, {"Rome", ""}, {"Bern", ""}};
   build(setup);
-  quiz_->paneWindow = pane_;
+  session_->pane = pane_;
   answerQuestion(1, "  paris ");
   answerQuestion(3, "Ber");
   ASSERT_EQ(SaveOutcome::SavedHome, save());  // the close's save
@@ -767,7 +766,7 @@ TEST_F(ProgressFile, AnUnwritableFolderKeepsTheAnswersPerUser) {
 
   destroyWindows();
   freeQuestions(*quiz_);
-  quiz_->paneWindow = nullptr;
+  session_->pane = nullptr;
   build(setup);
   restore();
   EXPECT_EQ((std::vector<std::string>{"  paris ", "", "Ber"}), boxTexts());
@@ -775,9 +774,9 @@ TEST_F(ProgressFile, AnUnwritableFolderKeepsTheAnswersPerUser) {
   EXPECT_EQ("Quasiment", verdict(4003));
   EXPECT_EQ(" 1 / 3", textOf(header_, kScoreLabel));
 
-  quiz_->paneWindow = pane_;
+  session_->pane = pane_;
   SetDlgItemTextA(pane_, 4002, "Rome");
-  saveProgressAndTell(*quiz_, header_);
+  saveProgressAndTell(*session_, header_);
   EXPECT_TRUE(messages.empty());
   EXPECT_EQ("  paris \r\nRome\r\nBer\r\n", readFileAt(perUserFile()));
 }
@@ -793,7 +792,7 @@ TEST_F(ProgressFile, WithoutAppDataTheShellNamesThePerUserFolder) {
   QuizSetup setup;
   setup.answers = {{"Paris", ""}};
   build(setup);
-  quiz_->paneWindow = pane_;
+  session_->pane = pane_;
   SetDlgItemTextA(pane_, 4001, "Paris");
   const bool existed = GetFileAttributesA(expected.c_str()) != INVALID_FILE_ATTRIBUTES;
   EXPECT_EQ(SaveOutcome::SavedHome, save());
@@ -831,7 +830,7 @@ TEST_F(ProgressFile, TheStartReadsTheNewerOfTheTwoFiles) {
   QuizSetup setup;
   setup.answers = {{"Paris", ""}, {"Rome", ""}};
   build(setup);
-  quiz_->paneWindow = pane_;
+  session_->pane = pane_;
   SetDlgItemTextA(pane_, 4001, "Paris");
   ASSERT_EQ(SaveOutcome::SavedHome, save());
   EXPECT_EQ("Paris\r\n\r\n", readFile());
@@ -889,9 +888,9 @@ TEST_F(ProgressFile, AQuizOnANetworkShareKeepsEachPupilsAnswersPerUser) {
   build(setup);
   restore();
   EXPECT_EQ((std::vector<std::string>{"", ""}), boxTexts());
-  quiz_->paneWindow = pane_;
+  session_->pane = pane_;
   SetDlgItemTextA(pane_, 4002, "Rome");
-  saveProgressAndTell(*quiz_, header_);
+  saveProgressAndTell(*session_, header_);
   EXPECT_TRUE(messages.empty());
   EXPECT_EQ("Lyon\r\n", readFile());
   EXPECT_EQ("\r\nRome\r\n", readFileAt(perUserFile()));
@@ -908,9 +907,9 @@ TEST_F(ProgressFile, ASaveThatFailsInBothPlacesSaysSo) {
   QuizSetup setup;
   setup.answers = {{"Paris", ""}};
   build(setup);
-  quiz_->paneWindow = pane_;
+  session_->pane = pane_;
   SetDlgItemTextA(pane_, 4001, "Paris");
-  saveProgressAndTell(*quiz_, header_);
+  saveProgressAndTell(*session_, header_);
   ASSERT_EQ(1u, messages.size());
   EXPECT_EQ("Impossible d'enregistrer les r\xE9ponses.", messages[0].text);
   EXPECT_EQ("Lumio", messages[0].caption);
@@ -922,8 +921,8 @@ TEST_F(ProgressFile, ASaveThatWorksSaysNothing) {
   QuizSetup setup;
   setup.answers = {{"Paris", ""}};
   build(setup);
-  quiz_->paneWindow = pane_;
-  saveProgressAndTell(*quiz_, header_);
+  session_->pane = pane_;
+  saveProgressAndTell(*session_, header_);
   EXPECT_TRUE(messages.empty());
   EXPECT_EQ("\r\n", readFile());
 }

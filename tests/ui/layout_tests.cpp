@@ -23,6 +23,7 @@
 #include "ui/header_bar.h"
 #include "ui/main_window.h"
 #include "ui/question_pane.h"
+#include "ui/startup.h"
 
 namespace lumio::testing {
 namespace {
@@ -120,14 +121,14 @@ TEST_F(Windows, TextQuizOfThreeQuestions) {
   char prompt[64];
   GetWindowTextA(prompts[1], prompt, sizeof prompt);
   EXPECT_STREQ(prompt, "Capitale de l'Italie ?");
-  EXPECT_EQ(q->contentWidth, 900);
-  EXPECT_EQ(q->contentHeight, 80);
+  EXPECT_EQ(w.session->contentWidth, 900);
+  EXPECT_EQ(w.session->contentHeight, 80);
 
   // The question font: height 15, weight 100, on question labels and boxes.
   LOGFONTA lf = fontOf(GetDlgItem(w.pane, 4001));
   EXPECT_EQ(lf.lfHeight, 15);
   EXPECT_EQ(lf.lfWeight, 100);
-  EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageA(prompts[0], WM_GETFONT, 0, 0)), q->questionFont);
+  EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageA(prompts[0], WM_GETFONT, 0, 0)), w.paint->questionFont.get());
   // Verdict labels of a one-answer quiz get no font.
   EXPECT_EQ(SendMessageA(GetDlgItem(w.pane, 5001), WM_GETFONT, 0, 0), 0);
 }
@@ -141,7 +142,7 @@ TEST_F(Windows, TextQuizWithTwoAnswersGetsOneBoxPerQuestion) {
   EXPECT_NE(GetDlgItem(w.pane, 4002), nullptr);
   EXPECT_EQ(GetDlgItem(w.pane, 4003), nullptr);
   EXPECT_EQ(placeOf(w.pane, 4002).top, 30);
-  EXPECT_EQ(q->contentWidth, 900);
+  EXPECT_EQ(w.session->contentWidth, 900);
 }
 
 // Pictures of 260 x 200 for questions 1 and 2, 260 x 150 for 3 and 4, none for 5.
@@ -177,8 +178,8 @@ TEST_F(Windows, PictureQuizOfFourQuestions) {
   expectPlace(GetDlgItem(w.pane, 9904), {46, 275, 260, 150}, "picture label 4");
   expectPlace(GetDlgItem(w.pane, 4004), {46, 435, 260, 20}, "answer box 4");
   EXPECT_EQ(GetDlgItem(w.pane, 9905), nullptr);
-  EXPECT_EQ(q->contentWidth, 910);
-  EXPECT_EQ(q->contentHeight, 495);
+  EXPECT_EQ(w.session->contentWidth, 910);
+  EXPECT_EQ(w.session->contentHeight, 495);
 }
 
 SIZE bitmapSize(HBITMAP bitmap) {
@@ -263,14 +264,13 @@ TEST_F(Windows, PicturesOfALongQuizAreThereWhenTheyComeIntoView) {
 TEST_F(Windows, QuestionSolvedAtStartShowsItsSolvedPicture) {
   FixtureModule pictures(pictureResources());
   ASSERT_NE(pictures.handle(), nullptr) << pictures.error();
-  clearPictureSwapped();
   writeProgressFile("Lyon\r\nLille\r\n");
   TestQuiz& q = makeQuiz(Picture);
   q->revealMode = SwapPicture;
   for (int i = 0; i < 4; ++i) q.add("Lyon");
   open(pictures.handle());
   ASSERT_EQ(textOf(w.pane, 5001), "BRAVO");
-  EXPECT_TRUE(pictureSwapped(1));
+  EXPECT_TRUE(w.session->pictureSwapped[1]);
   // IMG 10401 of this program, fitted as the reveal rule fits it.
   HBITMAP expected = loadPicture(GetModuleHandleA(nullptr), 10401, "IMG", 260, 260);
   ASSERT_NE(expected, nullptr);
@@ -286,7 +286,6 @@ TEST_F(Windows, QuestionSolvedAtStartShowsItsSolvedPicture) {
   // The label keeps the place of its question picture.
   RECT r = placeOf(w.pane, 9901);
   EXPECT_EQ(r.bottom - r.top, 200);
-  clearPictureSwapped();
 }
 
 TEST_F(Windows, PictureQuizWithoutPicturesAndRevealTexts) {
@@ -300,7 +299,7 @@ TEST_F(Windows, PictureQuizWithoutPicturesAndRevealTexts) {
   expectPlace(GetDlgItem(w.pane, 8001), {46, 61, 260, 65}, "reveal label");
   EXPECT_FALSE(IsWindowVisible(GetDlgItem(w.pane, 8001)));
   expectPlace(GetDlgItem(w.pane, 4004), {46, 15 + 140 + 10, 260, 20}, "answer box 4");
-  EXPECT_EQ(q->contentHeight, 165 + 140);
+  EXPECT_EQ(w.session->contentHeight, 165 + 140);
 }
 
 TEST_F(Windows, AudioQuizWithTwoAnswers) {
@@ -333,8 +332,8 @@ TEST_F(Windows, AudioQuizWithTwoAnswers) {
   // Verdict labels with two answers use the default GUI font.
   EXPECT_EQ(reinterpret_cast<HGDIOBJ>(SendDlgItemMessageA(w.pane, 5001, WM_GETFONT, 0, 0)),
             GetStockObject(DEFAULT_GUI_FONT));
-  EXPECT_EQ(q->contentWidth, 970);
-  EXPECT_EQ(q->contentHeight, 125);
+  EXPECT_EQ(w.session->contentWidth, 970);
+  EXPECT_EQ(w.session->contentHeight, 125);
 
   // Tab goes question by question: its two boxes, then its play and stop buttons, and from
   // the last stop button back round to the first box.
@@ -362,7 +361,22 @@ TEST_F(Windows, LargestQuizAndLongestTextsBuild) {
   open(GetModuleHandleA(nullptr));
   EXPECT_NE(GetDlgItem(w.pane, 4000 + 2 * kMaxQuestions), nullptr);
   EXPECT_NE(GetDlgItem(w.pane, 8000 + kMaxQuestions), nullptr);
-  EXPECT_EQ(q->contentHeight, 5 + 32 * (10 + 140));
+  EXPECT_EQ(w.session->contentHeight, 5 + 32 * (10 + 140));
+}
+
+// Opened and closed as start-up and shutdown do: every window of the run, the main window of
+// each kind included, ends once.
+TEST_F(Windows, EveryWindowOfARunEndsOnceForEachKind) {
+  for (int kind : {Text, Picture, Audio, Video}) {
+    SCOPED_TRACE(kind);
+    WindowLedger ledger;
+    TestQuiz q(kind);
+    for (int i = 0; i < 4; ++i) q.add("Paris", "France");
+    PlayerWindows pw = openPlayerWindows(*q);
+    ASSERT_NE(pw.main, nullptr);
+    closePlayerWindows(pw);
+    expectEveryWindowEndedOnce(ledger);
+  }
 }
 
 TEST_F(Windows, EmptyQuizOrUnknownKindBuildsNoRows) {
@@ -375,10 +389,10 @@ TEST_F(Windows, EmptyQuizOrUnknownKindBuildsNoRows) {
     for (int i = 0; i < c.questions; ++i) q.add("Paris", "France");
     PlayerWindows pw = openPlayerWindows(*q);
     EXPECT_EQ(GetWindow(pw.pane, GW_CHILD), nullptr) << "kind " << c.kind;
-    EXPECT_EQ(q->contentWidth, c.width) << "kind " << c.kind;
-    EXPECT_EQ(q->contentHeight, 0) << "kind " << c.kind;
+    EXPECT_EQ(pw.session->contentWidth, c.width) << "kind " << c.kind;
+    EXPECT_EQ(pw.session->contentHeight, 0) << "kind " << c.kind;
     SendMessageA(pw.main, WM_CLOSE, 0, 0);  // saving a quiz without boxes is harmless too
-    closePlayerWindows(*q, pw);
+    closePlayerWindows(pw);
   }
 }
 
@@ -433,7 +447,7 @@ TEST_F(Windows, MainWindowAndVersionLabel) {
 
   // Colours: the version label on the label brush, transparent; nothing for others.
   ColourAnswer a = askColour(w.main, label);
-  EXPECT_EQ(a.brush, labelBrush());
+  EXPECT_EQ(a.brush, w.paint->versionLabel.get());
   EXPECT_EQ(brushColour(a.brush), RGB(212, 208, 200));
   EXPECT_EQ(a.bkMode, TRANSPARENT);
   EXPECT_EQ(askColour(w.main, w.header).brush, nullptr);
@@ -462,9 +476,11 @@ TEST_F(Windows, DialogTemplatesFromTheModuleOrBuiltIn) {
   for (HMODULE module : {GetModuleHandleA(nullptr), GetModuleHandleA("kernel32.dll")}) {
     const bool own = module == GetModuleHandleA(nullptr);
     EXPECT_EQ(FindResourceA(module, MAKEINTRESOURCEA(1001), reinterpret_cast<LPCSTR>(RT_DIALOG)) != nullptr, own);
-    HWND header = createHeaderBar(*q, host, module);
-    q->headerWindow = header;
-    HWND pane = createQuestionPane(*q, host, module);
+    QuizPaint paint(*q);
+    Session session(*q, &paint);
+    HWND header = createHeaderBar(session, host, module);
+    session.header = header;
+    HWND pane = createQuestionPane(session, host, module);
     ASSERT_NE(header, nullptr) << own;
     ASSERT_NE(pane, nullptr) << own;
     const DWORD frame = WS_CHILD | WS_BORDER;
@@ -485,7 +501,9 @@ TEST_F(Windows, HeaderControlsAtCreation) {
   for (int i = 0; i < 45; ++i) q.add("Paris", "France");
   // Built on its own, without the main window's layout, the places are those of creation.
   HWND host = CreateWindowExA(0, "Static", "", WS_POPUP, 0, 0, 900, 100, nullptr, nullptr, nullptr, nullptr);
-  HWND header = createHeaderBar(*q, host, GetModuleHandleA(nullptr));
+  QuizPaint paint(*q);
+  Session session(*q, &paint);
+  HWND header = createHeaderBar(session, host, GetModuleHandleA(nullptr));
   ASSERT_NE(header, nullptr);
   struct Row {
     int id;
@@ -523,13 +541,13 @@ TEST_F(Windows, HeaderControlsAtCreation) {
   }
   EXPECT_EQ(child, nullptr) << "no other controls";
 
-  // Fonts: link font -(18 * 3 / 4), underlined, weight 400; the quiz's title and score fonts.
+  // Fonts: link font -(18 * 3 / 4), underlined, weight 400; the paint set's title and score fonts.
   LOGFONTA link = fontOf(GetDlgItem(header, 24));
   EXPECT_EQ(link.lfHeight, -13);
   EXPECT_EQ(link.lfWeight, FW_NORMAL);
   EXPECT_TRUE(link.lfUnderline);
-  EXPECT_EQ(reinterpret_cast<HFONT>(SendDlgItemMessageA(header, 29, WM_GETFONT, 0, 0)), q->titleFont);
-  EXPECT_EQ(reinterpret_cast<HFONT>(SendDlgItemMessageA(header, 32, WM_GETFONT, 0, 0)), q->scoreFont);
+  EXPECT_EQ(reinterpret_cast<HFONT>(SendDlgItemMessageA(header, 29, WM_GETFONT, 0, 0)), paint.titleFont.get());
+  EXPECT_EQ(reinterpret_cast<HFONT>(SendDlgItemMessageA(header, 32, WM_GETFONT, 0, 0)), paint.scoreFont.get());
   EXPECT_EQ(reinterpret_cast<HGDIOBJ>(SendDlgItemMessageA(header, 25, WM_GETFONT, 0, 0)),
             GetStockObject(DEFAULT_GUI_FONT));
   // The hand cursor 1003 of the executable is the static class's cursor.
@@ -590,16 +608,18 @@ TEST_F(Windows, HeaderColours) {
   }
 }
 
-// What the header hands out is its own and ends with it; the quiz's fonts stay.
-TEST_F(Windows, HeaderReleasesItsBrushAndLinkFont) {
+// The link font is the header's own and ends with it; the paint set's brush and fonts stay.
+TEST_F(Windows, HeaderReleasesItsLinkFont) {
   TestQuiz q(Text);
   q.add("Paris", "France");
   HWND host = CreateWindowExA(0, "Static", "", WS_POPUP, 0, 0, 900, 100, nullptr, nullptr, nullptr, nullptr);
+  QuizPaint paint(*q);
+  Session session(*q, &paint);
   GdiLedger ledger;
   ASSERT_TRUE(ledger.installed());
-  HWND header = createHeaderBar(*q, host, GetModuleHandleA(nullptr));
+  HWND header = createHeaderBar(session, host, GetModuleHandleA(nullptr));
   ASSERT_NE(header, nullptr);
-  EXPECT_EQ(ledger.live(), 2u) << "the header's brush and link font";
+  EXPECT_EQ(ledger.live(), 1u) << "the header's link font";
   HDC dc = CreateCompatibleDC(nullptr);
   auto dialogBrush = reinterpret_cast<HGDIOBJ>(
       SendMessageA(header, WM_CTLCOLORDLG, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(header)));
@@ -611,7 +631,7 @@ TEST_F(Windows, HeaderReleasesItsBrushAndLinkFont) {
     bool owned;  // by the header: released with it
   };
   const Held held[] = {
-      {"header brush", dialogBrush, OBJ_BRUSH, true},
+      {"header brush", dialogBrush, OBJ_BRUSH, false},
       {"link font", reinterpret_cast<HGDIOBJ>(SendDlgItemMessageA(header, 24, WM_GETFONT, 0, 0)), OBJ_FONT, true},
       {"title font", reinterpret_cast<HGDIOBJ>(SendDlgItemMessageA(header, 29, WM_GETFONT, 0, 0)), OBJ_FONT, false},
       {"score font", reinterpret_cast<HGDIOBJ>(SendDlgItemMessageA(header, 32, WM_GETFONT, 0, 0)), OBJ_FONT, false},
@@ -623,22 +643,23 @@ TEST_F(Windows, HeaderReleasesItsBrushAndLinkFont) {
   DestroyWindow(host);
 }
 
-// The pane's whole life on a picture quiz: its brush and every picture it loaded, shown or
-// only measured, are given back when it ends (the question font stays with the quiz).
+// The pane's whole life on a picture quiz: every picture it loaded, shown or only measured,
+// is given back when it ends (its fonts and brushes are the paint set's).
 TEST_F(Windows, PaneGivesBackEveryGdiObjectItMade) {
   FixtureModule pictures(pictureResources());
   ASSERT_NE(pictures.handle(), nullptr) << pictures.error();
   TestQuiz q(Picture);
   for (int i = 0; i < 4; ++i) q.add("Lyon");
-  createQuestionFont(*q);
   HWND host = CreateWindowExA(0, "Static", "", WS_POPUP, 0, 0, 900, 400, nullptr, nullptr, nullptr, nullptr);
+  QuizPaint paint(*q);
+  Session session(*q, &paint);
   GdiLedger ledger;
   ASSERT_TRUE(ledger.installed());
-  HWND pane = createQuestionPane(*q, host, GetModuleHandleA(nullptr), pictures.handle());
+  HWND pane = createQuestionPane(session, host, GetModuleHandleA(nullptr), pictures.handle());
   ASSERT_NE(pane, nullptr);
-  EXPECT_EQ(ledger.live(), 6u) << "the brush, the new question font and four pictures";
+  EXPECT_EQ(ledger.live(), 4u) << "four pictures";
   DestroyWindow(pane);
-  EXPECT_EQ(ledger.live(), 1u) << "only the question font, which the quiz owns, is left";
+  EXPECT_EQ(ledger.live(), 0u) << "GDI objects the pane made and left behind";
   DestroyWindow(host);
 }
 
@@ -650,11 +671,10 @@ TEST_F(Windows, HeaderCommands) {
   q.add("Paris", "France");
   open();
   openedLinks.clear();
-  LinkOpener previous = setLinkOpener(recordLink);
+  w.session->openLink = recordLink;
   HWND link = GetDlgItem(w.header, 24);
   SendMessageA(w.header, WM_COMMAND, MAKEWPARAM(24, STN_CLICKED), reinterpret_cast<LPARAM>(link));
   SendMessageA(w.header, WM_COMMAND, MAKEWPARAM(24, STN_DBLCLK), reinterpret_cast<LPARAM>(link));
-  setLinkOpener(previous);
   ASSERT_EQ(openedLinks.size(), 1u);
   EXPECT_EQ(openedLinks[0], makerUrl());
 
@@ -672,7 +692,7 @@ TEST_F(Windows, PaneColours) {
   HDC dc = CreateCompatibleDC(nullptr);
   EXPECT_EQ(reinterpret_cast<HBRUSH>(SendMessageA(w.pane, WM_CTLCOLORDLG, reinterpret_cast<WPARAM>(dc),
                                                   reinterpret_cast<LPARAM>(w.pane))),
-            q->backgroundBrush);
+            w.paint->background.get());
   DeleteDC(dc);
 
   struct Case {
@@ -683,12 +703,12 @@ TEST_F(Windows, PaneColours) {
   HWND label = GetDlgItem(w.pane, 5002);
   const Case cases[] = {
       {"?", nullptr, RGB(1, 2, 3)},
-      {"BRAVO", nullptr, RGB(0, 255, 0)},  // correctBrush, checked by colour
-      {"FAUX", static_cast<HBRUSH>(q->wrongBrush), RGB(255, 0, 0)},
-      {"Anagramme", static_cast<HBRUSH>(q->anagramBrush), RGB(255, 0, 0)},
-      {"Trop long", static_cast<HBRUSH>(q->hintBrush), RGB(255, 0, 0)},
-      {"y a de l'id\xE9" "e", static_cast<HBRUSH>(q->hintBrush), RGB(255, 0, 0)},
-      {"bravo", static_cast<HBRUSH>(q->hintBrush), RGB(255, 0, 0)},  // compared byte for byte
+      {"BRAVO", w.paint->right.get(), RGB(0, 255, 0)},
+      {"FAUX", w.paint->wrong.get(), RGB(255, 0, 0)},
+      {"Anagramme", w.paint->anagram.get(), RGB(255, 0, 0)},
+      {"Trop long", w.paint->hint.get(), RGB(255, 0, 0)},
+      {"y a de l'id\xE9" "e", w.paint->hint.get(), RGB(255, 0, 0)},
+      {"bravo", w.paint->hint.get(), RGB(255, 0, 0)},  // compared byte for byte
   };
   for (const Case& c : cases) {
     SetWindowTextA(label, c.verdict);
@@ -697,18 +717,13 @@ TEST_F(Windows, PaneColours) {
       EXPECT_TRUE(a.platform) << "the platform's colours for an unjudged label";
       continue;
     }
-    if (std::string(c.verdict) == "BRAVO") {
-      ASSERT_NE(a.brush, nullptr);
-      EXPECT_EQ(brushColour(a.brush), RGB(0, 255, 0));
-    } else {
-      EXPECT_EQ(a.brush, c.brush) << c.verdict;
-    }
+    EXPECT_EQ(a.brush, c.brush) << c.verdict;
     EXPECT_EQ(a.bk, c.bk) << c.verdict;
     EXPECT_EQ(a.text, RGB(4, 5, 6)) << c.verdict;
   }
   // Question labels on the prompt brush; boxes and unknown statics get nothing.
   ColourAnswer prompt = askColour(w.pane, childrenWithId(w.pane, kQuestionTextLabel)[0]);
-  EXPECT_EQ(prompt.brush, q->promptBrush);
+  EXPECT_EQ(prompt.brush, w.paint->prompt.get());
   EXPECT_EQ(prompt.bk, RGB(255, 255, 192));
   EXPECT_TRUE(askColour(w.pane, GetDlgItem(w.pane, 4001)).platform) << "an answer box";
 
@@ -727,7 +742,7 @@ TEST_F(Windows, PaneColours) {
     ColourAnswer a = askColour(w.pane, number);
     EXPECT_EQ(a.text, b.text) << int(b.red) << "," << int(b.green);
     EXPECT_EQ(a.bkMode, TRANSPARENT);
-    EXPECT_EQ(a.brush, q->backgroundBrush);
+    EXPECT_EQ(a.brush, w.paint->background.get());
   }
 }
 
@@ -757,10 +772,10 @@ TEST_F(Windows, GridLabelColoursReachTheLastQuestion) {
     if (c.verdict) SetWindowTextA(label, "FAUX");
     ColourAnswer a = askColour(w.pane, label);
     if (c.verdict) {
-      EXPECT_EQ(a.brush, static_cast<HBRUSH>(q->wrongBrush)) << c.id;
+      EXPECT_EQ(a.brush, w.paint->wrong.get()) << c.id;
       EXPECT_EQ(a.bk, RGB(255, 0, 0)) << c.id;
     } else {
-      EXPECT_EQ(a.brush, static_cast<HBRUSH>(q->backgroundBrush)) << c.id;
+      EXPECT_EQ(a.brush, (w.paint->background.get())) << c.id;
       EXPECT_EQ(a.bkMode, TRANSPARENT) << c.id;
       EXPECT_EQ(a.text, RGB(255, 255, 255)) << c.id;
     }
@@ -829,7 +844,6 @@ TEST_F(Windows, EverySaveThatFailsSaysSoAndTheCloseStillCloses) {
     EXPECT_EQ(recordedMessages()[0].text, "Impossible d'enregistrer les r\xE9ponses.");
     EXPECT_EQ(recordedMessages()[0].flags, static_cast<unsigned>(MB_OK | MB_ICONERROR));
   }
-  EXPECT_FALSE(IsWindow(pane));
   MSG msg;
   EXPECT_TRUE(PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
 }
@@ -850,15 +864,14 @@ TEST_F(Windows, CloseSavesLeavesOtherFilesAloneAndEndsThePane) {
   EXPECT_EQ(readProgressFile(), "\r\n  Rome \r\n");
   EXPECT_NE(GetFileAttributesA("lumio.mp3"), INVALID_FILE_ATTRIBUTES) << "a file this run never wrote";
   DeleteFileA("lumio.mp3");
-  EXPECT_FALSE(IsWindow(pane));
-  EXPECT_EQ(q->paneWindow, nullptr);
-  EXPECT_TRUE(IsWindow(w.main)) << "a close does not destroy the main window";
+  EXPECT_TRUE(IsWindow(pane) && IsWindow(w.main)) << "a close ends the loop; the shutdown destroys the windows";
   MSG msg;
   ASSERT_TRUE(PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
   EXPECT_EQ(msg.wParam, 0u);
   EXPECT_TRUE(recordedMessages().empty()) << "the save on close asks nothing";
-  // Closing again (nothing typed any more, no pane) still does not fail.
-  SendMessageA(w.main, WM_CLOSE, 0, 0);
+  closeWindows(w.main);
+  EXPECT_FALSE(IsWindow(pane));
+  EXPECT_FALSE(IsWindow(w.main));
 }
 
 TEST_F(Windows, PicturesAreReleasedWithThePane) {
@@ -871,13 +884,15 @@ TEST_F(Windows, PicturesAreReleasedWithThePane) {
   for (int n = 1; n <= 4; ++n)
     held.push_back(reinterpret_cast<HBITMAP>(SendDlgItemMessageA(w.pane, 9900 + n, STM_GETIMAGE, IMAGE_BITMAP, 0)));
   for (HBITMAP b : held) ASSERT_EQ(GetObjectType(b), static_cast<DWORD>(OBJ_BITMAP));
-  // The brush of a "BRAVO" label is the pane's own too.
+  // The brush of a "BRAVO" label is the paint set's: it outlives the pane, not the set.
   SetDlgItemTextA(w.pane, 5001, "BRAVO");
   HBRUSH correct = askColour(w.pane, GetDlgItem(w.pane, 5001)).brush;
   ASSERT_EQ(GetObjectType(correct), static_cast<DWORD>(OBJ_BRUSH));
   DestroyWindow(w.pane);
   for (HBITMAP b : held) EXPECT_EQ(GetObjectType(b), 0u) << "released with the pane";
-  EXPECT_EQ(GetObjectType(correct), 0u) << "the correct brush is released with the pane";
+  EXPECT_EQ(GetObjectType(correct), static_cast<DWORD>(OBJ_BRUSH)) << "the paint set keeps its brush";
+  closePlayerWindows(w);
+  EXPECT_EQ(GetObjectType(correct), 0u) << "the correct brush is released with the paint set";
 }
 
 }  // namespace

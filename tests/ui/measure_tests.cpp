@@ -113,7 +113,7 @@ TEST(BuilderMeasure, TheVisiblePartIsWhatTheLabelShows) {
       {"caption", captions[0], "Le nom de la ville en entier", kCaptionBox},
   };
   for (const LabelCase& c : cases) expectVisiblePartPrintsTheSame(*measure, c);
-  closePlayerWindows(*quiz, w);
+  closePlayerWindows(w);
 }
 
 // The label's client area printed with `text` at the label's own width, then with the label
@@ -241,7 +241,7 @@ TEST(BuilderMeasure, FitsAndCutAgreeWithTheOneLineLabels) {
   // Both answers were seen on this platform's fonts.
   EXPECT_GT(cut, 0);
   EXPECT_GT(whole, 0);
-  closePlayerWindows(*quiz, w);
+  closePlayerWindows(w);
 }
 
 // An accented capital on a label's first line: the check says its accent is cut off at the
@@ -292,7 +292,7 @@ TEST(BuilderMeasure, AccentsCutAtTheTopAgreeWithTheLabels) {
     SetWindowPos(l.control, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
-  closePlayerWindows(*quiz, w);
+  closePlayerWindows(w);
 }
 
 // A bordered label shows its text in what its border leaves of it, which the platform tells:
@@ -337,7 +337,7 @@ TEST(BuilderMeasure, ABorderedLabelShowsItsTextInsideItsBorder) {
   box.width = extent.cx + border - 1;
   const maker::VisibleText cut = measure->visible(text, box);
   EXPECT_FALSE(cut.whole) << "a pixel wider than the label's inside";
-  closePlayerWindows(*quiz, w);
+  closePlayerWindows(w);
 }
 
 }  // namespace

@@ -18,11 +18,11 @@ class PlayerWindowTest : public ::testing::Test {
     recordMessages();
   }
   void TearDown() override {
-    if (quiz) closePlayerWindows(**quiz, w);
+    closePlayerWindows(w);
     quiz.reset();
     removeProgressFile();
   }
-  // The quiz of this test, made the process's quiz; replaces one made before.
+  // The quiz of this test; replaces one made before.
   TestQuiz& makeQuiz(int kind, int answersPerQuestion = 1) {
     quiz = std::make_unique<TestQuiz>(kind, answersPerQuestion);
     return *quiz;

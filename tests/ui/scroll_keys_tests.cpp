@@ -29,8 +29,8 @@ class Pane : public PlayerWindowTest {
   }
   // The content is made `height` high and the ranges set for it.
   void contentHeight(int height) {
-    (*quiz)->contentHeight = height;
-    setScrollRanges(**quiz, w.pane);
+    w.session->contentHeight = height;
+    setScrollRanges(*w.session, w.pane);
   }
   void request(int code, int bar = SB_VERT) {
     SendMessageA(w.pane, bar == SB_VERT ? WM_VSCROLL : WM_HSCROLL, code, 0);
@@ -147,7 +147,7 @@ TEST_F(Pane, DraggingTheThumbScrollsWhileItMoves) {
 
 TEST_F(Pane, ContentThatFitsDisablesTheBarAndSnapsBack) {
   open(11, 200);  // content 5 + 11 * 25 = 280
-  ASSERT_EQ((*quiz)->contentHeight, 280);
+  ASSERT_EQ(w.session->contentHeight, 280);
   request(SB_BOTTOM);
   EXPECT_EQ(scrollPos(w.pane), 80);
   EXPECT_EQ(firstBox().y, 5 - 80);
@@ -428,7 +428,7 @@ TEST(AudioPane, EnterInABoxJudgesWithoutClickingAPlayButton) {
   }
   EXPECT_NE(std::find(commands.begin(), commands.end(), static_cast<WPARAM>(IDOK)), commands.end());
   EXPECT_EQ(commands.back(), static_cast<WPARAM>(MAKEWPARAM(6003, BN_CLICKED)));
-  closePlayerWindows(*q, w);
+  closePlayerWindows(w);
   removeProgressFile();
 }
 

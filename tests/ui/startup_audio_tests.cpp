@@ -11,7 +11,7 @@
 #include "content/quiz_layout.h"
 #include "platform/message.h"
 #include "tests/ui/ui_fixture.h"
-#include "ui/startup.h"
+#include "ui/main_window.h"
 
 namespace lumio::testing {
 namespace {
@@ -28,12 +28,12 @@ bool fileExists(const char* name) { return GetFileAttributesA(name) != INVALID_F
 
 void CALLBACK playThenClose(HWND, UINT, UINT_PTR timer, DWORD) {
   HWND main = ourMainWindow();
-  Quiz* quiz = currentQuiz();
-  if (!main || !quiz || !quiz->paneWindow) return;
+  const Session* session = main ? mainSession(main) : nullptr;
+  if (!session || !session->pane) return;
   if (seen.ticks++ == 0) {
     seen.main = main;
-    seen.kind = quiz->kind;
-    SendDlgItemMessageA(static_cast<HWND>(quiz->paneWindow), kPlayButtonBase + 1, BM_CLICK, 0, 0);
+    seen.kind = session->quiz.kind;
+    SendDlgItemMessageA(session->pane, kPlayButtonBase + 1, BM_CLICK, 0, 0);
     seen.clipWritten = fileExists("lumio1.mp3");
     return;
   }
@@ -50,7 +50,7 @@ TEST(AudioPlayer, ShutdownDeletesItsClipFilesAndTheMainWindow) {
   std::ofstream("lumio2.mp3", std::ios::binary) << "old";
   ASSERT_TRUE(fileExists("lumio2.mp3"));
   SetTimer(nullptr, 0, 300, playThenClose);
-  EXPECT_EQ(runPlayer(GetModuleHandleA(nullptr)), 0);
+  runPlayerCountingWindows();
   setMessageHandler(nullptr);
 
   ASSERT_EQ(seen.kind, Audio) << "the program runs without the quiz the builder writes into its copy";
@@ -60,7 +60,6 @@ TEST(AudioPlayer, ShutdownDeletesItsClipFilesAndTheMainWindow) {
   EXPECT_TRUE(fileExists("lumio2.mp3")) << "a file this run did not write was deleted: lumio2.mp3";
   DeleteFileA("lumio2.mp3");
   EXPECT_FALSE(IsWindow(seen.main)) << "an audio quiz's shutdown ends the main window";
-  EXPECT_EQ(currentQuiz(), nullptr);
   removeProgressFile();
 }
 

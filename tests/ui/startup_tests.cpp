@@ -47,10 +47,8 @@ TEST(Player, NoMemoryForTheRecordEndsBeforeAnyWindow) {
   refuseQuizRecords = false;
   setMessageHandler(nullptr);
   EXPECT_EQ(exitCode, 0);
-  EXPECT_EQ(ledger.live(), 0u) << "the label brush is released";
-  EXPECT_EQ(labelBrush(), nullptr);
+  EXPECT_EQ(ledger.live(), 0u) << "no font or brush is made, or each is released";
   EXPECT_EQ(ourMainWindow(), nullptr);
-  EXPECT_EQ(currentQuiz(), nullptr);
   EXPECT_TRUE(recordedMessages().empty());
   EXPECT_TRUE(UnregisterClassA(kMainWindowClass, instance));
 }
@@ -73,14 +71,14 @@ void noteMessage(WindowHandle, const char* text, const char* caption, unsigned f
 
 void CALLBACK closeSoon(HWND, UINT, UINT_PTR timer, DWORD) {
   HWND main = ourMainWindow();
-  Quiz* quiz = currentQuiz();
-  if (!main || !quiz || !quiz->paneWindow) return;
+  const Session* session = main ? mainSession(main) : nullptr;
+  if (!session || !session->pane) return;
   // First a Tab pressed in the first box, as the keyboard delivers it: through the queue, so
   // that the message loop's dialog navigation moves the focus. The close comes a tick later.
   // Other test programs share the desktop: when one of their windows takes the activation
   // between the key and this tick, the focus left this thread and the Tab proved nothing, so
   // the key is pressed again (a bounded number of times).
-  HWND pane = static_cast<HWND>(quiz->paneWindow);
+  HWND pane = session->pane;
   static int presses = 0;
   bool pressAgain = presses == 0;
   if (presses > 0) {
@@ -101,8 +99,8 @@ void CALLBACK closeSoon(HWND, UINT, UINT_PTR timer, DWORD) {
   GetWindowTextA(main, caption, sizeof caption);
   seen.caption = caption;
   GetWindowRect(main, &seen.rect);
-  seen.paneShown = quiz && quiz->paneWindow && IsWindowVisible(static_cast<HWND>(quiz->paneWindow));
-  if (quiz && quiz->headerWindow) seen.score = textOf(static_cast<HWND>(quiz->headerWindow), 32);
+  seen.paneShown = IsWindowVisible(session->pane);
+  if (session->header) seen.score = textOf(session->header, 32);
   ++seen.closes;
   PostMessageA(main, WM_CLOSE, 0, 0);
 }
@@ -114,7 +112,7 @@ TEST(Player, StartsShowsTheFallbackQuizAndSavesOnClose) {
   recordedMessages().clear();
   setMessageHandler(noteMessage);
   SetTimer(nullptr, 0, 200, closeSoon);
-  EXPECT_EQ(runPlayer(GetModuleHandleA(nullptr)), 0);
+  runPlayerCountingWindows();
   setMessageHandler(nullptr);
 
   ASSERT_FALSE(recordedMessages().empty());
@@ -130,7 +128,7 @@ TEST(Player, StartsShowsTheFallbackQuizAndSavesOnClose) {
   std::string lines;
   for (int i = 1; i < 7; ++i) lines += "\r\n";
   EXPECT_EQ(readProgressFile(), "test\r\n" + lines) << "nothing else was typed";
-  EXPECT_EQ(currentQuiz(), nullptr) << "the quiz is released at shutdown";
+  EXPECT_EQ(ourMainWindow(), nullptr) << "the main window is destroyed at shutdown";
   removeProgressFile();
 }
 

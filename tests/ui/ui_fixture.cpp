@@ -1,5 +1,7 @@
 #include "tests/ui/ui_fixture.h"
 
+#include <gtest/gtest.h>
+
 #include <fstream>
 #include <iterator>
 
@@ -8,6 +10,7 @@
 #include "ui/header_bar.h"
 #include "ui/main_window.h"
 #include "ui/question_pane.h"
+#include "ui/startup.h"
 
 namespace lumio::testing {
 
@@ -20,12 +23,9 @@ TestQuiz::TestQuiz(int kind, int answersPerQuestion) : quiz_(makeQuizRecord()) {
   copyText(quiz_->description, "Les capitales d'Europe");
   copyText(quiz_->firstAnswerLabel, "Artiste");
   copyText(quiz_->secondAnswerLabel, "Titre");
-  setCurrentQuiz(quiz_.get());
 }
 
-TestQuiz::~TestQuiz() {
-  if (currentQuiz() == quiz_.get()) setCurrentQuiz(nullptr);
-}
+TestQuiz::~TestQuiz() = default;
 
 void TestQuiz::add(const char* firstAnswer, const char* prompt, const char* secondAnswer) {
   appendQuestion(*quiz_, firstAnswer, secondAnswer, prompt);
@@ -35,18 +35,17 @@ void TestQuiz::add(const char* firstAnswer, const char* prompt, const char* seco
 PlayerWindows openPlayerWindows(Quiz& quiz, HMODULE pictures, bool settle) {
   static bool registered = false;
   HINSTANCE instance = GetModuleHandleA(nullptr);
-  if (!registered) {
-    registered = registerMainWindowClass(instance);
-    createLabelBrush();
-  }
+  if (!registered) registered = registerMainWindowClass(instance);
   PlayerWindows w;
-  w.main = createMainWindow(quiz, instance);
+  w.paint = std::make_unique<QuizPaint>(quiz);
+  w.main = createMainWindow(quiz, *w.paint, instance);
+  w.session = mainSession(w.main);
   centreOnDesktop(w.main);
-  w.header = createHeaderBar(quiz, w.main, instance);
+  w.header = createHeaderBar(*w.session, w.main, instance);
   ShowWindow(w.header, SW_SHOWNORMAL);
-  quiz.headerWindow = w.header;
-  w.pane = createQuestionPane(quiz, w.main, instance, pictures);
-  quiz.paneWindow = w.pane;
+  w.session->header = w.header;
+  w.pane = createQuestionPane(*w.session, w.main, instance, pictures);
+  w.session->pane = w.pane;
   RECT client;
   GetClientRect(w.main, &client);
   layoutMainWindow(w.main, client.right, client.bottom);
@@ -57,13 +56,29 @@ PlayerWindows openPlayerWindows(Quiz& quiz, HMODULE pictures, bool settle) {
   return w;
 }
 
-void closePlayerWindows(Quiz& quiz, PlayerWindows& w) {
-  if (w.header && IsWindow(w.header)) DestroyWindow(w.header);
-  if (w.main && IsWindow(w.main)) DestroyWindow(w.main);
-  quiz.paneWindow = nullptr;
-  quiz.headerWindow = nullptr;
+void closePlayerWindows(PlayerWindows& w) {
+  if (w.main && IsWindow(w.main)) closeWindows(w.main);
   w = PlayerWindows{};
   pump();
+}
+
+void expectEveryWindowEndedOnce(const WindowLedger& ledger) {
+  ASSERT_TRUE(ledger.installed());
+  EXPECT_EQ(ledger.of(kMainWindowClass).created, 1);
+  EXPECT_EQ(ledger.of(kMainWindowClass).destroyed, 1) << "the main window";
+  EXPECT_EQ(ledger.of("#32770").created, 2);
+  EXPECT_EQ(ledger.of("#32770").destroyed, 2) << "the header and the pane";
+  for (const char* control : {"Static", "Edit", "Button"}) {
+    const WindowCount count = ledger.of(control);
+    EXPECT_EQ(count.destroyed, count.created) << control;
+  }
+  EXPECT_GT(ledger.of("Static").created, 0) << "the ledger saw the controls";
+}
+
+void runPlayerCountingWindows() {
+  WindowLedger ledger;
+  EXPECT_EQ(runPlayer(GetModuleHandleA(nullptr)), 0);
+  expectEveryWindowEndedOnce(ledger);
 }
 
 namespace {

@@ -5,16 +5,20 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "content/quiz.h"
 #include "content/quiz_record.h"
+#include "ui/quiz_paint.h"
+#include "ui/session.h"
 #include "tests/support/message_recorder.h"
+#include "tests/support/window_ledger.h"
 
 namespace lumio::testing {
 
-// A Quiz record with initQuiz's defaults; made the process's quiz while it lives.
+// A Quiz record with the record's defaults and a few texts of a test's quiz.
 class TestQuiz {
  public:
   TestQuiz(int kind, int answersPerQuestion = 1);
@@ -31,16 +35,28 @@ class TestQuiz {
   QuizRecord quiz_;
 };
 
-// The main window, header bar and pane on a quiz, shown, with SB_TOP sent to the pane.
+// The main window, header bar and pane on a quiz, shown, with SB_TOP sent to the pane; the
+// paint set made from the quiz as it stands when they open, and the main window's session.
 struct PlayerWindows {
   HWND main = nullptr;
   HWND header = nullptr;
   HWND pane = nullptr;
+  std::unique_ptr<QuizPaint> paint;
+  Session* session = nullptr;  // the main window's
 };
 // Handles what the opening queued (painting, the idle steps) before it returns, unless
 // `settle` is false: then the windows are as the first message after the start finds them.
 PlayerWindows openPlayerWindows(Quiz& quiz, HMODULE pictures = nullptr, bool settle = true);
-void closePlayerWindows(Quiz& quiz, PlayerWindows& windows);
+// Closes them as the player's shutdown does, then lets the paint set go.
+void closePlayerWindows(PlayerWindows& windows);
+
+// Checks what a ledger saw over a whole run of the player's windows: one main window and its
+// two dialogs (the header and the pane), each destroyed once, and every control of theirs
+// destroyed too.
+void expectEveryWindowEndedOnce(const WindowLedger& ledger);
+// The whole player on this program's own resources, under a ledger: it exits with 0 and every
+// window of the run ends once.
+void runPlayerCountingWindows();
 
 // The player's main window (class WindowsApp) of this process, or null: other test programs
 // of the same Wine session may have theirs open on the same desktop.

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <cwctype>
 
 #include "platform/win32_guards.h"
@@ -149,12 +150,14 @@ bool makeDirectory(const std::string& path) {
 }
 
 std::string temporaryBeside(const std::string& path) {
-  static int counter = 0;
+  // One for the process by design: two temporaries of one run never share a name, beside one
+  // file or from two threads (the workbench builds on a thread of its own while it saves).
+  static std::atomic<int> counter{0};
   size_t slash = path.find_last_of("/\\");
   std::string dir = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
   std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
   return dir + "~" + name + "." + std::to_string(GetCurrentProcessId()) + "-" +
-         std::to_string(counter++) + ".tmp";
+         std::to_string(counter.fetch_add(1)) + ".tmp";
 }
 
 bool fileHeldOpen(const std::string& path) {

@@ -81,7 +81,7 @@ bool readQuizModule(const std::string& path, QuizSource* quiz, std::vector<Diagn
   if (answers != 1 && answers != 2)
     return fail("it has " + std::to_string(answers) + " answers per question, not 1 or 2");
 
-  ContentRecord q = makeContentRecord();
+  QuizRecord q = makeQuizRecord();
   if (!q) return fail("not enough memory to read its quiz");
   if (!readQuizContent(*q, content.data(), content.size()))
     return fail("its quiz content (PATCH 104) is cut short");

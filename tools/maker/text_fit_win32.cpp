@@ -147,13 +147,13 @@ class ScreenMeasure : public TextMeasure {
     return std::string();
   }
 
-  // The main window opens at kMainWindowWidth outer; the header bar takes the client width
-  // less kPaneMargin, and its own thin border takes one pixel on each side.
+  // The main window opens at kMainWindowWidth outer; the header bar takes the width the main
+  // window's layout gives it, and its own thin border takes one pixel on each side.
   int openingHeaderWidth() const override {
     RECT frame = {0, 0, 0, 0};
     AdjustWindowRectEx(&frame, WS_OVERLAPPEDWINDOW, FALSE, 0);
     const int client = kMainWindowWidth - (frame.right - frame.left);
-    return client - kPaneMargin - 2 * GetSystemMetrics(SM_CXBORDER);
+    return headerBarPlace(client).width - 2 * GetSystemMetrics(SM_CXBORDER);
   }
 
  private:
