@@ -783,11 +783,14 @@ __attribute__((always_inline)) inline bool Inflater<BitWord>::codesLoop(const Co
         refillFromChunk();
         if (isLiteral(e)) {
           takeLiterals();
-          // Up to three entries per refill of 56 bits (three codes of at most 11 bits), two
-          // per refill of 24 (codes of at most 10 bits).
+          // Up to four entries per refill of 56 bits (four codes of at most 11 bits, and the
+          // look-up after them), two per refill of 24 (codes of at most 10 bits).
           if (isLiteral(e)) {
             takeLiterals();
-            if (kWordBits == 64 && isLiteral(e)) takeLiterals();
+            if (kWordBits == 64 && isLiteral(e)) {
+              takeLiterals();
+              if (isLiteral(e)) takeLiterals();
+            }
           }
           continue;
         }
