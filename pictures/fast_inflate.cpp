@@ -272,18 +272,24 @@ struct HuffmanTable {
     // What each entry a second code can start at brings: for a literal, its literal in bits
     // 8-15 and its length in the low byte (added to the first's entry); for a length, its
     // whole entry (the first literal's bits are added to it). Beside it, the length of its
-    // code, or one no first code leaves room for, and whether it is a literal.
+    // code, or one no first code leaves room for, and whether it is a literal. (Without
+    // lengths after literals, a tail's low byte is that length, as the table build is the
+    // 32-bit build's.)
     const uint32_t tails = 1u << (TableBits - shortest);
-    uint32_t tail[kMainSize / 2], need[kMainSize / 2], literal[kMainSize / 2];
+    constexpr uint32_t kLengthTails = kLengthsAfterLiterals ? kMainSize / 2 : 1;
+    uint32_t tail[kMainSize / 2], need[kLengthTails], literal[kLengthTails];
     for (uint32_t k = 0; k < tails; ++k) {
       const uint32_t second = table[k];
       const uint32_t isLit = 0u - (second >> 31);  // all ones for a literal, without a branch
-      const uint32_t isLength = kLengthsAfterLiterals ? ((second & kExceptional) >> 15) - 1 : 0;
-      const uint32_t usable = isLit | isLength;
       tail[k] = (((second >> 8) & 0xFF00) | literalLengthOf(second)) & isLit;
-      tail[k] |= second & ~isLit;
-      need[k] = ((isLit ? literalLengthOf(second) : codeLengthOf(second)) & usable) | (0xFF & ~usable);
-      literal[k] = isLit;
+      if constexpr (kLengthsAfterLiterals) {
+        const uint32_t usable = isLit | (((second & kExceptional) >> 15) - 1);  // literal or length
+        tail[k] |= second & ~isLit;
+        need[k] = ((isLit ? literalLengthOf(second) : codeLengthOf(second)) & usable) | (0xFF & ~usable);
+        literal[k] = isLit;
+      } else {
+        tail[k] |= 0xFF & ~isLit;
+      }
     }
     for (unsigned j = 0; j < n; ++j) {
       const uint32_t index = literals[j];
@@ -303,16 +309,26 @@ struct HuffmanTable {
       const __m128i singles = _mm_set1_epi32(int(e)), rooms = _mm_set1_epi32(int(room));
       for (; k + 4 <= span; k += 4, slot += 4 * stride) {
         const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(tail + k));
-        const __m128i needs = _mm_loadu_si128(reinterpret_cast<const __m128i*>(need + k));
-        const __m128i lit = _mm_loadu_si128(reinterpret_cast<const __m128i*>(literal + k));
+        __m128i needs, add;
+        if constexpr (kLengthsAfterLiterals) {
+          needs = _mm_loadu_si128(reinterpret_cast<const __m128i*>(need + k));
+          const __m128i lit = _mm_loadu_si128(reinterpret_cast<const __m128i*>(literal + k));
+          add = _mm_or_si128(_mm_and_si128(lit, heads), _mm_andnot_si128(lit, befores));
+        } else {
+          needs = _mm_and_si128(t, _mm_set1_epi32(0xFF));
+          add = heads;
+        }
         const __m128i apart = _mm_cmpgt_epi32(needs, rooms);
-        const __m128i add = _mm_or_si128(_mm_and_si128(lit, heads), _mm_andnot_si128(lit, befores));
         __m128i v = _mm_or_si128(_mm_and_si128(apart, singles), _mm_andnot_si128(apart, _mm_add_epi32(t, add)));
         for (unsigned lane = 0; lane < 4; ++lane, v = _mm_srli_si128(v, 4))
           slot[lane * stride] = uint32_t(_mm_cvtsi128_si32(v));
       }
-      for (; k < span; ++k, slot += stride)
-        slot[0] = need[k] <= room ? tail[k] + (literal[k] ? head : before) : e;
+      for (; k < span; ++k, slot += stride) {
+        if constexpr (kLengthsAfterLiterals)
+          slot[0] = need[k] <= room ? tail[k] + (literal[k] ? head : before) : e;
+        else
+          slot[0] = (tail[k] & 0xFF) <= room ? tail[k] + head : e;
+      }
     }
   }
 
@@ -812,10 +828,10 @@ __attribute__((always_inline)) inline bool Inflater<BitWord>::codesLoop(const Co
         }
         // 56 bits hold a length code with its extra bits (and a literal code before it) and a
         // distance code with its own; 24 bits one of the three parts at a time.
-        const uint32_t length = lengthValue(e, bb);
+        constexpr bool kWithLiterals = LitTable::kLengthsAfterLiterals;
+        const uint32_t length = kWithLiterals ? lengthValue(e, bb) : baseValue(e, bb);
         // A literal before the length is made once the distance is known, as the reference
         // makes it before it fails on that distance.
-        constexpr bool kWithLiterals = LitTable::kLengthsAfterLiterals;
         const unsigned before = kWithLiterals ? literalsBefore(e) : 0;
         const uint8_t literalBefore = kWithLiterals ? literalBeforeOf(e) : 0;
         bb >>= dropOf(e);
