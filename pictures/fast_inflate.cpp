@@ -2,6 +2,7 @@
 // they explain; every failure below is one of the reference inflater's failure conditions.
 #include "pictures/fast_inflate.h"
 
+#include <algorithm>
 #include <cstring>
 #include <type_traits>
 
@@ -83,25 +84,44 @@ struct ChunkWalk {
 //   bits 16-23 the literal;  bits 24-27 its own code length;  bit 30 pair, so that bits 30-31
 //              hold 2 + the literals after the first (the loop moves on by that, less one)
 // Everything else (bit 31 clear):
-//   bits 0-7   bits to drop: the code length, plus the extra bits of a length or distance
-//   bits 8-11  code length (a length's or distance's extra bits start above it); for a link,
-//              the width of its sub-table; bit 12 is always clear, so that a shift by bits
-//              8-12 (all a 32-bit shift looks at) needs no mask
+//   bits 0-5   bits to drop: the code length, plus the extra bits of a length or distance
+//   bit 6      a length with a literal before it: the first-level table's width held a literal
+//              code and a length code after it, so that the commonest match, one right after
+//              a literal, costs one look-up less. Bit 6 is above every drop and below the
+//              bits a 64-bit shift looks at, and it changes the bit count only by 64 (see
+//              codesLoop)
+//   bits 8-11  code length (a length's or distance's extra bits start above it; with a
+//              literal before, both codes' lengths); for a link, the width of its sub-table;
+//              bit 12 is always clear, so that a shift by bits 8-12 (all a 32-bit shift looks
+//              at) needs no mask
 //   bit 13     end of block;  bit 14  link to a sub-table;  bit 15  exceptional (end of block,
-//              link, or a code that matches nothing / a symbol never valid: 286, 287, 30, 31)
-//   bits 16-30 the base of a length or distance, or a sub-table's start
+//              link, or a code that matches nothing / a symbol never valid: 286, 287, 30, 31).
+//              Bits 13-14 of a length with a literal before it are its literal's low bits.
+//   bits 16-30 the base of a length or distance, or a sub-table's start; a length's base
+//              takes bits 16-24, and bits 25-30 hold a literal before it, less its low bits
 constexpr uint32_t kLiteralFlag = 1u << 31;
 constexpr uint32_t kPairFlag = 1u << 30;
 constexpr uint32_t kExceptional = 1u << 15;
 constexpr uint32_t kLinkFlag = 1u << 14;
 constexpr uint32_t kEndFlag = 1u << 13;
 constexpr uint32_t kBadEntry = kExceptional;
+constexpr uint32_t kLiteralBeforeFlag = 1u << 6;
 
 inline bool isLiteral(uint32_t e) { return (e & kLiteralFlag) != 0; }
 inline bool isExceptional(uint32_t e) { return (e & kExceptional) != 0; }
-inline bool isLink(uint32_t e) { return (e & (kLiteralFlag | kLinkFlag)) == kLinkFlag; }
+inline bool isLink(uint32_t e) {
+  return (e & (kLiteralFlag | kExceptional | kLinkFlag)) == (kExceptional | kLinkFlag);
+}
 inline bool isEnd(uint32_t e) { return (e & kEndFlag) != 0; }
-inline unsigned dropOf(uint32_t e) { return e & 0xFF; }
+inline unsigned dropOf(uint32_t e) { return e & 0x3F; }
+// A length entry's literal before it (see kLiteralBeforeFlag), and that literal in the place
+// the entry keeps it.
+inline unsigned literalsBefore(uint32_t e) { return (e >> 6) & 1; }
+inline uint8_t literalBeforeOf(uint32_t e) { return uint8_t(((e >> 23) & 0xFC) | ((e >> 13) & 3)); }
+constexpr uint32_t literalBeforeBits(uint32_t literal) {
+  return kLiteralBeforeFlag | ((literal & 0xFC) << 23) | ((literal & 3) << 13);
+}
+inline uint32_t lengthBaseOf(uint32_t e) { return (e >> 16) & 0x1FF; }
 inline unsigned codeLengthOf(uint32_t e) { return (e >> 8) & 31; }
 inline uint32_t valueOf(uint32_t e) { return e >> 16; }  // of an entry that is not a literal
 inline uint32_t literalOf(uint32_t e) { return (e >> 16) & 0xFF; }
@@ -168,6 +188,10 @@ inline uint32_t reverseBits(uint32_t code, unsigned length) {
 template <unsigned TableBits, unsigned Symbols, unsigned MaxLength = kMaxCodeLength>
 struct HuffmanTable {
   static constexpr uint32_t kMainSize = 1u << TableBits;
+  // Literals with a length after them (kLiteralBeforeFlag) in tables of 11 bits or more, the
+  // 64-bit buffer's: with 10 bits few pairs of codes fit, and in the 32-bit build the match
+  // path's extra registers measured slower than the look-up they save.
+  static constexpr bool kLengthsAfterLiterals = TableBits >= 11;
   static constexpr uint32_t kSubRoom = MaxLength > TableBits ? Symbols << (MaxLength - TableBits) : 0;
   uint32_t table[kMainSize + kSubRoom];
 
@@ -209,6 +233,7 @@ struct HuffmanTable {
     // the table's width holds.
     uint16_t literals[kMainSize < Symbols ? kMainSize : Symbols];
     unsigned literalCount = 0;
+    unsigned shortestLength = kMaxCodeLength + 1;  // of the length codes in the first-level table
     for (unsigned l = 1; l <= top; ++l) {
       std::memcpy(table + size, table, size * sizeof table[0]);
       size *= 2;
@@ -219,33 +244,52 @@ struct HuffmanTable {
         table[index] = withCodeLength(e, l);
         literals[literalCount] = uint16_t(index);
         literalCount += e >> 31;
+        // Lengths are placed shortest first too: the first one placed is the shortest.
+        const bool isLength = (e & (kLiteralFlag | kExceptional)) == 0;
+        if (kLengthsAfterLiterals && isLength && shortestLength > l) shortestLength = l;
       }
       at += count[l];
     }
     for (; size < kMainSize; size *= 2) std::memcpy(table + size, table, size * sizeof table[0]);
     if (maxLen > TableBits) buildSubTables(first, limit, count, symbols, at, maxLen, entryOf);
     if (pairs && literalCount != 0)
-      pairLiterals(literals, literalCount, literalLengthOf(table[literals[0]]));
+      pairLiterals(literals, literalCount, std::min(literalLengthOf(table[literals[0]]), shortestLength));
   }
 
-  // Where a literal's code leaves room in the table's width for a whole second literal code,
-  // the entry holds both. The bits after the first code index the entry of the second code
-  // (the bits above them are never looked at: that code is no longer than they are). That
-  // entry may have been paired already: a pair keeps its first literal and that literal's
-  // code length where a single literal has them. Only the literal codes short enough to
-  // leave room for the shortest literal are visited, each at the indexes it starts; which of
-  // those pair is the data's whim, so the choice is made without a branch.
+  // Where a literal's code leaves room in the table's width for a whole second code, the
+  // entry holds both: two literals (a pair, still a literal entry), or a literal and a length
+  // (a length entry with its literal before it; its extra bits may lie past the table's
+  // width, they are read from the bit buffer). The bits after the first code index the entry
+  // of the second code (the bits above them are never looked at: that code is no longer than
+  // they are). That entry may have been paired already: a pair keeps its first literal and
+  // that literal's code length where a single literal has them. Only the literal codes short
+  // enough to leave room for the shortest literal or length code are visited, each at the
+  // indexes it starts; which of those pair is the data's whim, so the choice is made without
+  // a branch.
   // literals: the first-level index of each literal code of at most TableBits bits.
   void pairLiterals(const uint16_t* literals, unsigned n, unsigned shortest) {
     if (shortest >= TableBits) return;
-    // What each entry a second code can start at brings to a pair: its literal in bits 8-15
-    // and its length in the low byte, or a length no first code leaves room for.
+    // What each entry a second code can start at brings: for a literal, its literal in bits
+    // 8-15 and its length in the low byte (added to the first's entry); for a length, its
+    // whole entry (the first literal's bits are added to it). Beside it, the length of its
+    // code, or one no first code leaves room for, and whether it is a literal. (Without
+    // lengths after literals, a tail's low byte is that length, as the table build is the
+    // 32-bit build's.)
     const uint32_t tails = 1u << (TableBits - shortest);
-    uint32_t tail[kMainSize / 2];
+    constexpr uint32_t kLengthTails = kLengthsAfterLiterals ? kMainSize / 2 : 1;
+    uint32_t tail[kMainSize / 2], need[kLengthTails], literal[kLengthTails];
     for (uint32_t k = 0; k < tails; ++k) {
       const uint32_t second = table[k];
-      const uint32_t literal = 0u - (second >> 31);  // all ones for a literal, without a branch
-      tail[k] = ((((second >> 8) & 0xFF00) | literalLengthOf(second)) & literal) | (0xFF & ~literal);
+      const uint32_t isLit = 0u - (second >> 31);  // all ones for a literal, without a branch
+      tail[k] = (((second >> 8) & 0xFF00) | literalLengthOf(second)) & isLit;
+      if constexpr (kLengthsAfterLiterals) {
+        const uint32_t usable = isLit | (((second & kExceptional) >> 15) - 1);  // literal or length
+        tail[k] |= second & ~isLit;
+        need[k] = ((isLit ? literalLengthOf(second) : codeLengthOf(second)) & usable) | (0xFF & ~usable);
+        literal[k] = isLit;
+      } else {
+        tail[k] |= 0xFF & ~isLit;
+      }
     }
     for (unsigned j = 0; j < n; ++j) {
       const uint32_t index = literals[j];
@@ -254,22 +298,37 @@ struct HuffmanTable {
       if (length + shortest > TableBits) break;  // and so for the longer ones after it
       const unsigned room = TableBits - length;
       const uint32_t head = (e & ~0xFFFFu) | kPairFlag | length;
+      const uint32_t before = literalBeforeBits(literalOf(e)) | length | (length << 8);
       // The code starts at index + k * 2^length for every k of the bits after it: four k at
       // a time in SSE2 lanes, then one at a time.
       const uint32_t span = 1u << room;
       const size_t stride = size_t(1) << length;
       uint32_t* slot = table + index;
       uint32_t k = 0;
-      const __m128i heads = _mm_set1_epi32(int(head)), singles = _mm_set1_epi32(int(e));
-      const __m128i rooms = _mm_set1_epi32(int(room)), lengthBytes = _mm_set1_epi32(0xFF);
+      const __m128i heads = _mm_set1_epi32(int(head)), befores = _mm_set1_epi32(int(before));
+      const __m128i singles = _mm_set1_epi32(int(e)), rooms = _mm_set1_epi32(int(room));
       for (; k + 4 <= span; k += 4, slot += 4 * stride) {
         const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(tail + k));
-        const __m128i apart = _mm_cmpgt_epi32(_mm_and_si128(t, lengthBytes), rooms);
-        __m128i v = _mm_or_si128(_mm_and_si128(apart, singles), _mm_andnot_si128(apart, _mm_add_epi32(t, heads)));
+        __m128i needs, add;
+        if constexpr (kLengthsAfterLiterals) {
+          needs = _mm_loadu_si128(reinterpret_cast<const __m128i*>(need + k));
+          const __m128i lit = _mm_loadu_si128(reinterpret_cast<const __m128i*>(literal + k));
+          add = _mm_or_si128(_mm_and_si128(lit, heads), _mm_andnot_si128(lit, befores));
+        } else {
+          needs = _mm_and_si128(t, _mm_set1_epi32(0xFF));
+          add = heads;
+        }
+        const __m128i apart = _mm_cmpgt_epi32(needs, rooms);
+        __m128i v = _mm_or_si128(_mm_and_si128(apart, singles), _mm_andnot_si128(apart, _mm_add_epi32(t, add)));
         for (unsigned lane = 0; lane < 4; ++lane, v = _mm_srli_si128(v, 4))
           slot[lane * stride] = uint32_t(_mm_cvtsi128_si32(v));
       }
-      for (; k < span; ++k, slot += stride) slot[0] = (tail[k] & 0xFF) <= room ? head + tail[k] : e;
+      for (; k < span; ++k, slot += stride) {
+        if constexpr (kLengthsAfterLiterals)
+          slot[0] = need[k] <= room ? tail[k] + (literal[k] ? head : before) : e;
+        else
+          slot[0] = (tail[k] & 0xFF) <= room ? tail[k] + head : e;
+      }
     }
   }
 
@@ -323,6 +382,11 @@ struct HuffmanTable {
 template <typename BitWord>
 inline uint32_t baseValue(uint32_t e, BitWord bits) {
   return valueOf(e) + ((uint32_t(bits) & ((1u << dropOf(e)) - 1)) >> codeLengthOf(e));
+}
+// The same for a length, whose entry may hold a literal above its base.
+template <typename BitWord>
+inline uint32_t lengthValue(uint32_t e, BitWord bits) {
+  return lengthBaseOf(e) + ((uint32_t(bits) & ((1u << dropOf(e)) - 1)) >> codeLengthOf(e));
 }
 
 constexpr unsigned kDistBits = 8;
@@ -696,8 +760,9 @@ __attribute__((always_inline)) inline bool Inflater<BitWord>::codesLoop(const Co
     uint32_t e;
     if (inEnd - in >= 16 && size_t(outEnd - o) >= kFastRoom) {
       BitWord bb = bitbuf;
-      // Only the low byte of bc counts: a whole entry is subtracted from it, since the entry's
-      // low byte is its bits to drop (never more than bc), which saves taking that byte apart.
+      // Only the low bits of bc below the word's width count: a whole entry is subtracted from
+      // it, since the entry's bits 0-5 are its bits to drop (never more than bc) and bit 6 adds
+      // only a multiple of 64, which saves taking the entry apart.
       unsigned bc = bitcount;
       const uint8_t* ip = in;
       const uint8_t* const chunkFastEnd = inEnd - 16;  // the entry test above keeps it in the chunk
@@ -734,11 +799,14 @@ __attribute__((always_inline)) inline bool Inflater<BitWord>::codesLoop(const Co
         refillFromChunk();
         if (isLiteral(e)) {
           takeLiterals();
-          // Up to three entries per refill of 56 bits (three codes of at most 11 bits), two
-          // per refill of 24 (codes of at most 10 bits).
+          // Up to four entries per refill of 56 bits (four codes of at most 11 bits, and the
+          // look-up after them), two per refill of 24 (codes of at most 10 bits).
           if (isLiteral(e)) {
             takeLiterals();
-            if (kWordBits == 64 && isLiteral(e)) takeLiterals();
+            if (kWordBits == 64 && isLiteral(e)) {
+              takeLiterals();
+              if (isLiteral(e)) takeLiterals();
+            }
           }
           continue;
         }
@@ -758,16 +826,22 @@ __attribute__((always_inline)) inline bool Inflater<BitWord>::codesLoop(const Co
             break;
           }
         }
-        // 56 bits hold a length code with its extra bits and a distance code with its own;
-        // 24 bits one of the three parts at a time.
-        const uint32_t length = baseValue(e, bb);
+        // 56 bits hold a length code with its extra bits (and a literal code before it) and a
+        // distance code with its own; 24 bits one of the three parts at a time.
+        constexpr bool kWithLiterals = LitTable::kLengthsAfterLiterals;
+        const uint32_t length = kWithLiterals ? lengthValue(e, bb) : baseValue(e, bb);
+        // A literal before the length is made once the distance is known, as the reference
+        // makes it before it fails on that distance.
+        const unsigned before = kWithLiterals ? literalsBefore(e) : 0;
+        const uint8_t literalBefore = kWithLiterals ? literalBeforeOf(e) : 0;
         bb >>= dropOf(e);
-        bc -= e;
+        bc -= e;  // with a literal before, 64 more: the bits refills and the end look at stay
         if (kWordBits == 32) refillFromChunk();
         uint32_t d = dt[bb & kDistMask];
         if (isExceptional(d)) {
           if (isLink(d)) d = dt[valueOf(d) + (uint32_t(bb >> kDistBits) & ((1u << codeLengthOf(d)) - 1))];
           if (isExceptional(d)) {
+            if (before) *o++ = literalBefore;
             ended = -1;
             break;
           }
@@ -789,9 +863,15 @@ __attribute__((always_inline)) inline bool Inflater<BitWord>::codesLoop(const Co
           bb >>= extra;
           bc -= extra;
         }
-        if (distance > size_t(o - start)) {
+        if (distance > size_t(o - start) + before) {
+          if (before) *o++ = literalBefore;
           ended = -1;
           break;
+        }
+        if (kWithLiterals) {
+          // Stored either way: without a literal before, the copy rewrites that byte.
+          *o = literalBefore;
+          o += before;
         }
         if (kWordBits == 64) e = lt[bb & kLitMask];
         copyMatch(o, distance, length);
@@ -799,7 +879,7 @@ __attribute__((always_inline)) inline bool Inflater<BitWord>::codesLoop(const Co
         if (kWordBits == 32) e = lt[bb & kLitMask];
       } while (ip <= chunkFastEnd && o <= fastEnd);
       bitbuf = bb;
-      bitcount = bc & 0xFF;
+      bitcount = bc & (kWordBits - 1);
       in = ip;
       out = o;
       if (ended != 0) return ended > 0;
@@ -826,7 +906,12 @@ __attribute__((always_inline)) inline bool Inflater<BitWord>::codesLoop(const Co
       drop(dropOf(e));
       return isEnd(e);
     }
-    const uint32_t length = baseValue(e, bitbuf);
+    if (literalsBefore(e)) {
+      if (o == outEnd) return false;
+      *o++ = literalBeforeOf(e);
+      out = o;  // made, whatever follows
+    }
+    const uint32_t length = lengthValue(e, bitbuf);
     drop(dropOf(e));
     refill();
     const uint32_t d = DistTable::lookup(dt, bitbuf);

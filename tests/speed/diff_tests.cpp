@@ -1006,5 +1006,88 @@ TEST(SpeedDiff, OverlappingCopiesAndOutputBound) {
   }
 }
 
+// Short literal codes followed by short length codes (with and without extra bits), so that
+// one first-level entry can hold a literal and the length after it. Streams long enough for
+// the tables that combine them, each with a distance reaching too far right after a literal
+// in one trial of three (the literal is made, then the stream fails), under output sizes
+// around the stream's end, cuts of the data near it, and chunks too short for the fast loop.
+struct LiteralThenLengthShape {
+  uint8_t literalBits;
+  uint8_t lengthBits[8];  // of the eight length symbols below
+};
+
+TEST(SpeedDiff, LiteralsFollowedByLengthsInOneLookUp) {
+  const unsigned kLiterals[] = {'a', 'b', 'c'};
+  const unsigned kLengthSymbols[] = {257, 260, 265, 269, 273, 277, 281, 285};
+  // Codes far shorter than the tables' widths; and codes that together take 10, 11 or 12 bits:
+  // one more than a first-level table of 10 or 11 bits holds.
+  const LiteralThenLengthShape kShapes[] = {{3, {4, 4, 4, 4, 4, 4, 4, 4}}, {6, {4, 5, 6, 5, 6, 4, 5, 6}}};
+  for (int trial = 0; trial < 12; ++trial) {
+    const LiteralThenLengthShape& shape = kShapes[trial % 2];
+    std::vector<uint8_t> lit(286, 0), dist(30, 0);
+    for (unsigned c : kLiterals) lit[c] = shape.literalBits;
+    lit[256] = 4;
+    for (unsigned i = 0; i < 8; ++i) lit[kLengthSymbols[i]] = shape.lengthBits[i];  // incomplete, fine
+    const unsigned kDistanceCodes[] = {0, 3, 5, 9, 13, 29};
+    for (unsigned d : kDistanceCodes) dist[d] = 3;
+    std::vector<uint32_t> litCode(286), distCode(30);
+    for (unsigned length = 1, code = 0; length <= 15; ++length, code <<= 1)
+      for (unsigned s = 0; s < 286; ++s)
+        if (lit[s] == length) litCode[s] = code++;
+    for (unsigned length = 1, code = 0; length <= 15; ++length, code <<= 1)
+      for (unsigned d = 0; d < 30; ++d)
+        if (dist[d] == length) distCode[d] = code++;
+    std::mt19937 random(21 + unsigned(trial));
+    BitWriter w;
+    zlibHeader(w);
+    dynamicHeader(w, true, lit, dist);
+    uint32_t made = 0;
+    const bool tooFar = trial % 3 == 2;  // with either shape
+    bool farWritten = false;
+    for (unsigned i = 0; i < 2600; ++i) {
+      const unsigned before = random() % 3;  // literals before the match
+      for (unsigned k = 0; k < before || made == 0; ++k, ++made) {
+        const unsigned c = kLiterals[random() % 3];
+        w.code(litCode[c], lit[c]);
+      }
+      const unsigned s = kLengthSymbols[random() % 8] - 257;
+      const unsigned length = deflate::kLengthBase[s] + random() % (1u << deflate::kLengthExtra[s]);
+      w.code(litCode[257 + s], lit[257 + s]);
+      w.bits(length - deflate::kLengthBase[s], deflate::kLengthExtra[s]);
+      unsigned d = kDistanceCodes[random() % 6];
+      while (deflate::kDistanceBase[d] > made) d = d == 29 ? 13 : d == 13 ? 9 : d == 9 ? 5 : d == 5 ? 3 : 0;
+      unsigned distance = deflate::kDistanceBase[d] + random() % (1u << deflate::kDistanceExtra[d]);
+      if (distance > made) distance = deflate::kDistanceBase[d];
+      // Right after a literal, one byte farther than what has been made then.
+      if (tooFar && !farWritten && before != 0 && made >= 25000) {
+        d = 29;
+        distance = made + 1;
+        farWritten = true;
+      }
+      w.code(distCode[d], 3);
+      w.bits(distance - deflate::kDistanceBase[d], deflate::kDistanceExtra[d]);
+      made += length;
+    }
+    w.code(litCode[256], 4);
+    const std::vector<uint8_t>& stream = w.bytes();
+    ASSERT_GT(made, 16384u * 2);
+    // Chunks of 11 bytes: too short for the fast loop, every symbol goes one at a time.
+    std::vector<size_t> everyEleven;
+    for (size_t at = 11; at < stream.size(); at += 11) everyEleven.push_back(at);
+    for (uint32_t outputSize : {made, made + 1, made + 40, made - 1, made - 300, 20000u}) {
+      ASSERT_TRUE(sameInflate(layOutIdat(stream.data(), stream.size(), everyEleven, 2), outputSize))
+          << "trial " << trial << ", output " << outputSize << ", chunks of 11 bytes";
+      for (size_t back : {size_t{0}, size_t{1}, size_t{5}, size_t{17}, size_t{300}}) {
+        ASSERT_TRUE(sameInflate(layOutIdat(stream.data(), stream.size() - back, {}, int(back % 4)), outputSize))
+            << "trial " << trial << ", output " << outputSize << ", data ending " << back << " bytes early";
+        ASSERT_TRUE(sameInflate(layOutIdat(stream.data(), stream.size(), {stream.size() - back - 3}, 1), outputSize))
+            << "trial " << trial << ", output " << outputSize << ", chunk ending " << back + 3 << " bytes early";
+      }
+    }
+    EXPECT_EQ(runInflater(false, layOutIdat(stream.data(), stream.size(), {}, 0), made).ok, !tooFar)
+        << "trial " << trial;
+  }
+}
+
 }  // namespace
 }  // namespace lumio::speed
