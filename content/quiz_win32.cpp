@@ -4,6 +4,7 @@
 #include <new>
 
 #include "content/fonts.h"
+#include "content/label_colours.h"
 #include "content/quiz.h"
 #include "content/quiz_record.h"
 
@@ -33,7 +34,7 @@ void initQuiz(Quiz& quiz) {
   quiz.wrongBrush = CreateSolidBrush(RGB(255, 0, 0));
   quiz.anagramBrush = CreateSolidBrush(RGB(255, 100, 0));
   quiz.hintBrush = CreateSolidBrush(RGB(255, 203, 38));
-  quiz.promptBrush = CreateSolidBrush(RGB(255, 255, 192));
+  quiz.promptBrush = CreateSolidBrush(RGB(kPromptBackground.red, kPromptBackground.green, kPromptBackground.blue));
 }
 
 QuizRecord makeQuizRecord() {

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <new>
 
+#include "content/label_colours.h"
 #include "content/quiz_layout.h"
 #include "content/win32_guards.h"
 #include "ui/dialog_template.h"
@@ -22,8 +23,8 @@ namespace lumio {
 
 namespace {
 
-const COLORREF kHeaderColour = RGB(128, 128, 255);
-const COLORREF kLinkColour = RGB(50, 50, 255);
+const COLORREF kHeaderColour = RGB(kHeaderBackground.red, kHeaderBackground.green, kHeaderBackground.blue);
+const COLORREF kLinkColour = RGB(kHeaderLinkText.red, kHeaderLinkText.green, kHeaderLinkText.blue);
 
 // Owned by the header: its brush and the link font, both released when it is destroyed.
 struct HeaderState {

@@ -15,6 +15,7 @@
 #include <optional>
 #include <utility>
 
+#include "content/label_colours.h"
 #include "content/quiz_layout.h"
 #include "content/win32_guards.h"
 #include "judge/progress.h"
@@ -252,15 +253,15 @@ INT_PTR onCtlColorStatic(HWND pane, HDC dc, HWND control) {
                        (id >= kRevealLabelBase + 1 && id <= kRevealLabelBase + count);
   if (caption) {
     SetBkMode(dc, TRANSPARENT);
-    bool light = quiz.backgroundRed > 69 || quiz.backgroundGreen > 69;
-    SetTextColor(dc, light ? RGB(0, 0, 0) : RGB(255, 255, 255));
+    const LabelColour text = textOnQuizColour({quiz.backgroundRed, quiz.backgroundGreen, quiz.backgroundBlue});
+    SetTextColor(dc, RGB(text.red, text.green, text.blue));
     return reinterpret_cast<INT_PTR>(quiz.backgroundBrush);
   }
   if (id >= kAnswerBoxBase + kVerdictOffset + 1 &&
       id <= kAnswerBoxBase + kVerdictOffset + count * boxesPerQuestion(quiz.answersPerQuestion))
     return verdictColour(*state, dc, control);
   if (id == kQuestionTextLabel) {
-    SetBkColor(dc, RGB(255, 255, 192));
+    SetBkColor(dc, RGB(kPromptBackground.red, kPromptBackground.green, kPromptBackground.blue));
     return reinterpret_cast<INT_PTR>(quiz.promptBrush);
   }
   return 0;

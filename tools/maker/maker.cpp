@@ -245,7 +245,7 @@ int buildQuiz(const std::string& source, const std::string& output, const std::s
   // leaves the builder room, before an allocation can fail.
   // Either way a picture is taken only if the player's route decodes it.
   uint64_t kept = 0;
-  PictureStep step = [&](MediaFile& picture) -> std::string {
+  PictureStep take = [&](MediaFile& picture) -> std::string {
     if (!s.keepOriginals)
       return fitPictureQuietly(&picture) == FitOutcome::Undecodable ? undecodablePicture(picture) : std::string();
     if (kept > kMaxKeptPictureBytes) {  // already refused: held no longer
@@ -256,6 +256,11 @@ int buildQuiz(const std::string& source, const std::string& output, const std::s
     if (kept <= kMaxKeptPictureBytes) return acceptedPicture(picture);
     std::vector<uint8_t>().swap(picture.bytes);
     return say(MessageId::KeptPicturesTooLarge, kMaxKeptPictureBytes >> 20);
+  };
+  PictureStep step = [&](MediaFile& picture) -> std::string {
+    std::string fault = take(picture);
+    if (s.pictureDone) s.pictureDone();
+    return fault;
   };
   if (!readQuizSource(source, quiz, &errors, step)) {
     printDiagnostics(err, errors, Severity::Error);

@@ -1,9 +1,13 @@
+// The folder dialog of Windows Vista and later, when the system has it.
+#undef _WIN32_WINNT
+#define _WIN32_WINNT 0x0600
 #include "tools/workbench/window.h"
 
 #include <commctrl.h>
 #include <commdlg.h>
 #include <shellapi.h>
 #include <shlobj.h>
+#include <shobjidl.h>
 
 #include <algorithm>
 #include <memory>
@@ -12,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "content/label_colours.h"
 #include "content/quiz.h"
 #include "content/quiz_layout.h"
 #include "content/win32_guards.h"
@@ -35,6 +40,7 @@ namespace {
 constexpr int kClientWidth = 1000;
 constexpr int kClientHeight = 700;
 constexpr UINT kTaskDone = WM_APP + 1;  // lParam: a TaskResult the window takes over
+constexpr UINT kTaskPicture = WM_APP + 2;  // a build's worker has taken one more picture
 constexpr UINT_PTR kCheckTimer = 1;
 constexpr UINT kCheckDelayMs = 400;     // a check runs once typing pauses
 constexpr size_t kUndoDepth = 200;      // changes that "Annuler" can take back
@@ -194,6 +200,8 @@ struct TaskResult {
   std::string out, err;
 };
 
+enum class LabelBackground { Header, Prompt, Quiz };
+
 struct Workbench {
   HWND window = nullptr;
   Document doc;
@@ -204,6 +212,10 @@ struct Workbench {
   bool loading = false;                // the controls are being filled from the document
   int selected = -1;                   // the question the row editor shows (0-based)
   BrushObject swatch;
+  // The preview's label is painted as the player paints that text's own label: on the
+  // header bar's colour, the question's light yellow, or the quiz's colour (the swatch).
+  BrushObject headerBrush, promptBrush;
+  LabelBackground previewBackground = LabelBackground::Quiz;
   BitmapObject thumbnail;  // shown by kThumbnail; replaced only once the control holds the next
   ImageListObject icons;
   COLORREF customColours[16] = {};
@@ -213,6 +225,8 @@ struct Workbench {
   int previewField = 0;                // the text field the preview follows, or 0
   std::thread task;
   bool taskRunning = false;
+  int picturesToDo = 0, picturesDone = 0;  // a build's pictures, for its bar
+  std::string building;                    // the executable a running build writes
   std::string lastBuilt;
 };
 
@@ -243,6 +257,54 @@ std::vector<Diagnostic> diagnosticsOfRow(const CheckResult& check, int question,
   return found;
 }
 
+// The control that edits a field the builder names ("question 3 answer", "quiz title"), or 0.
+int controlOfField(const std::string& f) {
+  auto endsWith = [&f](const char* tail) {
+    std::string t(tail);
+    return f.size() >= t.size() && f.compare(f.size() - t.size(), t.size(), t) == 0;
+  };
+  if (questionOfField(f))
+    return endsWith(" prompt") ? kPromptEdit
+           : endsWith(" reveal") ? kRevealTextEdit
+           : endsWith(" picture") || endsWith(" clip") || endsWith(" solved-picture") ? kMediaEdit
+           : kAnswerEdit;
+  const std::pair<const char*, int> formFields[] = {
+      {"quiz title", kTitleEdit},   {"quiz author", kAuthorEdit}, {"quiz description", kDescriptionEdit},
+      {"quiz kind", kKindCombo},    {"quiz answers", kAnswersCombo}, {"quiz reveal", kRevealCombo},
+      {"quiz background", kColourButton}, {"quiz codes", kCodesEdit}};
+  for (const auto& [name, id] : formFields)
+    if (f.compare(0, std::string(name).size(), name) == 0) return id;
+  return 0;
+}
+
+// What the form calls a control: the label before it, or a button's own text.
+std::wstring labelOfControl(int id) {
+  for (size_t i = 0; i < std::size(kControls); ++i) {
+    if (kControls[i].id != id) continue;
+    if (kControls[i].label != Text::Count) {
+      std::wstring own = text(kControls[i].label);
+      if (!own.empty() && own.back() == L'\x2026') own.pop_back();  // "Couleur…" names the colour
+      return own;
+    }
+    if (i > 0 && kControls[i - 1].id >= kFirstLabel) return text(kControls[i - 1].label);
+  }
+  return std::wstring();
+}
+
+std::wstring whereOf(const Diagnostic& d) {
+  int question = questionOfField(d.field);
+  if (question) return fill(Text::WbWhereQuestion, {std::to_wstring(question)});
+  if (d.field.compare(0, 4, "quiz") == 0) return text(Text::WbWhereQuiz);
+  return text(Text::WbWhereFile);
+}
+
+// A message of the check as the teacher reads it: the field named as the form names it
+// ("Réponse : est vide…"); the builder's English field names stay for the command line.
+std::wstring messageOf(const Diagnostic& d) {
+  std::wstring label = labelOfControl(controlOfField(d.field));
+  return label.empty() ? fromUtf8(d.message) : label + L" : " + fromUtf8(d.message);
+}
+
 void setCell(HWND table, int row, int column, const std::wstring& value) {
   LVITEMW cell{};
   cell.iSubItem = column;
@@ -268,7 +330,7 @@ void refreshRow(Workbench& w, int row) {
   setCell(table, row, 3, c.kind != lumio::Text && carriesRevealTexts(c.revealMode) ? fromCp1252(q.revealText) : L"");
   const maker::MediaFile* media = questionMedia(w.doc, row);
   setCell(table, row, 4, media ? fromUtf8(media->name) : L"");
-  setCell(table, row, 5, found.empty() ? text(Text::WbRowOk) : fromUtf8(found[0].field + ": " + found[0].message));
+  setCell(table, row, 5, found.empty() ? text(Text::WbRowOk) : messageOf(found[0]));
 }
 
 void refreshTable(Workbench& w) {
@@ -289,15 +351,8 @@ void refreshTable(Workbench& w) {
   InvalidateRect(table, nullptr, TRUE);
 }
 
-std::wstring whereOf(const Diagnostic& d) {
-  int question = questionOfField(d.field);
-  if (question) return fill(Text::WbWhereQuestion, {std::to_wstring(question)});
-  if (d.field.compare(0, 4, "quiz") == 0) return text(Text::WbWhereQuiz);
-  return text(Text::WbWhereFile);
-}
-
 MessageEntry entryOf(const Diagnostic& d, CheckImage severity, bool withLine) {
-  std::wstring message = fromUtf8(d.field.empty() ? d.message : d.field + ": " + d.message);
+  std::wstring message = messageOf(d);
   if (withLine && d.line > 0) message = fill(Text::WbAtLine, {std::to_wstring(d.line)}) + L" : " + message;
   return {d.note ? kImageNote : severity, questionOfField(d.field), d.field, whereOf(d), message};
 }
@@ -378,6 +433,16 @@ std::string fieldOfControl(const Workbench& w, int id) {
   return std::string();
 }
 
+// Where the player's label for a text stands: the header bar's title, author and
+// description; a text quiz's question; the captions and reveal texts on the quiz's colour.
+LabelBackground backgroundOfField(const std::string& field) {
+  if (field == "quiz title" || field == "quiz author" || field == "quiz description") return LabelBackground::Header;
+  const std::string prompt = " prompt";
+  if (field.size() > prompt.size() && field.compare(field.size() - prompt.size(), prompt.size(), prompt) == 0)
+    return LabelBackground::Prompt;
+  return LabelBackground::Quiz;
+}
+
 // A label made as the player makes its own (ui/label_sizes.h: its size, font and layout),
 // so that the system draws and cuts the text as on the pupil's screen.
 void updatePreview(Workbench& w) {
@@ -405,6 +470,7 @@ void updatePreview(Workbench& w) {
                    : box.font == LabelFont::Question ? static_cast<HGDIOBJ>(w.questionFont.get())
                                                      : GetStockObject(DEFAULT_GUI_FONT);
     SendMessageW(sample, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+    w.previewBackground = backgroundOfField(field);
     maker::VisibleText v = w.measure->visible(*shown.text, box);
     setText(w, kPreviewNote, v.whole ? std::wstring(text(Text::WbPreviewWhole))
                              : v.shown.empty() ? std::wstring(text(Text::WbPreviewNothing))
@@ -670,17 +736,37 @@ bool newFromFolder(Workbench& w, const std::string& folder) {
   return true;
 }
 
+// The platform's folder dialog: the file dialog's own look, with a box to type or paste a
+// path into, opening on the open quiz's folder (where a teacher's photos often are).
+std::string chooseFolder(const Workbench& w) {
+  ComPtr<IFileOpenDialog> dialog;
+  if (FAILED(CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER, IID_IFileOpenDialog,
+                              dialog.outVoid())))
+    return std::string();
+  FILEOPENDIALOGOPTIONS options = 0;
+  dialog->GetOptions(&options);
+  dialog->SetOptions(options | FOS_PICKFOLDERS | FOS_FORCEFILESYSTEM | FOS_PATHMUSTEXIST);
+  dialog->SetTitle(text(Text::WbChooseFolder));
+  std::wstring start = fromUtf8(folderOf(w.doc.path));
+  LPITEMIDLIST startList = nullptr;
+  ComPtr<IShellItem> startItem;
+  if (!start.empty() && SUCCEEDED(SHParseDisplayName(start.c_str(), nullptr, &startList, 0, nullptr))) {
+    if (SUCCEEDED(SHCreateShellItem(nullptr, nullptr, startList, reinterpret_cast<IShellItem**>(startItem.outVoid()))))
+      dialog->SetFolder(startItem.get());
+    CoTaskMemFree(startList);
+  }
+  ComPtr<IShellItem> chosen;
+  if (dialog->Show(w.window) != S_OK || FAILED(dialog->GetResult(chosen.out()))) return std::string();
+  PWSTR path = nullptr;
+  if (FAILED(chosen->GetDisplayName(SIGDN_FILESYSPATH, &path)) || !path) return std::string();
+  std::string folder = maker::narrowUtf8(path);
+  CoTaskMemFree(path);
+  return folder;
+}
+
 void onFromFolder(Workbench& w) {
-  BROWSEINFOW browse{};
-  browse.hwndOwner = w.window;
-  browse.lpszTitle = text(Text::WbChooseFolder);
-  browse.ulFlags = BIF_RETURNONLYFSDIRS;
-  LPITEMIDLIST chosen = SHBrowseForFolderW(&browse);
-  if (!chosen) return;
-  wchar_t folder[MAX_PATH] = {};
-  bool named = SHGetPathFromIDListW(chosen, folder);
-  CoTaskMemFree(chosen);
-  if (named) newFromFolder(w, maker::narrowUtf8(folder));
+  std::string folder = chooseFolder(w);
+  if (!folder.empty()) newFromFolder(w, folder);
 }
 
 // ---- check, preview, build
@@ -709,18 +795,46 @@ void onCheck(Workbench& w) {
 }
 
 // Runs `job` on a thread of its own; its result comes back to the window as kTaskDone.
-// The marquee says that work goes on; the builder gives no count of its steps.
-void showBusy(const Workbench& w, bool busy) {
+// A build of a quiz with pictures counts them on the bar (the builder says when each is
+// taken); otherwise the marquee says that work goes on.
+void showBusy(Workbench& w, bool busy, int pictures = 0) {
   HWND bar = item(w, kBusyBar);
-  SendMessageW(bar, PBM_SETMARQUEE, busy, 50);
+  w.picturesDone = 0;
+  w.picturesToDo = busy ? pictures : 0;
+  LONG_PTR style = GetWindowLongPtrW(bar, GWL_STYLE);
+  if (w.picturesToDo > 0) {
+    SendMessageW(bar, PBM_SETMARQUEE, FALSE, 0);
+    SetWindowLongPtrW(bar, GWL_STYLE, style & ~PBS_MARQUEE);
+    SendMessageW(bar, PBM_SETRANGE32, 0, w.picturesToDo);
+    SendMessageW(bar, PBM_SETPOS, 0, 0);
+  } else {
+    SetWindowLongPtrW(bar, GWL_STYLE, style | PBS_MARQUEE);
+    SendMessageW(bar, PBM_SETMARQUEE, busy, 50);
+  }
   ShowWindow(bar, busy ? SW_SHOWNA : SW_HIDE);
 }
 
+void onTaskPicture(Workbench& w) {
+  if (!w.taskRunning || w.picturesToDo <= 0) return;
+  w.picturesDone = std::min(w.picturesDone + 1, w.picturesToDo);
+  SendMessageW(item(w, kBusyBar), PBM_SETPOS, static_cast<WPARAM>(w.picturesDone), 0);
+  setStatus(w, fill(Text::WbStatusBuildingPictures,
+                    {fromUtf8(fileNameOf(w.building)), std::to_wstring(w.picturesDone), std::to_wstring(w.picturesToDo)}));
+}
+
+// The pictures a build of the document reads, each once: what its bar counts.
+int picturesOf(const Document& doc) {
+  int n = 0;
+  for (const maker::QuestionMedia& m : doc.quiz.media)
+    n += (m.picture.name.empty() ? 0 : 1) + (m.solvedPicture.name.empty() ? 0 : 1);
+  return n;
+}
+
 template <typename Job>
-void startTask(Workbench& w, Job job) {
+void startTask(Workbench& w, Job job, int pictures = 0) {
   w.taskRunning = true;
   updateFieldStates(w);
-  showBusy(w, true);
+  showBusy(w, true, pictures);
   HWND window = w.window;
   w.task = std::thread([window, job]() {
     auto result = std::make_unique<TaskResult>(job());
@@ -764,6 +878,9 @@ void onBuild(Workbench& w) {
     settings.force = warn;
   }
   setStatus(w, fill(Text::WbStatusBuilding, {fromUtf8(fileNameOf(output))}));
+  w.building = output;
+  HWND window = w.window;
+  settings.pictureDone = [window]() { PostMessageW(window, kTaskPicture, 0, 0); };
   startTask(w, [source, output, settings]() {
     TaskResult r;
     r.isBuild = true;
@@ -773,7 +890,7 @@ void onBuild(Workbench& w) {
     r.status = maker::buildQuiz(source, output, fileNameOf(output) + " was not written", settings, err, &built);
     r.err = err.str();
     return r;
-  });
+  }, picturesOf(w.doc));
 }
 
 void onTaskDone(Workbench& w, std::unique_ptr<TaskResult> result) {
@@ -989,27 +1106,10 @@ void goToMessage(Workbench& w, int index) {
   int count = static_cast<int>(w.doc.quiz.content.questions.size());
   if (e.question >= 1 && e.question <= count) {
     selectRow(w, e.question - 1);
-    const std::string& f = e.field;
-    auto endsWith = [&f](const char* tail) {
-      std::string t(tail);
-      return f.size() >= t.size() && f.compare(f.size() - t.size(), t.size(), t) == 0;
-    };
-    int target = endsWith(" prompt") ? kPromptEdit
-                 : endsWith(" reveal") ? kRevealTextEdit
-                 : endsWith(" picture") || endsWith(" clip") || endsWith(" solved-picture") ? kMediaEdit
-                 : kAnswerEdit;
-    SetFocus(item(w, target));
+    SetFocus(item(w, controlOfField(e.field)));
     return;
   }
-  const std::pair<const char*, int> formFields[] = {
-      {"quiz title", kTitleEdit},   {"quiz author", kAuthorEdit}, {"quiz description", kDescriptionEdit},
-      {"quiz kind", kKindCombo},    {"quiz answers", kAnswersCombo}, {"quiz reveal", kRevealCombo},
-      {"quiz background", kColourButton}, {"quiz codes", kCodesEdit}};
-  for (const auto& [name, id] : formFields)
-    if (e.field.compare(0, std::string(name).size(), name) == 0) {
-      SetFocus(item(w, id));
-      return;
-    }
+  if (int id = controlOfField(e.field)) SetFocus(item(w, id));
 }
 
 // ---- the window
@@ -1059,6 +1159,8 @@ bool onCreate(HWND window, const CREATESTRUCTW* create) {
   w->measure = maker::makeScreenMeasure();
   w->titleFont.reset(static_cast<HFONT>(createFontFrom(kTitleFontShape)));
   w->questionFont.reset(static_cast<HFONT>(createFontFrom(kQuestionFontShape)));
+  w->headerBrush.reset(CreateSolidBrush(RGB(kHeaderBackground.red, kHeaderBackground.green, kHeaderBackground.blue)));
+  w->promptBrush.reset(CreateSolidBrush(RGB(kPromptBackground.red, kPromptBackground.green, kPromptBackground.blue)));
   createControls(*w, create->hInstance);
   DragAcceptFiles(window, TRUE);
   w->doc = newDocument();
@@ -1121,6 +1223,23 @@ void onClose(Workbench& w) {
   if (mayDiscard(w)) DestroyWindow(w.window);
 }
 
+// The preview's label in the colours of the player's label for the same text.
+LRESULT previewColours(const Workbench& w, HDC dc) {
+  const QuizContent& c = w.doc.quiz.content;
+  LabelColour textColour = kDefaultText;
+  HBRUSH brush = w.swatch.get();
+  if (w.previewBackground == LabelBackground::Header) {
+    brush = w.headerBrush.get();
+  } else if (w.previewBackground == LabelBackground::Prompt) {
+    brush = w.promptBrush.get();
+  } else {
+    textColour = textOnQuizColour({c.red, c.green, c.blue});
+  }
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, RGB(textColour.red, textColour.green, textColour.blue));
+  return reinterpret_cast<LRESULT>(brush);
+}
+
 LRESULT CALLBACK workbenchProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_CREATE) return onCreate(window, reinterpret_cast<CREATESTRUCTW*>(lParam)) ? 0 : -1;
   Workbench* w = stateOf(window);
@@ -1130,14 +1249,12 @@ LRESULT CALLBACK workbenchProc(HWND window, UINT message, WPARAM wParam, LPARAM 
     case WM_NOTIFY: return onNotify(*w, reinterpret_cast<const NMHDR*>(lParam));
     case WM_TIMER: if (wParam == kCheckTimer) runCheck(*w); return 0;
     case WM_DROPFILES: onDrop(*w, reinterpret_cast<HDROP>(wParam)); return 0;
+    case kTaskPicture: onTaskPicture(*w); return 0;
     case kTaskDone: onTaskDone(*w, std::unique_ptr<TaskResult>(reinterpret_cast<TaskResult*>(lParam))); return 0;
     case WM_CTLCOLORSTATIC:
       // The swatch and the preview's label stand on the quiz's colour, as in the player.
       if (reinterpret_cast<HWND>(lParam) == item(*w, kColourSwatch)) return reinterpret_cast<LRESULT>(w->swatch.get());
-      if (reinterpret_cast<HWND>(lParam) == item(*w, kPreviewSample)) {
-        SetBkMode(reinterpret_cast<HDC>(wParam), TRANSPARENT);
-        return reinterpret_cast<LRESULT>(w->swatch.get());
-      }
+      if (reinterpret_cast<HWND>(lParam) == item(*w, kPreviewSample)) return previewColours(*w, reinterpret_cast<HDC>(wParam));
       break;
     case WM_CLOSE: onClose(*w); return 0;
     case WM_DESTROY: PostQuitMessage(0); return 0;
