@@ -169,6 +169,8 @@ const ControlSpec kControls[] = {
     {PROGRESS_CLASSW, kBusyBar, Text::Count, WS_CHILD | PBS_MARQUEE, 816, 672, 176, 22},
 };
 
+constexpr int kMediaColumn = 4;  // the table's "picture or clip" column
+
 struct ColumnSpec {
   Text title;
   int width;
@@ -218,6 +220,14 @@ struct Workbench {
   LabelBackground previewBackground = LabelBackground::Quiz;
   BitmapObject thumbnail;  // shown by kThumbnail; replaced only once the control holds the next
   ImageListObject icons;
+  // The check's icons again, each centred in a row as tall as a picture quiz's thumbnails:
+  // the table of a picture quiz takes these, and its rows grow to hold the thumbnails.
+  ImageListObject tallIcons;
+  struct RowThumbnail {
+    std::string path;  // the picture file it was made from
+    BitmapObject bitmap;
+  };
+  std::vector<RowThumbnail> rowThumbnails;  // one per row of the table, made once per picture
   COLORREF customColours[16] = {};
   FontObject titleFont, questionFont;  // the player's, for the preview
   std::vector<maker::QuizSource> undo;  // the quiz before each change, the latest last
@@ -305,6 +315,95 @@ std::wstring messageOf(const Diagnostic& d) {
   return label.empty() ? fromUtf8(d.message) : label + L" : " + fromUtf8(d.message);
 }
 
+// Where a question's picture is read from: beside the source; empty when it has none.
+std::string picturePath(const Workbench& w, int row) {
+  const maker::MediaFile* media = questionMedia(w.doc, row);
+  if (!media || media->name.empty() || w.doc.quiz.content.kind != Picture) return std::string();
+  std::string folder = folderOf(w.doc.path);
+  return isAbsolute(media->name) || folder.empty() ? media->name : folder + "\\" + media->name;
+}
+
+// The picture fitted by the player's own route; null for a missing or a damaged file.
+BitmapObject fittedFile(const std::string& path, int width, int height) {
+  BitmapObject fitted;
+  maker::MediaFile picture;
+  picture.name = path;
+  if (!path.empty() && maker::readWholeFile(path, &picture.bytes)) {
+    picture.type = maker::detectMediaType(picture.bytes);
+    fitted.reset(static_cast<HBITMAP>(maker::fittedPicture(picture, width, height)));
+  }
+  return fitted;
+}
+
+// One thumbnail per row: a row whose picture is unchanged keeps the one it has (wherever
+// the row went); the others are made; those of rows gone are released with them.
+void syncRowThumbnails(Workbench& w) {
+  const int count = static_cast<int>(w.doc.quiz.content.questions.size());
+  std::vector<Workbench::RowThumbnail> old = std::move(w.rowThumbnails);
+  w.rowThumbnails.clear();
+  w.rowThumbnails.resize(static_cast<size_t>(count));
+  for (int row = 0; row < count; ++row) {
+    Workbench::RowThumbnail& t = w.rowThumbnails[static_cast<size_t>(row)];
+    t.path = picturePath(w, row);
+    if (t.path.empty()) continue;
+    auto kept = std::find_if(old.begin(), old.end(), [&](const Workbench::RowThumbnail& o) {
+      return o.path == t.path && o.bitmap;
+    });
+    t.bitmap = kept != old.end() ? std::move(kept->bitmap) : fittedFile(t.path, kRowThumbnailWidth, kRowThumbnailHeight);
+  }
+  // A picture quiz's rows are tall enough for their thumbnails.
+  ImageListObject& rows = w.doc.quiz.content.kind == Picture ? w.tallIcons : w.icons;
+  HWND table = item(w, kQuestionTable);
+  if (reinterpret_cast<HIMAGELIST>(SendMessageW(table, LVM_GETIMAGELIST, LVSIL_SMALL, 0)) != rows.get())
+    SendMessageW(table, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(rows.get()));
+}
+
+// The picture column of a row with a thumbnail: the thumbnail, then the file's name.
+LRESULT drawPictureCell(const Workbench& w, NMLVCUSTOMDRAW* draw) {
+  const int row = static_cast<int>(draw->nmcd.dwItemSpec);
+  if (row < 0 || row >= static_cast<int>(w.rowThumbnails.size()) || !w.rowThumbnails[row].bitmap)
+    return CDRF_DODEFAULT;
+  HWND table = draw->nmcd.hdr.hwndFrom;
+  RECT cell{};
+  cell.top = draw->iSubItem;
+  cell.left = LVIR_BOUNDS;
+  if (!SendMessageW(table, LVM_GETSUBITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&cell)))
+    return CDRF_DODEFAULT;
+  HDC dc = draw->nmcd.hdc;
+  const bool selected = (SendMessageW(table, LVM_GETITEMSTATE, static_cast<WPARAM>(row), LVIS_SELECTED) & LVIS_SELECTED) != 0;
+  const bool focused = GetFocus() == table;
+  FillRect(dc, &cell, GetSysColorBrush(selected ? (focused ? COLOR_HIGHLIGHT : COLOR_BTNFACE) : COLOR_WINDOW));
+  HBITMAP bitmap = w.rowThumbnails[row].bitmap.get();
+  BITMAP facts{};
+  GetObjectW(bitmap, sizeof facts, &facts);
+  Owned<HDC, deleteDc> source(CreateCompatibleDC(dc));
+  if (source) {
+    HGDIOBJ before = SelectObject(source.get(), bitmap);
+    const int top = cell.top + (cell.bottom - cell.top - facts.bmHeight) / 2;
+    const int left = cell.left + kRowThumbnailMargin + (kRowThumbnailWidth - facts.bmWidth) / 2;
+    BitBlt(dc, left, top, facts.bmWidth, facts.bmHeight, source.get(), 0, 0, SRCCOPY);
+    SelectObject(source.get(), before);
+  }
+  RECT name = cell;
+  name.left += kRowThumbnailWidth + 3 * kRowThumbnailMargin;
+  const maker::MediaFile* media = questionMedia(w.doc, row);
+  std::wstring shown = media ? fromUtf8(media->name) : std::wstring();
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, GetSysColor(selected && focused ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+  DrawTextW(dc, shown.c_str(), static_cast<int>(shown.size()), &name,
+            DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
+  return CDRF_SKIPDEFAULT;
+}
+
+LRESULT onTableDraw(const Workbench& w, NMLVCUSTOMDRAW* draw) {
+  switch (draw->nmcd.dwDrawStage) {
+    case CDDS_PREPAINT: return w.doc.quiz.content.kind == Picture ? CDRF_NOTIFYITEMDRAW : CDRF_DODEFAULT;
+    case CDDS_ITEMPREPAINT: return CDRF_NOTIFYSUBITEMDRAW;
+    case CDDS_ITEMPREPAINT | CDDS_SUBITEM: return draw->iSubItem == kMediaColumn ? drawPictureCell(w, draw) : CDRF_DODEFAULT;
+  }
+  return CDRF_DODEFAULT;
+}
+
 void setCell(HWND table, int row, int column, const std::wstring& value) {
   LVITEMW cell{};
   cell.iSubItem = column;
@@ -329,7 +428,7 @@ void refreshRow(Workbench& w, int row) {
   setCell(table, row, 2, answersCell(c, q));
   setCell(table, row, 3, c.kind != lumio::Text && carriesRevealTexts(c.revealMode) ? fromCp1252(q.revealText) : L"");
   const maker::MediaFile* media = questionMedia(w.doc, row);
-  setCell(table, row, 4, media ? fromUtf8(media->name) : L"");
+  setCell(table, row, kMediaColumn, media ? fromUtf8(media->name) : L"");
   setCell(table, row, 5, found.empty() ? text(Text::WbRowOk) : messageOf(found[0]));
 }
 
@@ -346,6 +445,7 @@ void refreshTable(Workbench& w) {
     added.pszText = const_cast<wchar_t*>(L"");
     SendMessageW(table, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&added));
   }
+  syncRowThumbnails(w);
   for (int row = 0; row < count; ++row) refreshRow(w, row);
   SendMessageW(table, WM_SETREDRAW, TRUE, 0);
   InvalidateRect(table, nullptr, TRUE);
@@ -484,18 +584,7 @@ void updatePreview(Workbench& w) {
 // The selected question's picture, read from beside the source and fitted by the player's
 // own route; nothing for a clip, a missing or a damaged file.
 void updateThumbnail(Workbench& w) {
-  const maker::MediaFile* media = questionMedia(w.doc, w.selected);
-  BitmapObject next;
-  if (media && !media->name.empty() && w.doc.quiz.content.kind == Picture) {
-    std::string folder = folderOf(w.doc.path);
-    maker::MediaFile picture;
-    picture.name = media->name;
-    std::string path = isAbsolute(media->name) || folder.empty() ? media->name : folder + "\\" + media->name;
-    if (maker::readWholeFile(path, &picture.bytes)) {
-      picture.type = maker::detectMediaType(picture.bytes);
-      next.reset(static_cast<HBITMAP>(maker::fittedPicture(picture, kThumbnailWidth, kThumbnailHeight)));
-    }
-  }
+  BitmapObject next = fittedFile(picturePath(w, w.selected), kThumbnailWidth, kThumbnailHeight);
   SendMessageW(item(w, kThumbnail), STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(next.get()));
   w.thumbnail = std::move(next);
 }
@@ -553,6 +642,7 @@ void fillForm(Workbench& w) {
 
 // After the document is replaced: every control shows it, the check runs; nothing to undo.
 void showDocument(Workbench& w) {
+  setText(w, kTryEdit, L"");  // an answer tried on the quiz before is no answer to this one
   w.undo.clear();
   w.undoField = 0;
   fillForm(w);
@@ -1114,6 +1204,36 @@ void goToMessage(Workbench& w, int index) {
 
 // ---- the window
 
+// The images of `icons`, each centred in an image `height` tall: merged onto a blank one,
+// so that the list keeps each icon's own transparency.
+ImageListObject tallCopyOf(HIMAGELIST icons, int height) {
+  int width = 0, shortHeight = 0;
+  ImageList_GetIconSize(icons, &width, &shortHeight);
+  ImageListObject tall(ImageList_Create(width, height, ILC_COLOR32 | ILC_MASK, ImageList_GetImageCount(icons), 0));
+  ImageListObject blank(ImageList_Create(width, height, ILC_COLOR32 | ILC_MASK, 1, 0));
+  if (!tall || !blank) return tall;
+  {
+    Owned<HDC, releaseScreenDc> screen(GetDC(nullptr));
+    BitmapObject colour(CreateCompatibleBitmap(screen.get(), width, height));
+    BitmapObject mask(CreateBitmap(width, height, 1, 1, nullptr));
+    Owned<HDC, deleteDc> dc(CreateCompatibleDC(screen.get()));
+    if (!colour || !mask || !dc) return tall;
+    HGDIOBJ before = SelectObject(dc.get(), mask.get());
+    PatBlt(dc.get(), 0, 0, width, height, WHITENESS);  // all of it transparent
+    SelectObject(dc.get(), before);
+    ImageList_Add(blank.get(), colour.get(), mask.get());
+  }
+  for (int i = 0; i < ImageList_GetImageCount(icons); ++i) {
+    ImageListObject merged(ImageList_Merge(blank.get(), 0, icons, i, 0, (height - shortHeight) / 2));
+    if (!merged) continue;
+    HICON icon = ImageList_GetIcon(merged.get(), 0, ILD_TRANSPARENT);
+    if (!icon) continue;
+    ImageList_AddIcon(tall.get(), icon);
+    DestroyIcon(icon);
+  }
+  return tall;
+}
+
 void createControls(Workbench& w, HINSTANCE instance) {
   HFONT font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
   for (const ControlSpec& c : kControls) {
@@ -1136,6 +1256,7 @@ void createControls(Workbench& w, HINSTANCE instance) {
   w.icons.reset(ImageList_Create(16, 16, ILC_COLOR32 | ILC_MASK, 3, 0));
   for (LPCWSTR icon : {IDI_ERROR, IDI_WARNING, IDI_INFORMATION})
     ImageList_AddIcon(w.icons.get(), LoadIconW(nullptr, icon));
+  w.tallIcons = tallCopyOf(w.icons.get(), kRowThumbnailHeight + 2 * kRowThumbnailMargin);
   auto columns = [&](int id, const ColumnSpec* specs, size_t count) {
     HWND list = item(w, id);
     SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
@@ -1209,6 +1330,8 @@ LRESULT onNotify(Workbench& w, const NMHDR* header) {
       w.selected = change->iItem;
       fillRowEditor(w);
     }
+  } else if (header->idFrom == kQuestionTable && header->code == NM_CUSTOMDRAW) {
+    return onTableDraw(w, reinterpret_cast<NMLVCUSTOMDRAW*>(const_cast<NMHDR*>(header)));
   } else if (header->idFrom == kMessageList && header->code == NM_DBLCLK) {
     goToMessage(w, reinterpret_cast<const NMITEMACTIVATE*>(header)->iItem);
   }
