@@ -828,11 +828,25 @@ bool newFromFolder(Workbench& w, const std::string& folder) {
 
 // The platform's folder dialog: the file dialog's own look, with a box to type or paste a
 // path into, opening on the open quiz's folder (where a teacher's photos often are).
+// Before Windows Vista: the older folder tree, with its box for a typed path.
+std::string browseForFolder(const Workbench& w) {
+  BROWSEINFOW browse{};
+  browse.hwndOwner = w.window;
+  browse.lpszTitle = text(Text::WbChooseFolder);
+  browse.ulFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE | BIF_EDITBOX;
+  LPITEMIDLIST chosen = SHBrowseForFolderW(&browse);
+  if (!chosen) return std::string();
+  wchar_t folder[MAX_PATH] = {};
+  bool named = SHGetPathFromIDListW(chosen, folder);
+  CoTaskMemFree(chosen);
+  return named ? maker::narrowUtf8(folder) : std::string();
+}
+
 std::string chooseFolder(const Workbench& w) {
   ComPtr<IFileOpenDialog> dialog;
   if (FAILED(CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER, IID_IFileOpenDialog,
                               dialog.outVoid())))
-    return std::string();
+    return browseForFolder(w);
   FILEOPENDIALOGOPTIONS options = 0;
   dialog->GetOptions(&options);
   dialog->SetOptions(options | FOS_PICKFOLDERS | FOS_FORCEFILESYSTEM | FOS_PATHMUSTEXIST);
