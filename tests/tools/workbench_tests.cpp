@@ -116,6 +116,20 @@ TEST(Workbench, SaysWhatASourceWrittenByHandLosesAndKeepsAWrittenOneWhole) {
   ASSERT_TRUE(openInWorkbench(again.get(), dir.file("saved.toml")));
   EXPECT_FALSE(contains(again.text(kStatusLabel), text(Text::WbHandWritten)));
   EXPECT_EQ(again.text(kPromptEdit), L"Capitale de la France ?");
+  // Its heading is in the language of the workbench that saved it; another language's
+  // workbench still knows the file for its own.
+  using maker::Language;
+  const std::pair<Language, Language> crossings[] = {{Language::English, Language::French},
+                                                     {Language::French, Language::English}};
+  for (const auto& [from, to] : crossings) {
+    const std::string name = from == Language::English ? "english.toml" : "french.toml";
+    Window writer(from);
+    ASSERT_TRUE(openInWorkbench(writer.get(), dir.file("plain.toml")));
+    ASSERT_TRUE(saveWorkbenchAs(writer.get(), dir.file(name)));
+    Window reader(to);
+    ASSERT_TRUE(openInWorkbench(reader.get(), dir.file(name)));
+    EXPECT_FALSE(contains(reader.text(kStatusLabel), text(Text::WbHandWritten))) << name;
+  }
 }
 
 TEST(Workbench, ADamagedSourceIsRefusedInTheWindowAndLeftAsItWas) {
