@@ -3,15 +3,21 @@ source given as the program's argument (a file dropped on its icon), a question 
 a click and the arrow key, an answer tried, the quiz checked, previewed in the player and
 built with its buttons, a
 second build refused at the question it asks, a damaged source chosen in the file dialog.
+Then two quizzes made from nothing: a text quiz of 20 questions typed into the table, and a
+picture quiz from a folder of photos ("Depuis un dossier…"), each saved under a name with
+spaces and accents, checked, built and opened in the player.
 Its windows are read back with lumio-probe; screenshots are kept as artefacts.
 
     workbench_as_teacher.py --workbench lumio-atelier.exe --probe lumio-probe.exe
-        --sample capitales.toml --reference capitales.exe --artefacts DIR
-The reference is the same sample built by lumio-maker: the workbench's build must equal it.
+        --maker lumio-maker.exe --sample capitales.toml --reference capitales.exe
+        --artefacts DIR
+The reference is the same sample built by lumio-maker: the workbench's build must equal it;
+the quizzes made in the window must equal lumio-maker's builds of the sources it saved.
 """
 
 import os
 import shutil
+import subprocess
 import sys
 import time
 import tomllib
@@ -20,11 +26,29 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import lumio_session as ls  # noqa: E402
 
 # tools/workbench/controls.h
-OPEN, CHECK, PREVIEW, BUILD, OPEN_FOLDER = 102, 105, 106, 107, 108
-TITLE, PROMPT, TRY_EDIT, VERDICT = 201, 302, 401, 403
+NEW, OPEN, SAVE, CHECK, PREVIEW, BUILD, OPEN_FOLDER, FROM_FOLDER = 101, 102, 103, 105, 106, 107, 108, 109
+TITLE, AUTHOR, PROMPT, ANSWER, ADD, TRY_EDIT, VERDICT = 201, 202, 302, 303, 308, 401, 403
 TABLE, STATUS = 301, 502
 IDNO = 7
 DAMAGED = b'[quiz\ntitle = "Cass\xc3\xa9\n'
+
+
+# The text quiz a teacher types in: 20 questions, accents in prompts and answers.
+TYPED_TITLE = "Capitales d'Europe"
+TYPED_AUTHOR = "Mme Lef\u00e8vre"
+TYPED = [("Capitale de la France ?", "Paris"), ("Capitale de l'Espagne ?", "Madrid"),
+         ("Capitale de l'Italie ?", "Rome"), ("Capitale de l'Allemagne ?", "Berlin"),
+         ("Capitale du Portugal ?", "Lisbonne"), ("Capitale de la Belgique ?", "Bruxelles"),
+         ("Capitale de la Suisse ?", "Berne"), ("Capitale de l'Autriche ?", "Vienne"),
+         ("Capitale de la Gr\u00e8ce ?", "Ath\u00e8nes"), ("Capitale de la Pologne ?", "Varsovie"),
+         ("Capitale de la Su\u00e8de ?", "Stockholm"), ("Capitale de la Norv\u00e8ge ?", "Oslo"),
+         ("Capitale du Danemark ?", "Copenhague"), ("Capitale de l'Irlande ?", "Dublin"),
+         ("Capitale de la Hongrie ?", "Budapest"), ("Capitale de la Finlande ?", "Helsinki"),
+         ("Capitale du Japon ?", "Tokyo"), ("Capitale du Canada ?", "Ottawa"),
+         ("Capitale de l'\u00c9gypte ?", "Le Caire"), ("Capitale du P\u00e9rou ?", "Lima")]
+# The photos of the picture quiz: names, and sizes as a phone or a scanner gives them.
+PHOTOS = [("chat", "640x480"), ("cheval", "1200x900"), ("chien", "800x600"),
+          ("lapin", "320x240"), ("mouton", "1024x768"), ("vache", "480x640")]
 
 
 def windows_path(path):
@@ -63,6 +87,139 @@ class Bench:
         """The top-level dialog the workbench opened (a question, the file dialog)."""
         return self.desktop.wait_for(what, lambda ws: next(
             (w for w in ws if w["parent"] == "0x0" and w["class"] == "#32770" and w["visible"]), None), 60)
+
+    def type_into(self, cid, text, what):
+        """Clicks a field, types the text and waits until the field holds it."""
+        self.click(cid)
+        ls.press("ctrl+a")
+        ls.type_text(text)
+        want = text.encode("cp1252")
+        self.wait_text(cid, what, lambda t: t == want, timeout=30)
+
+    def choose_in_dialog(self, what, path):
+        """A file or folder dialog: the path typed into the box it opens on (none: the name
+        it proposes kept), then Enter."""
+        self.dialog(what)
+        time.sleep(1)
+        if path:
+            ls.press("ctrl+a")
+            ls.type_text(windows_path(path))
+        ls.press("Return")
+
+    def build(self, output):
+        """Construire; waits for its outcome and for the executable."""
+        self.click(BUILD)
+        self.wait_text(STATUS, f"the build of {os.path.basename(output)}",
+                       lambda t: t.startswith(b"Quiz construit"), timeout=120)
+        if not os.path.isfile(output):
+            raise ls.SessionError(f"the workbench says it built the quiz, but there is no {output}")
+
+
+def maker_build(args, source, output, work):
+    """lumio-maker's build of a source, for comparing with the workbench's."""
+    with open(os.path.join(work, "maker.log"), "w+b") as log:
+        code = subprocess.run(["wine", os.path.abspath(args.maker), "build", windows_path(source), "-o", windows_path(output)],
+                              cwd=work, stdin=subprocess.DEVNULL, stdout=log, stderr=log, timeout=120).returncode
+        log.seek(0)
+        said = log.read().decode("utf-8", "replace")
+    if code != 0:
+        raise ls.SessionError(f"lumio-maker could not build {source}: {said}")
+
+
+def same_bytes(built, reference, what):
+    with open(built, "rb") as f, open(reference, "rb") as g:
+        if f.read() != g.read():
+            raise ls.SessionError(f"{what}: the workbench's quiz differs from lumio-maker's build of its source")
+
+
+def open_in_player(args, exe, title, texts, shot):
+    """The built quiz started as a pupil starts it: its window captioned with the title, and
+    every text given among its windows."""
+    player = ls.Desktop(exe, args.probe, os.path.dirname(exe), "lumio-atelier-quiz-%d" % os.getpid())
+    try:
+        player.start()
+        main = player.main_window(timeout=90, caption=title.encode("cp1252"))
+        want = {t.encode("cp1252") for t in texts}
+        player.wait_for(f"the quiz's texts in {os.path.basename(exe)}", lambda ws: want <= {
+            ls.text_bytes(w) for w in ws}, 30)
+        player.screenshot(shot, main)
+        player.post(main["hwnd"], ls.WM_CLOSE)
+        if not player.wait_exit(30):
+            raise ls.SessionError(f"{exe} did not end within 30 s after WM_CLOSE")
+    finally:
+        player.stop()
+
+
+def make_photos(folder):
+    """JPEG photos of different sizes, made with ImageMagick (as the screenshots are)."""
+    os.makedirs(folder)
+    for seed, (name, size) in enumerate(PHOTOS, 1):
+        subprocess.run(["convert", "-seed", str(seed), "-size", size, "plasma:fractal", "-blur", "0x2",
+                        "-quality", "85", os.path.join(folder, name + ".jpg")], check=True, timeout=60)
+
+
+def typed_quiz(args, bench, work):
+    """A text quiz of 20 questions typed into the table, saved, checked, built and opened."""
+    bench.click(NEW)
+    bench.wait_text(STATUS, "the new quiz", lambda t: t.startswith(b"Nouveau quiz"))
+    bench.type_into(TITLE, TYPED_TITLE, "the typed title")
+    bench.type_into(AUTHOR, TYPED_AUTHOR, "the typed author")
+    for n, (prompt, answer) in enumerate(TYPED):
+        if n:
+            bench.click(ADD)
+            # The added row is the one the fields below the table now edit.
+            bench.wait_text(PROMPT, f"an empty row {n + 1}", lambda t: t == b"")
+        bench.type_into(PROMPT, prompt, f"question {n + 1} typed")
+        bench.type_into(ANSWER, answer, f"answer {n + 1} typed")
+    source = os.path.join(work, "Capitales du monde \u00e9t\u00e9.toml")
+    bench.click(SAVE)
+    bench.choose_in_dialog("the save dialog", source)
+    bench.wait_text(STATUS, "the saved source", lambda t: t.startswith(b"Enregistr\xe9"))
+    with open(source, "rb") as f:
+        saved = tomllib.load(f)
+    got = [(q["prompt"], q["answer"]) for q in saved["question"]]
+    if got != TYPED or saved["quiz"]["title"] != TYPED_TITLE or saved["quiz"]["author"] != TYPED_AUTHOR:
+        raise ls.SessionError(f"the saved source holds {saved['quiz']} and {got}")
+    bench.click(CHECK)
+    bench.wait_text(STATUS, "the check's outcome", lambda t: t.startswith(b"V\xe9rification"))
+    built = source[:-len(".toml")] + ".exe"
+    bench.build(built)
+    time.sleep(1)
+    bench.desktop.screenshot(os.path.join(args.artefacts, "workbench-typed.png"), bench.main)
+    maker_build(args, source, os.path.join(work, "typed-reference.exe"), work)
+    same_bytes(built, os.path.join(work, "typed-reference.exe"), "the typed quiz")
+    open_in_player(args, built, TYPED_TITLE, [p for p, _ in TYPED],
+                   os.path.join(args.artefacts, "player-typed.png"))
+
+
+def picture_quiz(args, bench, work):
+    """A picture quiz from a folder of photos: one question per photo, its answer from the
+    file's name; saved beside them, built, opened."""
+    photos = os.path.join(work, "Mes photos \u00e9t\u00e9")
+    make_photos(photos)
+    bench.click(FROM_FOLDER)
+    bench.choose_in_dialog("the folder dialog", photos)
+    bench.wait_text(STATUS, "the quiz made from the folder",
+                    lambda t: t.startswith(b"Nouveau quiz") and "Mes photos \u00e9t\u00e9".encode("cp1252") in t)
+    bench.wait_text(ANSWER, "the first photo's answer", lambda t: t == b"chat")
+    time.sleep(1)
+    bench.desktop.screenshot(os.path.join(args.artefacts, "workbench-from-folder.png"), bench.main)
+    # Saving proposes the folder's name, beside the photos.
+    source = os.path.join(photos, "Mes photos \u00e9t\u00e9.toml")
+    bench.click(SAVE)
+    bench.choose_in_dialog("the save dialog", None)
+    bench.wait_text(STATUS, "the saved picture quiz", lambda t: t.startswith(b"Enregistr\xe9"))
+    with open(source, "rb") as f:
+        saved = tomllib.load(f)
+    got = [(q.get("picture"), q.get("answer")) for q in saved["question"]]
+    want = [(n + ".jpg", n) for n, _ in PHOTOS]
+    if saved["quiz"].get("kind") != "picture" or got != want:
+        raise ls.SessionError(f"the picture quiz's source holds {saved['quiz']} and {got}, want {want}")
+    built = source[:-len(".toml")] + ".exe"
+    bench.build(built)
+    maker_build(args, source, os.path.join(work, "pictures-reference.exe"), work)
+    same_bytes(built, os.path.join(work, "pictures-reference.exe"), "the picture quiz")
+    open_in_player(args, built, "Mes photos \u00e9t\u00e9", [], os.path.join(args.artefacts, "player-pictures.png"))
 
 
 def run(args):
@@ -168,6 +325,9 @@ def run(args):
         time.sleep(1)
         desktop.screenshot(os.path.join(args.artefacts, "workbench-damaged.png"), bench.main)
 
+        typed_quiz(args, bench, work)
+        picture_quiz(args, bench, work)
+
         desktop.post(bench.main["hwnd"], ls.WM_CLOSE)
         if not desktop.wait_exit(30):
             raise ls.SessionError("the workbench did not end within 30 s after WM_CLOSE")
@@ -177,7 +337,8 @@ def run(args):
 
 
 def main():
-    parser = ls.run_arguments(__doc__, "--workbench", "--probe", "--sample", "--reference", "--artefacts")
+    parser = ls.run_arguments(__doc__, "--workbench", "--probe", "--maker", "--sample", "--reference",
+                              "--artefacts")
     args = parser.parse_args()
     # A French teacher's workbench: its texts follow the user's language, which this variable
     # chooses whatever the language of the test session's Windows.

@@ -7,9 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <thread>
+#include <vector>
 #include <sstream>
 
 #include "tests/tools/maker_test_folder.h"
@@ -115,6 +117,20 @@ TEST(Workbench, SaysWhatASourceWrittenByHandLosesAndKeepsAWrittenOneWhole) {
   ASSERT_TRUE(openInWorkbench(again.get(), dir.file("saved.toml")));
   EXPECT_FALSE(contains(again.text(kStatusLabel), text(Text::WbHandWritten)));
   EXPECT_EQ(again.text(kPromptEdit), L"Capitale de la France ?");
+  // Its heading is in the language of the workbench that saved it; another language's
+  // workbench still knows the file for its own.
+  using maker::Language;
+  const std::pair<Language, Language> crossings[] = {{Language::English, Language::French},
+                                                     {Language::French, Language::English}};
+  for (const auto& [from, to] : crossings) {
+    const std::string name = from == Language::English ? "english.toml" : "french.toml";
+    Window writer(from);
+    ASSERT_TRUE(openInWorkbench(writer.get(), dir.file("plain.toml")));
+    ASSERT_TRUE(saveWorkbenchAs(writer.get(), dir.file(name)));
+    Window reader(to);
+    ASSERT_TRUE(openInWorkbench(reader.get(), dir.file(name)));
+    EXPECT_FALSE(contains(reader.text(kStatusLabel), text(Text::WbHandWritten))) << name;
+  }
 }
 
 TEST(Workbench, ADamagedSourceIsRefusedInTheWindowAndLeftAsItWas) {
@@ -266,6 +282,98 @@ TEST(Workbench, TheSelectedQuestionsPictureShowsAsAThumbnail) {
                         LVIS_SELECTED | LVIS_FOCUSED);
   EXPECT_EQ(w.text(kMediaEdit), L"carre.png");
   EXPECT_FALSE(shown());
+}
+
+// The table drawn as on the screen, into a bitmap of its client area.
+struct TableImage {
+  HWND table;
+  std::vector<COLORREF> pixels;
+  int width = 0, height = 0;
+  explicit TableImage(HWND t) : table(t) {
+    RECT client{};
+    GetClientRect(table, &client);
+    width = client.right;
+    height = client.bottom;
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+    HGDIOBJ before = SelectObject(dc, bitmap);
+    SendMessageW(table, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT | PRF_ERASEBKGND);
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) pixels.push_back(GetPixel(dc, x, y));
+    SelectObject(dc, before);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    ReleaseDC(nullptr, screen);
+  }
+  // How many pixels of the box are neither the window's colour nor the grid's.
+  int colouredIn(const RECT& box) const {
+    int n = 0;
+    const COLORREF window = GetSysColor(COLOR_WINDOW);
+    for (int y = std::max<LONG>(box.top, 0); y < std::min<LONG>(box.bottom, height); ++y)
+      for (int x = std::max<LONG>(box.left, 0); x < std::min<LONG>(box.right, width); ++x) {
+        COLORREF c = pixels[static_cast<size_t>(y) * width + x];
+        if (c != window && (GetRValue(c) != GetGValue(c) || GetGValue(c) != GetBValue(c))) ++n;
+      }
+    return n;
+  }
+};
+
+TEST(Workbench, EveryRowWithAPictureShowsItsThumbnail) {
+  TempDir dir("workbench");
+  copySample("formes", dir);
+  std::filesystem::remove(dir.file("carre.png"));  // the second question's picture
+  Window w;
+  ASSERT_TRUE(openInWorkbench(w.get(), dir.file("formes.toml")));
+  HWND table = GetDlgItem(w.get(), kQuestionTable);
+  ShowWindow(w.get(), SW_SHOWNA);
+  const int rows = w.tableRows();
+  ASSERT_GE(rows, 4);
+  TableImage image(table);
+  for (int row = 0; row < rows; ++row) {
+    RECT cell{};
+    cell.top = 4;  // the picture column
+    cell.left = LVIR_BOUNDS;
+    ASSERT_TRUE(SendMessageW(table, LVM_GETSUBITEMRECT, row, reinterpret_cast<LPARAM>(&cell)));
+    if (cell.bottom > image.height) break;  // below the table's edge
+    EXPECT_GE(cell.bottom - cell.top, kRowThumbnailHeight) << "row " << row + 1 << " holds its thumbnail";
+    RECT thumbnail{cell.left, cell.top, cell.left + kRowThumbnailWidth + 2 * kRowThumbnailMargin, cell.bottom};
+    // The samples' shapes are coloured but the last, a black oval; a missing picture leaves
+    // its cell plain.
+    if (row == 5) continue;
+    if (row == 1)
+      EXPECT_EQ(image.colouredIn(thumbnail), 0) << "carre.png is missing";
+    else
+      EXPECT_GT(image.colouredIn(thumbnail), 20) << "row " << row + 1 << " shows no thumbnail";
+  }
+  // A text quiz keeps rows of one line.
+  TempDir text("workbench");
+  copySample("capitales", text);
+  ASSERT_TRUE(openInWorkbench(w.get(), text.file("capitales.toml")));
+  RECT row{};
+  row.left = LVIR_BOUNDS;
+  ASSERT_TRUE(SendMessageW(table, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&row)));
+  EXPECT_LT(row.bottom - row.top, kRowThumbnailHeight);
+}
+
+TEST(Workbench, TheBuilderCountsEachPictureItTakesWithoutChangingTheQuiz) {
+  TempDir dir("workbench");
+  copySample("formes", dir);
+  const std::string plain = build(dir.file("formes.toml"), dir.file("plain.exe"));
+  maker::Settings settings;
+  settings.player = maker::testing::kPlayer;
+  int counted = 0;
+  settings.pictureDone = [&counted]() { ++counted; };
+  std::ostringstream err;
+  maker::QuizSource quiz;
+  ASSERT_EQ(maker::buildQuiz(dir.file("formes.toml"), dir.file("counted.exe"), "not written", settings, err, &quiz), 0)
+      << err.str();
+  int pictures = 0;
+  for (const maker::QuestionMedia& m : quiz.media)
+    pictures += (m.picture.name.empty() ? 0 : 1) + (m.solvedPicture.name.empty() ? 0 : 1);
+  EXPECT_GT(pictures, 0);
+  EXPECT_EQ(counted, pictures) << "one step per picture and per solved picture";
+  EXPECT_EQ(readBytes(dir.file("counted.exe")), plain) << "counting changes nothing built";
 }
 
 // Answers the first message box this process shows with `button` (IDOK: its only button),

@@ -93,7 +93,7 @@ enum class MessageId {
   WbTry, WbTryOneBox, WbTryTwoBoxes, WbTryNoQuestion, WbTryBadCharacter, WbColumnSeverity,
   WbColumnWhere, WbColumnMessage, WbError, WbWarning, WbNote, WbRowOk, WbWhereQuestion, WbWhereQuiz,
   WbWhereFile, WbAtLine, WbStatusNew, WbStatusOpened, WbStatusSaved, WbStatusChecked, WbStatusReady,
-  WbStatusBuilding, WbStatusBuilt, WbStatusBuildFailed, WbStatusPreviewing, WbStatusPreviewClosed,
+  WbSourceHeading, WbStatusBuilding, WbStatusBuildingPictures, WbStatusBuilt, WbStatusBuildFailed, WbStatusPreviewing, WbStatusPreviewClosed,
   WbStatusPreviewFailed, WbErrorsOne, WbErrorsMany, WbWarningsOne, WbWarningsMany, WbHandWritten,
   WbOpenedWithErrors, WbCannotOpen, WbAskSaveChanges, WbAskOverwriteHandWritten,
   WbAskOverwriteWithErrors, WbSaveFailed, WbAskSaveBefore, WbAskReplaceQuiz, WbAskReplaceHazard,

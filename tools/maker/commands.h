@@ -3,6 +3,7 @@
 // given, in the command line's words. Platform part.
 #pragma once
 
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -18,6 +19,9 @@ struct Settings {
   bool force = false;
   std::string player;  // --player PATH, or empty for the player inside
   bool keepOriginals = false;  // --keep-originals: pictures stored as given, not fitted
+  // Called on the building thread once each picture has been read and fitted (or kept), so
+  // that a window can count a long build's steps; what is built does not depend on it.
+  std::function<void()> pictureDone;
 };
 
 // A quiz executable: a program that carries a quiz (PATCH 104).

@@ -249,7 +249,7 @@ int buildQuiz(const std::string& source, const std::string& output, const std::s
   // teacher asked for the file byte for byte, so it is not touched, and the check's warning
   // says to build without --keep-originals to have it laid on the pane's colour.
   uint64_t kept = 0;
-  PictureStep step = [&](MediaFile& picture) -> std::string {
+  PictureStep take = [&](MediaFile& picture) -> std::string {
     if (!s.keepOriginals)
       return fitPictureQuietly(&picture, paneBackdrop(quiz->content)) == FitOutcome::Undecodable
                  ? undecodablePicture(picture)
@@ -262,6 +262,11 @@ int buildQuiz(const std::string& source, const std::string& output, const std::s
     if (kept <= kMaxKeptPictureBytes) return acceptedPicture(picture);
     std::vector<uint8_t>().swap(picture.bytes);
     return say(MessageId::KeptPicturesTooLarge, kMaxKeptPictureBytes >> 20);
+  };
+  PictureStep step = [&](MediaFile& picture) -> std::string {
+    std::string fault = take(picture);
+    if (s.pictureDone) s.pictureDone();
+    return fault;
   };
   if (!readQuizSource(source, quiz, &errors, step)) {
     printDiagnostics(err, errors, Severity::Error);

@@ -7,6 +7,9 @@ namespace lumio::workbench {
 constexpr wchar_t kWindowClass[] = L"LumioAtelier";
 // The box the selected question's picture is fitted into.
 constexpr int kThumbnailWidth = 76, kThumbnailHeight = 68;
+// The box each row's picture is fitted into, in the table of a picture quiz; its rows are
+// this much taller than the thumbnail.
+constexpr int kRowThumbnailWidth = 40, kRowThumbnailHeight = 30, kRowThumbnailMargin = 2;
 
 enum ControlId : int {
   // Commands on the file and the quiz

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "content/quiz.h"
+#include "tools/maker/catalogue.h"
 #include "tools/maker/quiz_check.h"
 #include "tools/maker/quiz_resources.h"
 #include "tools/maker/source_writer.h"
@@ -13,9 +14,6 @@
 namespace lumio::workbench {
 
 namespace {
-
-// The comment the workbench's sources open with.
-const char kHeading[] = "Quiz written with Lumio's workbench (lumio-atelier).";
 
 std::string folderOf(const std::string& path) {
   size_t slash = path.find_last_of("/\\");
@@ -36,6 +34,14 @@ void dropMediaBytes(maker::QuizSource* quiz) {
   quiz->warnings.clear();
   for (maker::QuestionMedia& m : quiz->media)
     for (maker::MediaFile* f : {&m.picture, &m.solvedPicture, &m.clip}) f->bytes = std::vector<uint8_t>();
+}
+
+// The workbench's own writing of the quiz, opening with its heading in either language: a
+// source saved in English opens as the workbench's own in French too.
+bool writtenByWorkbench(const maker::QuizSource& quiz, const std::string& text) {
+  for (maker::Language language : {maker::Language::English, maker::Language::French})
+    if (maker::writeQuizSourceText(quiz, maker::text(maker::MessageId::WbSourceHeading, language)) == text) return true;
+  return false;
 }
 
 }  // namespace
@@ -111,7 +117,7 @@ OpenResult openDocument(const std::string& path, Document* doc) {
   std::vector<uint8_t> bytes;
   std::string why;
   if (!maker::readWholeFile(path, &bytes, &why)) {
-    result.errors.push_back({path, 0, "", "cannot read the source: " + why});
+    result.errors.push_back({path, 0, "", maker::say(maker::MessageId::SrcCannotReadSource, why)});
     return result;
   }
   std::string text(bytes.begin(), bytes.end());
@@ -123,7 +129,7 @@ OpenResult openDocument(const std::string& path, Document* doc) {
   read.openedWithErrors = !clean;
   // Anything the writer would not give back byte for byte is lost when the file is written
   // over (a comment, an order of its own); the teacher is told so before.
-  read.dropsOnSave = !clean || documentText(read) != text;
+  read.dropsOnSave = !clean || !writtenByWorkbench(read.quiz, text);
   dropMediaBytes(&read.quiz);
   *doc = std::move(read);
   result.opened = true;
@@ -131,7 +137,8 @@ OpenResult openDocument(const std::string& path, Document* doc) {
 }
 
 std::string documentText(const Document& doc) {
-  return maker::writeQuizSourceText(doc.quiz, kHeading);
+  // The comment the workbench's sources open with, in the teacher's language.
+  return maker::writeQuizSourceText(doc.quiz, maker::say(maker::MessageId::WbSourceHeading));
 }
 
 CheckResult checkDocument(const Document& doc, const maker::TextMeasure* measure) {

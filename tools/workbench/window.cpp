@@ -1,9 +1,13 @@
+// The folder dialog of Windows Vista and later, when the system has it.
+#undef _WIN32_WINNT
+#define _WIN32_WINNT 0x0600
 #include "tools/workbench/window.h"
 
 #include <commctrl.h>
 #include <commdlg.h>
 #include <shellapi.h>
 #include <shlobj.h>
+#include <shobjidl.h>
 
 #include <algorithm>
 #include <memory>
@@ -27,6 +31,7 @@
 #include "tools/workbench/controls.h"
 #include "tools/workbench/document.h"
 #include "tools/workbench/texts.h"
+#include "ui/window_colours.h"
 
 namespace lumio::workbench {
 
@@ -35,6 +40,7 @@ namespace {
 constexpr int kClientWidth = 1000;
 constexpr int kClientHeight = 700;
 constexpr UINT kTaskDone = WM_APP + 1;  // lParam: a TaskResult the window takes over
+constexpr UINT kTaskPicture = WM_APP + 2;  // a build's worker has taken one more picture
 constexpr UINT_PTR kCheckTimer = 1;
 constexpr UINT kCheckDelayMs = 400;     // a check runs once typing pauses
 constexpr size_t kUndoDepth = 200;      // changes that "Annuler" can take back
@@ -164,6 +170,8 @@ const ControlSpec kControls[] = {
     {PROGRESS_CLASSW, kBusyBar, Text::Count, WS_CHILD | PBS_MARQUEE, 816, 672, 176, 22},
 };
 
+constexpr int kMediaColumn = 4;  // the table's "picture or clip" column
+
 struct ColumnSpec {
   Text title;
   int width;
@@ -195,6 +203,8 @@ struct TaskResult {
   std::string out, err;
 };
 
+enum class LabelBackground { Header, Prompt, Quiz };
+
 struct Workbench {
   HWND window = nullptr;
   Document doc;
@@ -205,8 +215,20 @@ struct Workbench {
   bool loading = false;                // the controls are being filled from the document
   int selected = -1;                   // the question the row editor shows (0-based)
   BrushObject swatch;
+  // The preview's label is painted as the player paints that text's own label: on the
+  // header bar's colour, the question's light yellow, or the quiz's colour (the swatch).
+  BrushObject headerBrush, promptBrush;
+  LabelBackground previewBackground = LabelBackground::Quiz;
   BitmapObject thumbnail;  // shown by kThumbnail; replaced only once the control holds the next
   ImageListObject icons;
+  // The check's icons again, each centred in a row as tall as a picture quiz's thumbnails:
+  // the table of a picture quiz takes these, and its rows grow to hold the thumbnails.
+  ImageListObject tallIcons;
+  struct RowThumbnail {
+    std::string path;  // the picture file it was made from
+    BitmapObject bitmap;
+  };
+  std::vector<RowThumbnail> rowThumbnails;  // one per row of the table, made once per picture
   COLORREF customColours[16] = {};
   FontObject titleFont, questionFont;  // the player's, for the preview
   std::vector<maker::QuizSource> undo;  // the quiz before each change, the latest last
@@ -214,6 +236,8 @@ struct Workbench {
   int previewField = 0;                // the text field the preview follows, or 0
   std::thread task;
   bool taskRunning = false;
+  int picturesToDo = 0, picturesDone = 0;  // a build's pictures, for its bar
+  std::string building;                    // the executable a running build writes
   std::string lastBuilt;
 };
 
@@ -244,6 +268,143 @@ std::vector<Diagnostic> diagnosticsOfRow(const CheckResult& check, int question,
   return found;
 }
 
+// The control that edits a field the builder names ("question 3 answer", "quiz title"), or 0.
+int controlOfField(const std::string& f) {
+  auto endsWith = [&f](const char* tail) {
+    std::string t(tail);
+    return f.size() >= t.size() && f.compare(f.size() - t.size(), t.size(), t) == 0;
+  };
+  if (questionOfField(f))
+    return endsWith(" prompt") ? kPromptEdit
+           : endsWith(" reveal") ? kRevealTextEdit
+           : endsWith(" picture") || endsWith(" clip") || endsWith(" solved-picture") ? kMediaEdit
+           : kAnswerEdit;
+  const std::pair<const char*, int> formFields[] = {
+      {"quiz title", kTitleEdit},   {"quiz author", kAuthorEdit}, {"quiz description", kDescriptionEdit},
+      {"quiz kind", kKindCombo},    {"quiz answers", kAnswersCombo}, {"quiz reveal", kRevealCombo},
+      {"quiz background", kColourButton}, {"quiz codes", kCodesEdit}};
+  for (const auto& [name, id] : formFields)
+    if (f.compare(0, std::string(name).size(), name) == 0) return id;
+  return 0;
+}
+
+// What the form calls a control: the label before it, or a button's own text.
+std::wstring labelOfControl(int id) {
+  for (size_t i = 0; i < std::size(kControls); ++i) {
+    if (kControls[i].id != id) continue;
+    if (kControls[i].label != Text::Count) {
+      std::wstring own = text(kControls[i].label);
+      if (!own.empty() && own.back() == L'\x2026') own.pop_back();  // "Couleur…" names the colour
+      return own;
+    }
+    if (i > 0 && kControls[i - 1].id >= kFirstLabel) return text(kControls[i - 1].label);
+  }
+  return std::wstring();
+}
+
+std::wstring whereOf(const Diagnostic& d) {
+  int question = questionOfField(d.field);
+  if (question) return fill(Text::WbWhereQuestion, {std::to_wstring(question)});
+  if (d.field.compare(0, 4, "quiz") == 0) return text(Text::WbWhereQuiz);
+  return text(Text::WbWhereFile);
+}
+
+// A message of the check as the teacher reads it: the field named as the form names it
+// ("Réponse : est vide…"); the builder's English field names stay for the command line.
+std::wstring messageOf(const Diagnostic& d) {
+  std::wstring label = labelOfControl(controlOfField(d.field));
+  return label.empty() ? fromUtf8(d.message) : label + L" : " + fromUtf8(d.message);
+}
+
+// Where a question's picture is read from: beside the source; empty when it has none.
+std::string picturePath(const Workbench& w, int row) {
+  const maker::MediaFile* media = questionMedia(w.doc, row);
+  if (!media || media->name.empty() || w.doc.quiz.content.kind != Picture) return std::string();
+  std::string folder = folderOf(w.doc.path);
+  return isAbsolute(media->name) || folder.empty() ? media->name : folder + "\\" + media->name;
+}
+
+// The picture fitted by the player's own route; null for a missing or a damaged file.
+BitmapObject fittedFile(const std::string& path, int width, int height) {
+  BitmapObject fitted;
+  maker::MediaFile picture;
+  picture.name = path;
+  if (!path.empty() && maker::readWholeFile(path, &picture.bytes)) {
+    picture.type = maker::detectMediaType(picture.bytes);
+    fitted.reset(static_cast<HBITMAP>(maker::fittedPicture(picture, width, height)));
+  }
+  return fitted;
+}
+
+// One thumbnail per row: a row whose picture is unchanged keeps the one it has (wherever
+// the row went); the others are made; those of rows gone are released with them.
+void syncRowThumbnails(Workbench& w) {
+  const int count = static_cast<int>(w.doc.quiz.content.questions.size());
+  std::vector<Workbench::RowThumbnail> old = std::move(w.rowThumbnails);
+  w.rowThumbnails.clear();
+  w.rowThumbnails.resize(static_cast<size_t>(count));
+  for (int row = 0; row < count; ++row) {
+    Workbench::RowThumbnail& t = w.rowThumbnails[static_cast<size_t>(row)];
+    t.path = picturePath(w, row);
+    if (t.path.empty()) continue;
+    auto kept = std::find_if(old.begin(), old.end(), [&](const Workbench::RowThumbnail& o) {
+      return o.path == t.path && o.bitmap;
+    });
+    t.bitmap = kept != old.end() ? std::move(kept->bitmap) : fittedFile(t.path, kRowThumbnailWidth, kRowThumbnailHeight);
+  }
+  // A picture quiz's rows are tall enough for their thumbnails.
+  ImageListObject& rows = w.doc.quiz.content.kind == Picture ? w.tallIcons : w.icons;
+  HWND table = item(w, kQuestionTable);
+  if (reinterpret_cast<HIMAGELIST>(SendMessageW(table, LVM_GETIMAGELIST, LVSIL_SMALL, 0)) != rows.get())
+    SendMessageW(table, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(rows.get()));
+}
+
+// The picture column of a row with a thumbnail: the thumbnail, then the file's name.
+LRESULT drawPictureCell(const Workbench& w, NMLVCUSTOMDRAW* draw) {
+  const int row = static_cast<int>(draw->nmcd.dwItemSpec);
+  if (row < 0 || row >= static_cast<int>(w.rowThumbnails.size()) || !w.rowThumbnails[row].bitmap)
+    return CDRF_DODEFAULT;
+  HWND table = draw->nmcd.hdr.hwndFrom;
+  RECT cell{};
+  cell.top = draw->iSubItem;
+  cell.left = LVIR_BOUNDS;
+  if (!SendMessageW(table, LVM_GETSUBITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&cell)))
+    return CDRF_DODEFAULT;
+  HDC dc = draw->nmcd.hdc;
+  const bool selected = (SendMessageW(table, LVM_GETITEMSTATE, static_cast<WPARAM>(row), LVIS_SELECTED) & LVIS_SELECTED) != 0;
+  const bool focused = GetFocus() == table;
+  FillRect(dc, &cell, GetSysColorBrush(selected ? (focused ? COLOR_HIGHLIGHT : COLOR_BTNFACE) : COLOR_WINDOW));
+  HBITMAP bitmap = w.rowThumbnails[row].bitmap.get();
+  BITMAP facts{};
+  GetObjectW(bitmap, sizeof facts, &facts);
+  Owned<HDC, deleteDc> source(CreateCompatibleDC(dc));
+  if (source) {
+    HGDIOBJ before = SelectObject(source.get(), bitmap);
+    const int top = cell.top + (cell.bottom - cell.top - facts.bmHeight) / 2;
+    const int left = cell.left + kRowThumbnailMargin + (kRowThumbnailWidth - facts.bmWidth) / 2;
+    BitBlt(dc, left, top, facts.bmWidth, facts.bmHeight, source.get(), 0, 0, SRCCOPY);
+    SelectObject(source.get(), before);
+  }
+  RECT name = cell;
+  name.left += kRowThumbnailWidth + 3 * kRowThumbnailMargin;
+  const maker::MediaFile* media = questionMedia(w.doc, row);
+  std::wstring shown = media ? fromUtf8(media->name) : std::wstring();
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, GetSysColor(selected && focused ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+  DrawTextW(dc, shown.c_str(), static_cast<int>(shown.size()), &name,
+            DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
+  return CDRF_SKIPDEFAULT;
+}
+
+LRESULT onTableDraw(const Workbench& w, NMLVCUSTOMDRAW* draw) {
+  switch (draw->nmcd.dwDrawStage) {
+    case CDDS_PREPAINT: return w.doc.quiz.content.kind == Picture ? CDRF_NOTIFYITEMDRAW : CDRF_DODEFAULT;
+    case CDDS_ITEMPREPAINT: return CDRF_NOTIFYSUBITEMDRAW;
+    case CDDS_ITEMPREPAINT | CDDS_SUBITEM: return draw->iSubItem == kMediaColumn ? drawPictureCell(w, draw) : CDRF_DODEFAULT;
+  }
+  return CDRF_DODEFAULT;
+}
+
 void setCell(HWND table, int row, int column, const std::wstring& value) {
   LVITEMW cell{};
   cell.iSubItem = column;
@@ -268,8 +429,8 @@ void refreshRow(Workbench& w, int row) {
   setCell(table, row, 2, answersCell(c, q));
   setCell(table, row, 3, c.kind != lumio::Text && carriesRevealTexts(c.revealMode) ? fromCp1252(q.revealText) : L"");
   const maker::MediaFile* media = questionMedia(w.doc, row);
-  setCell(table, row, 4, media ? fromUtf8(media->name) : L"");
-  setCell(table, row, 5, found.empty() ? text(Text::WbRowOk) : fromUtf8(found[0].field + ": " + found[0].message));
+  setCell(table, row, kMediaColumn, media ? fromUtf8(media->name) : L"");
+  setCell(table, row, 5, found.empty() ? text(Text::WbRowOk) : messageOf(found[0]));
 }
 
 void refreshTable(Workbench& w) {
@@ -285,21 +446,15 @@ void refreshTable(Workbench& w) {
     added.pszText = const_cast<wchar_t*>(L"");
     SendMessageW(table, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&added));
   }
+  syncRowThumbnails(w);
   for (int row = 0; row < count; ++row) refreshRow(w, row);
   SendMessageW(table, WM_SETREDRAW, TRUE, 0);
   InvalidateRect(table, nullptr, TRUE);
 }
 
-std::wstring whereOf(const Diagnostic& d) {
-  int question = questionOfField(d.field);
-  if (question) return fill(Text::WbWhereQuestion, {std::to_wstring(question)});
-  if (d.field.compare(0, 4, "quiz") == 0) return text(Text::WbWhereQuiz);
-  return text(Text::WbWhereFile);
-}
-
 // `at` names the line: a source's, or a spreadsheet's row.
 MessageEntry entryOf(const Diagnostic& d, CheckImage severity, bool withLine, Text at = Text::WbAtLine) {
-  std::wstring message = fromUtf8(d.field.empty() ? d.message : d.field + ": " + d.message);
+  std::wstring message = messageOf(d);
   if (withLine && d.line > 0) message = fill(at, {std::to_wstring(d.line)}) + L" : " + message;
   return {d.note ? kImageNote : severity, questionOfField(d.field), d.field, whereOf(d), message};
 }
@@ -380,6 +535,16 @@ std::string fieldOfControl(const Workbench& w, int id) {
   return std::string();
 }
 
+// Where the player's label for a text stands: the header bar's title, author and
+// description; a text quiz's question; the captions and reveal texts on the quiz's colour.
+LabelBackground backgroundOfField(const std::string& field) {
+  if (field == "quiz title" || field == "quiz author" || field == "quiz description") return LabelBackground::Header;
+  const std::string prompt = " prompt";
+  if (field.size() > prompt.size() && field.compare(field.size() - prompt.size(), prompt.size(), prompt) == 0)
+    return LabelBackground::Prompt;
+  return LabelBackground::Quiz;
+}
+
 // A label made as the player makes its own (content/label_sizes.h: its size, font and layout),
 // so that the system draws and cuts the text as on the pupil's screen.
 void updatePreview(Workbench& w) {
@@ -407,6 +572,7 @@ void updatePreview(Workbench& w) {
                    : box.font == LabelFont::Question ? static_cast<HGDIOBJ>(w.questionFont.get())
                                                      : GetStockObject(DEFAULT_GUI_FONT);
     SendMessageW(sample, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+    w.previewBackground = backgroundOfField(field);
     maker::VisibleText v = w.measure->visible(*shown.text, box);
     setText(w, kPreviewNote, v.whole ? std::wstring(text(Text::WbPreviewWhole))
                              : v.shown.empty() ? std::wstring(text(Text::WbPreviewNothing))
@@ -420,18 +586,7 @@ void updatePreview(Workbench& w) {
 // The selected question's picture, read from beside the source and fitted by the player's
 // own route; nothing for a clip, a missing or a damaged file.
 void updateThumbnail(Workbench& w) {
-  const maker::MediaFile* media = questionMedia(w.doc, w.selected);
-  BitmapObject next;
-  if (media && !media->name.empty() && w.doc.quiz.content.kind == Picture) {
-    std::string folder = folderOf(w.doc.path);
-    maker::MediaFile picture;
-    picture.name = media->name;
-    std::string path = isAbsolute(media->name) || folder.empty() ? media->name : folder + "\\" + media->name;
-    if (maker::readWholeFile(path, &picture.bytes)) {
-      picture.type = maker::detectMediaType(picture.bytes);
-      next.reset(static_cast<HBITMAP>(maker::fittedPicture(picture, kThumbnailWidth, kThumbnailHeight)));
-    }
-  }
+  BitmapObject next = fittedFile(picturePath(w, w.selected), kThumbnailWidth, kThumbnailHeight);
   SendMessageW(item(w, kThumbnail), STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(next.get()));
   w.thumbnail = std::move(next);
 }
@@ -489,6 +644,7 @@ void fillForm(Workbench& w) {
 
 // After the document is replaced: every control shows it, the check runs; nothing to undo.
 void showDocument(Workbench& w) {
+  setText(w, kTryEdit, L"");  // an answer tried on the quiz before is no answer to this one
   w.undo.clear();
   w.undoField = 0;
   fillForm(w);
@@ -672,17 +828,51 @@ bool newFromFolder(Workbench& w, const std::string& folder) {
   return true;
 }
 
-void onFromFolder(Workbench& w) {
+// The platform's folder dialog: the file dialog's own look, with a box to type or paste a
+// path into, opening on the open quiz's folder (where a teacher's photos often are).
+// Before Windows Vista: the older folder tree, with its box for a typed path.
+std::string browseForFolder(const Workbench& w) {
   BROWSEINFOW browse{};
   browse.hwndOwner = w.window;
   browse.lpszTitle = text(Text::WbChooseFolder);
-  browse.ulFlags = BIF_RETURNONLYFSDIRS;
+  browse.ulFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE | BIF_EDITBOX;
   LPITEMIDLIST chosen = SHBrowseForFolderW(&browse);
-  if (!chosen) return;
+  if (!chosen) return std::string();
   wchar_t folder[MAX_PATH] = {};
   bool named = SHGetPathFromIDListW(chosen, folder);
   CoTaskMemFree(chosen);
-  if (named) newFromFolder(w, maker::narrowUtf8(folder));
+  return named ? maker::narrowUtf8(folder) : std::string();
+}
+
+std::string chooseFolder(const Workbench& w) {
+  ComPtr<IFileOpenDialog> dialog;
+  if (FAILED(CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER, IID_IFileOpenDialog,
+                              dialog.outVoid())))
+    return browseForFolder(w);
+  FILEOPENDIALOGOPTIONS options = 0;
+  dialog->GetOptions(&options);
+  dialog->SetOptions(options | FOS_PICKFOLDERS | FOS_FORCEFILESYSTEM | FOS_PATHMUSTEXIST);
+  dialog->SetTitle(text(Text::WbChooseFolder));
+  std::wstring start = fromUtf8(folderOf(w.doc.path));
+  LPITEMIDLIST startList = nullptr;
+  ComPtr<IShellItem> startItem;
+  if (!start.empty() && SUCCEEDED(SHParseDisplayName(start.c_str(), nullptr, &startList, 0, nullptr))) {
+    if (SUCCEEDED(SHCreateShellItem(nullptr, nullptr, startList, reinterpret_cast<IShellItem**>(startItem.outVoid()))))
+      dialog->SetFolder(startItem.get());
+    CoTaskMemFree(startList);
+  }
+  ComPtr<IShellItem> chosen;
+  if (dialog->Show(w.window) != S_OK || FAILED(dialog->GetResult(chosen.out()))) return std::string();
+  PWSTR path = nullptr;
+  if (FAILED(chosen->GetDisplayName(SIGDN_FILESYSPATH, &path)) || !path) return std::string();
+  std::string folder = maker::narrowUtf8(path);
+  CoTaskMemFree(path);
+  return folder;
+}
+
+void onFromFolder(Workbench& w) {
+  std::string folder = chooseFolder(w);
+  if (!folder.empty()) newFromFolder(w, folder);
 }
 
 // ---- importing a spreadsheet's list
@@ -747,18 +937,46 @@ void onCheck(Workbench& w) {
 }
 
 // Runs `job` on a thread of its own; its result comes back to the window as kTaskDone.
-// The marquee says that work goes on; the builder gives no count of its steps.
-void showBusy(const Workbench& w, bool busy) {
+// A build of a quiz with pictures counts them on the bar (the builder says when each is
+// taken); otherwise the marquee says that work goes on.
+void showBusy(Workbench& w, bool busy, int pictures = 0) {
   HWND bar = item(w, kBusyBar);
-  SendMessageW(bar, PBM_SETMARQUEE, busy, 50);
+  w.picturesDone = 0;
+  w.picturesToDo = busy ? pictures : 0;
+  LONG_PTR style = GetWindowLongPtrW(bar, GWL_STYLE);
+  if (w.picturesToDo > 0) {
+    SendMessageW(bar, PBM_SETMARQUEE, FALSE, 0);
+    SetWindowLongPtrW(bar, GWL_STYLE, style & ~PBS_MARQUEE);
+    SendMessageW(bar, PBM_SETRANGE32, 0, w.picturesToDo);
+    SendMessageW(bar, PBM_SETPOS, 0, 0);
+  } else {
+    SetWindowLongPtrW(bar, GWL_STYLE, style | PBS_MARQUEE);
+    SendMessageW(bar, PBM_SETMARQUEE, busy, 50);
+  }
   ShowWindow(bar, busy ? SW_SHOWNA : SW_HIDE);
 }
 
+void onTaskPicture(Workbench& w) {
+  if (!w.taskRunning || w.picturesToDo <= 0) return;
+  w.picturesDone = std::min(w.picturesDone + 1, w.picturesToDo);
+  SendMessageW(item(w, kBusyBar), PBM_SETPOS, static_cast<WPARAM>(w.picturesDone), 0);
+  setStatus(w, fill(Text::WbStatusBuildingPictures,
+                    {fromUtf8(fileNameOf(w.building)), std::to_wstring(w.picturesDone), std::to_wstring(w.picturesToDo)}));
+}
+
+// The pictures a build of the document reads, each once: what its bar counts.
+int picturesOf(const Document& doc) {
+  int n = 0;
+  for (const maker::QuestionMedia& m : doc.quiz.media)
+    n += (m.picture.name.empty() ? 0 : 1) + (m.solvedPicture.name.empty() ? 0 : 1);
+  return n;
+}
+
 template <typename Job>
-void startTask(Workbench& w, Job job) {
+void startTask(Workbench& w, Job job, int pictures = 0) {
   w.taskRunning = true;
   updateFieldStates(w);
-  showBusy(w, true);
+  showBusy(w, true, pictures);
   HWND window = w.window;
   w.task = std::thread([window, job]() {
     auto result = std::make_unique<TaskResult>(job());
@@ -802,6 +1020,9 @@ void onBuild(Workbench& w) {
     settings.force = warn;
   }
   setStatus(w, fill(Text::WbStatusBuilding, {fromUtf8(fileNameOf(output))}));
+  w.building = output;
+  HWND window = w.window;
+  settings.pictureDone = [window]() { PostMessageW(window, kTaskPicture, 0, 0); };
   startTask(w, [source, output, settings]() {
     TaskResult r;
     r.isBuild = true;
@@ -811,7 +1032,7 @@ void onBuild(Workbench& w) {
     r.status = maker::buildQuiz(source, output, fileNameOf(output) + " was not written", settings, err, &built);
     r.err = err.str();
     return r;
-  });
+  }, picturesOf(w.doc));
 }
 
 void onTaskDone(Workbench& w, std::unique_ptr<TaskResult> result) {
@@ -1027,30 +1248,43 @@ void goToMessage(Workbench& w, int index) {
   int count = static_cast<int>(w.doc.quiz.content.questions.size());
   if (e.question >= 1 && e.question <= count) {
     selectRow(w, e.question - 1);
-    const std::string& f = e.field;
-    auto endsWith = [&f](const char* tail) {
-      std::string t(tail);
-      return f.size() >= t.size() && f.compare(f.size() - t.size(), t.size(), t) == 0;
-    };
-    int target = endsWith(" prompt") ? kPromptEdit
-                 : endsWith(" reveal") ? kRevealTextEdit
-                 : endsWith(" picture") || endsWith(" clip") || endsWith(" solved-picture") ? kMediaEdit
-                 : kAnswerEdit;
-    SetFocus(item(w, target));
+    SetFocus(item(w, controlOfField(e.field)));
     return;
   }
-  const std::pair<const char*, int> formFields[] = {
-      {"quiz title", kTitleEdit},   {"quiz author", kAuthorEdit}, {"quiz description", kDescriptionEdit},
-      {"quiz kind", kKindCombo},    {"quiz answers", kAnswersCombo}, {"quiz reveal", kRevealCombo},
-      {"quiz background", kColourButton}, {"quiz codes", kCodesEdit}};
-  for (const auto& [name, id] : formFields)
-    if (e.field.compare(0, std::string(name).size(), name) == 0) {
-      SetFocus(item(w, id));
-      return;
-    }
+  if (int id = controlOfField(e.field)) SetFocus(item(w, id));
 }
 
 // ---- the window
+
+// The images of `icons`, each centred in an image `height` tall: merged onto a blank one,
+// so that the list keeps each icon's own transparency.
+ImageListObject tallCopyOf(HIMAGELIST icons, int height) {
+  int width = 0, shortHeight = 0;
+  ImageList_GetIconSize(icons, &width, &shortHeight);
+  ImageListObject tall(ImageList_Create(width, height, ILC_COLOR32 | ILC_MASK, ImageList_GetImageCount(icons), 0));
+  ImageListObject blank(ImageList_Create(width, height, ILC_COLOR32 | ILC_MASK, 1, 0));
+  if (!tall || !blank) return tall;
+  {
+    Owned<HDC, releaseScreenDc> screen(GetDC(nullptr));
+    BitmapObject colour(CreateCompatibleBitmap(screen.get(), width, height));
+    BitmapObject mask(CreateBitmap(width, height, 1, 1, nullptr));
+    Owned<HDC, deleteDc> dc(CreateCompatibleDC(screen.get()));
+    if (!colour || !mask || !dc) return tall;
+    HGDIOBJ before = SelectObject(dc.get(), mask.get());
+    PatBlt(dc.get(), 0, 0, width, height, WHITENESS);  // all of it transparent
+    SelectObject(dc.get(), before);
+    ImageList_Add(blank.get(), colour.get(), mask.get());
+  }
+  for (int i = 0; i < ImageList_GetImageCount(icons); ++i) {
+    ImageListObject merged(ImageList_Merge(blank.get(), 0, icons, i, 0, (height - shortHeight) / 2));
+    if (!merged) continue;
+    HICON icon = ImageList_GetIcon(merged.get(), 0, ILD_TRANSPARENT);
+    if (!icon) continue;
+    ImageList_AddIcon(tall.get(), icon);
+    DestroyIcon(icon);
+  }
+  return tall;
+}
 
 void createControls(Workbench& w, HINSTANCE instance) {
   HFONT font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
@@ -1074,6 +1308,7 @@ void createControls(Workbench& w, HINSTANCE instance) {
   w.icons.reset(ImageList_Create(16, 16, ILC_COLOR32 | ILC_MASK, 3, 0));
   for (LPCWSTR icon : {IDI_ERROR, IDI_WARNING, IDI_INFORMATION})
     ImageList_AddIcon(w.icons.get(), LoadIconW(nullptr, icon));
+  w.tallIcons = tallCopyOf(w.icons.get(), kRowThumbnailHeight + 2 * kRowThumbnailMargin);
   auto columns = [&](int id, const ColumnSpec* specs, size_t count) {
     HWND list = item(w, id);
     SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
@@ -1097,6 +1332,8 @@ bool onCreate(HWND window, const CREATESTRUCTW* create) {
   w->measure = maker::makeScreenMeasure();
   w->titleFont.reset(static_cast<HFONT>(createFontFrom(kTitleFontShape)));
   w->questionFont.reset(static_cast<HFONT>(createFontFrom(kQuestionFontShape)));
+  w->headerBrush.reset(CreateSolidBrush(RGB(kHeaderColour.red, kHeaderColour.green, kHeaderColour.blue)));
+  w->promptBrush.reset(CreateSolidBrush(RGB(kPromptColour.red, kPromptColour.green, kPromptColour.blue)));
   createControls(*w, create->hInstance);
   DragAcceptFiles(window, TRUE);
   w->doc = newDocument();
@@ -1146,6 +1383,8 @@ LRESULT onNotify(Workbench& w, const NMHDR* header) {
       w.selected = change->iItem;
       fillRowEditor(w);
     }
+  } else if (header->idFrom == kQuestionTable && header->code == NM_CUSTOMDRAW) {
+    return onTableDraw(w, reinterpret_cast<NMLVCUSTOMDRAW*>(const_cast<NMHDR*>(header)));
   } else if (header->idFrom == kMessageList && header->code == NM_DBLCLK) {
     goToMessage(w, reinterpret_cast<const NMITEMACTIVATE*>(header)->iItem);
   }
@@ -1160,6 +1399,25 @@ void onClose(Workbench& w) {
   if (mayDiscard(w)) DestroyWindow(w.window);
 }
 
+// The preview's label in the colours of the player's label for the same text.
+LRESULT previewColours(const Workbench& w, HDC dc) {
+  const QuizContent& c = w.doc.quiz.content;
+  // The header's and the question's labels keep the system's text colour, as the player's do.
+  COLORREF textColour = GetSysColor(COLOR_WINDOWTEXT);
+  HBRUSH brush = w.swatch.get();
+  if (w.previewBackground == LabelBackground::Header) {
+    brush = w.headerBrush.get();
+  } else if (w.previewBackground == LabelBackground::Prompt) {
+    brush = w.promptBrush.get();
+  } else {
+    const Rgb caption = captionColourOn(Rgb{c.red, c.green, c.blue});
+    textColour = RGB(caption.red, caption.green, caption.blue);
+  }
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, textColour);
+  return reinterpret_cast<LRESULT>(brush);
+}
+
 LRESULT CALLBACK workbenchProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_CREATE) return onCreate(window, reinterpret_cast<CREATESTRUCTW*>(lParam)) ? 0 : -1;
   Workbench* w = stateOf(window);
@@ -1169,14 +1427,12 @@ LRESULT CALLBACK workbenchProc(HWND window, UINT message, WPARAM wParam, LPARAM 
     case WM_NOTIFY: return onNotify(*w, reinterpret_cast<const NMHDR*>(lParam));
     case WM_TIMER: if (wParam == kCheckTimer) runCheck(*w); return 0;
     case WM_DROPFILES: onDrop(*w, reinterpret_cast<HDROP>(wParam)); return 0;
+    case kTaskPicture: onTaskPicture(*w); return 0;
     case kTaskDone: onTaskDone(*w, std::unique_ptr<TaskResult>(reinterpret_cast<TaskResult*>(lParam))); return 0;
     case WM_CTLCOLORSTATIC:
       // The swatch and the preview's label stand on the quiz's colour, as in the player.
       if (reinterpret_cast<HWND>(lParam) == item(*w, kColourSwatch)) return reinterpret_cast<LRESULT>(w->swatch.get());
-      if (reinterpret_cast<HWND>(lParam) == item(*w, kPreviewSample)) {
-        SetBkMode(reinterpret_cast<HDC>(wParam), TRANSPARENT);
-        return reinterpret_cast<LRESULT>(w->swatch.get());
-      }
+      if (reinterpret_cast<HWND>(lParam) == item(*w, kPreviewSample)) return previewColours(*w, reinterpret_cast<HDC>(wParam));
       break;
     case WM_CLOSE: onClose(*w); return 0;
     case WM_DESTROY: PostQuitMessage(0); return 0;
