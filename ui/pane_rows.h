@@ -68,7 +68,9 @@ enum class RowFont { None, Gui, Question };
 // Who colours the control: not the pane; the captions' text on the quiz's colour; the verdict
 // by its text; the question text's own colour.
 enum class RowColour { None, Caption, Verdict, Prompt };
-// What the control shows at creation.
+// What the control shows at creation: no text at all (a picture label), the question's number,
+// its prompt, the saved answer, the verdict "?", a caption of the quiz, the reveal text, or an
+// empty text (a play or stop button, which shows an icon).
 enum class RowText { None, Number, Prompt, Answer, Verdict, FirstCaption, SecondCaption, Reveal, Empty };
 
 struct RowRect {

@@ -1,6 +1,7 @@
-// Construction of the question pane and its colours. The rows are laid out once, at fixed
-// content positions; scrolling (pane_scroll.cpp) moves them afterwards. Every answer box is
-// filled from the progress file and judged as soon as it and its "?" label exist.
+// Construction of the question pane and its colours. The rows are laid out once, from the
+// tables of ui/pane_rows.h, at fixed content positions; scrolling (pane_scroll.cpp) moves them
+// afterwards. Every answer box is filled from the progress file and judged as soon as it and
+// its "?" label exist.
 //
 // Ownership: the fonts and brushes are the paint set's, borrowed. The pane's picture labels
 // own the bitmaps they show (the question pictures, or the solved pictures the
@@ -99,6 +100,8 @@ HWND makeRowControl(Builder& b, const RowControl& c, const RowSlot& slot, const 
   if (c.font == RowFont::Question) setFont(control, b.session.paint->questionFont.get(), FALSE);
   if (c.font == RowFont::Gui) setFont(control, GetStockObject(DEFAULT_GUI_FONT), TRUE);
   if (c.hidden && control) ShowWindow(control, SW_HIDE);
+  // A verdict label completes its box: the restored answer is judged at once, and the box
+  // gets its edit procedure.
   if (c.text == RowText::Verdict) {
     const int boxId = answerBoxId(slot.n, slot.box, slot.boxes);
     judgeAnswer(b.session, b.pane, boxId);
