@@ -12,6 +12,7 @@
 #include "content/quiz_layout.h"
 #include "lumio_version.h"
 #include "platform/dialog_template.h"
+#include "platform/fonts.h"
 #include "platform/win32_guards.h"
 #include "ui/progress_save.h"
 
@@ -92,12 +93,14 @@ const char* controlText(const Quiz& quiz, int id, char (&score)[32]) {
   }
 }
 
-// Height -(h * 3 / 4) from the label's client height, weight 400, underlined, default face.
+// The link's font is sized by its label: a character height of three quarters of the label's
+// client height, weight 400, underlined, the default face.
+constexpr FontShape linkFontShape(int labelHeight) { return {-(labelHeight * 3 / 4), 400, false, true, ""}; }
+
 HFONT makeLinkFont(HWND link) {
   RECT client = {};
   GetClientRect(link, &client);
-  int h = client.bottom - client.top;
-  return CreateFontA(-(h * 3 / 4), 0, 0, 0, FW_NORMAL, FALSE, TRUE, FALSE, 0, 0, 0, 0, 0, "");
+  return static_cast<HFONT>(createFontFrom(linkFontShape(client.bottom - client.top)));
 }
 
 BOOL onInitDialog(HWND header, Session& session) {

@@ -223,7 +223,7 @@ void playClip(const Quiz& quiz, HWND pane, int n) {
   if (quiz.kind == Video) collapseHost();
   deleteClipFile(type, media.currentClip);
   media.currentClip = n;
-  if (extractClip(questionMediaId(n), type) != 1) return;
+  if (!extractClip(questionMediaId(n), type)) return;
 
   const std::string file = writtenClipPath(n, type);
   const char* name = file.c_str();
@@ -303,33 +303,33 @@ bool handleMediaCommand(const Quiz& quiz, HWND pane, WPARAM command) {
 
 namespace {
 
-// Says that the clip cannot be played; gives extractClip's 0.
-int tellClipNotLoaded(int type) {
+// Says that the clip cannot be played; gives extractClip's false.
+bool tellClipNotLoaded(int type) {
   showMessage(nullptr,
               type == kClipTypeAudio ? "Impossible de charger le fichier audio."
                                      : "Impossible de charger le fichier vid\xE9" "o.",
               "Information", kMessageOk);
-  return 0;
+  return false;
 }
 
 }  // namespace
 
-int extractClip(int id, int type) {
-  if (type != kClipTypeAudio && type != kClipTypeVideo) return 0;
+bool extractClip(int id, int type) {
+  if (type != kClipTypeAudio && type != kClipTypeVideo) return false;
   HMODULE module = media.clipModule ? media.clipModule : GetModuleHandleA(nullptr);
   HRSRC found = FindResourceA(module, MAKEINTRESOURCEA(id), kMediaResourceType);
-  if (!found) return 0;
+  if (!found) return false;
   const DWORD size = SizeofResource(module, found);
   HGLOBAL loaded = LoadResource(module, found);
   if (!loaded) return tellClipNotLoaded(type);
   const auto* bytes = static_cast<const BYTE*>(LockResource(loaded));
-  if (!bytes) return 0;
+  if (!bytes) return false;
 
   const int n = id - kQuestionMediaBase;
   // A file of this clip from an earlier press goes first; one the player still holds is
   // ours and holds these very bytes, so it is played again as it is.
   deleteClipFile(type, n);
-  if (writtenClip(type, n)) return 1;
+  if (writtenClip(type, n)) return true;
   const std::string name = clipFileName(type, n);
   ClipFile clip = {n, type, {}};
   if (!writeClipAt(name, bytes, size, &clip.file)) {
@@ -339,7 +339,7 @@ int extractClip(int id, int type) {
     if (folder.empty() || !writeClipAt(folder + "\\" + name, bytes, size, &clip.file)) return tellClipNotLoaded(type);
   }
   media.clipFiles.push_back(clip);
-  return 1;  // resource memory needs no release: it lives as long as its module
+  return true;  // resource memory needs no release: it lives as long as its module
 }
 
 std::string writtenClipPath(int n, int type) {

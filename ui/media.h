@@ -17,10 +17,10 @@ HICON playIcon();
 HICON stopIcon();
 // Play 6000 + n and stop 7000 + n; returns true when the command was one of them.
 bool handleMediaCommand(const Quiz& quiz, HWND pane, WPARAM command);
-// Writes clip `id` (400 + n) of type 1 (audio) or 2 (video) into a file of its own; 1 when
+// Writes clip `id` (400 + n) of type 1 (audio) or 2 (video) into a file of its own; true when
 // written. The file is "lumio<n>.mp3" / ".avi" in the current directory, or, where that
 // name cannot be created new, in a folder of this run in the user's temporary folder.
-int extractClip(int id, int type);
+bool extractClip(int id, int type);
 // The file that extractClip wrote for clip n of that type and that still stands (the name in
 // the current directory, or a full path); empty when there is none.
 std::string writtenClipPath(int n, int type);

@@ -1,6 +1,7 @@
-// Construction of the question pane and its colours. The rows are laid out once, at fixed
-// content positions; scrolling (pane_scroll.cpp) moves them afterwards. Every answer box is
-// filled from the progress file and judged as soon as it and its "?" label exist.
+// Construction of the question pane and its colours. The rows are laid out once, from the
+// tables of ui/pane_rows.h, at fixed content positions; scrolling (pane_scroll.cpp) moves them
+// afterwards. Every answer box is filled from the progress file and judged as soon as it and
+// its "?" label exist.
 //
 // Ownership: the fonts and brushes are the paint set's, borrowed. The pane's picture labels
 // own the bitmaps they show (the question pictures, or the solved pictures the
@@ -27,8 +28,8 @@
 #include "ui/box_judge.h"
 #include "ui/label_picture.h"
 #include "ui/media.h"
-#include "ui/pane_grid.h"
 #include "ui/pane_pictures.h"
+#include "ui/pane_rows.h"
 #include "ui/pane_scroll.h"
 #include "ui/pane_state.h"
 
@@ -37,8 +38,13 @@ namespace lumio {
 namespace {
 
 constexpr int kPictureBox = kQuestionPictureBox;
-constexpr DWORD kBoxStyle = WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL | ES_CENTER;
-constexpr DWORD kVerdictStyle = WS_BORDER | SS_CENTER | SS_CENTERIMAGE;
+
+// The rows' style numbers are the platform's own.
+static_assert(row_style::kBorder == WS_BORDER && row_style::kTabStop == WS_TABSTOP);
+static_assert(row_style::kCentre == SS_CENTER && row_style::kCentre == ES_CENTER && row_style::kRight == SS_RIGHT);
+static_assert(row_style::kBitmap == SS_BITMAP && row_style::kCentreImage == SS_CENTERIMAGE);
+static_assert(row_style::kAutoHScroll == ES_AUTOHSCROLL && row_style::kIcon == BS_ICON &&
+              row_style::kDefPushButton == BS_DEFPUSHBUTTON);
 
 // One build pass over the rows, with what the steps share.
 struct Builder {
@@ -52,44 +58,63 @@ struct Builder {
   int firstScreen;      // content height that the pictures are decoded for while building
 };
 
-HWND makeControl(Builder& b, const char* windowClass, const char* text, DWORD style, int id,
-                 int x, int y, int width, int height) {
-  return CreateWindowExA(0, windowClass, text, WS_CHILD | WS_VISIBLE | style, x, y, width, height,
-                         b.pane, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), b.instance, nullptr);
-}
+// What one control of a row is made for: its question, its box (1 for the first), the
+// question's number of boxes.
+struct RowSlot {
+  int n;
+  int box;
+  int boxes;
+};
 
 void setFont(HWND control, void* font, BOOL redraw) {
   if (control) SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), redraw);
 }
 
-void setGuiFont(HWND control) { setFont(control, GetStockObject(DEFAULT_GUI_FONT), TRUE); }
-
-void makeNumberLabel(Builder& b, int id, int n, int x, int y, int width) {
-  char text[16];
-  std::snprintf(text, sizeof(text), "%d.", n);
-  makeControl(b, "Static", text, SS_RIGHT, id, x, y, width, 17);
+// The text a control shows at creation; an answer box takes the next line of the progress file.
+std::string rowText(Builder& b, const RowControl& c, int n) {
+  const Question* q = questionAt(b.quiz, n);
+  switch (c.text) {
+    case RowText::Number: {
+      char text[16];
+      std::snprintf(text, sizeof(text), "%d.", n);
+      return text;
+    }
+    case RowText::Prompt: return q ? q->prompt : "";
+    case RowText::Answer: return nextLine(b.reader);
+    case RowText::Verdict: return kVerdictNone;
+    case RowText::FirstCaption: return b.quiz.firstAnswerLabel;
+    case RowText::SecondCaption: return b.quiz.secondAnswerLabel;
+    case RowText::Reveal: return q ? q->revealText : "";
+    case RowText::Empty:
+    case RowText::None: return {};
+  }
+  return {};
 }
 
-HWND makeAnswerBox(Builder& b, int id, int x, int y, int width) {
-  std::string answer = nextLine(b.reader);
-  HWND box = makeControl(b, "Edit", answer.c_str(), kBoxStyle, id, x, y, width, 20);
-  setFont(box, b.session.paint->questionFont.get(), FALSE);
-  return box;
+HWND makeRowControl(Builder& b, const RowControl& c, const RowSlot& slot, const RowRect& r) {
+  const std::string text = rowText(b, c, slot.n);
+  const int id = rowControlId(c, slot.n, slot.box, slot.boxes);
+  HWND control = CreateWindowExA(0, c.windowClass, c.text == RowText::None ? nullptr : text.c_str(),
+                                 WS_CHILD | WS_VISIBLE | c.style, r.x, r.y, r.width, r.height, b.pane,
+                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), b.instance, nullptr);
+  if (c.font == RowFont::Question) setFont(control, b.session.paint->questionFont.get(), FALSE);
+  if (c.font == RowFont::Gui) setFont(control, GetStockObject(DEFAULT_GUI_FONT), TRUE);
+  if (c.hidden && control) ShowWindow(control, SW_HIDE);
+  // A verdict label completes its box: the restored answer is judged at once, and the box
+  // gets its edit procedure.
+  if (c.text == RowText::Verdict) {
+    const int boxId = answerBoxId(slot.n, slot.box, slot.boxes);
+    judgeAnswer(b.session, b.pane, boxId);
+    if (HWND box = GetDlgItem(b.pane, boxId)) subclassAnswerBox(box);
+  }
+  return control;
 }
 
 void buildTextRow(Builder& b, int n, int& y) {
-  const Question* q = questionAt(b.quiz, n);
-  makeNumberLabel(b, kNumberLabelBase, n, 26, y + 2, 19);
-  HWND prompt = makeControl(b, "Static", q ? q->prompt : "", WS_BORDER | SS_CENTER | SS_CENTERIMAGE,
-                            kQuestionTextLabel, 50, y, kPromptBox.width, kPromptBox.height);
-  setFont(prompt, b.session.paint->questionFont.get(), FALSE);
-  int boxId = kAnswerBoxBase + n;
-  HWND box = makeAnswerBox(b, boxId, 610, y, 170);
-  makeControl(b, "Static", kVerdictNone, kVerdictStyle, verdictLabelId(boxId), 790, y, 100, 20);
-  judgeAnswer(b.session, b.pane, boxId);
-  subclassAnswerBox(box);
-  y += 25;
-  b.session.contentWidth = 880;
+  const RowFrame frame{0, y, y, 0, 0, 0};
+  for (const RowControl& c : kTextRow) makeRowControl(b, c, {n, 1, 1}, rowControlPlace(c, frame, 0));
+  y += kTextRowAdvance;
+  b.session.contentWidth = kTextRowsWidth;
   b.session.contentHeight = y;
 }
 
@@ -121,58 +146,48 @@ void loadRowPictures(Builder& b, int first, int rowTop, RowPictures& row) {
   }
 }
 
+bool rowHas(const RowControl& c, const Quiz& quiz, int column) {
+  switch (c.when) {
+    case RowWhen::Always: return true;
+    case RowWhen::FirstColumnOfTwo: return column == 0 && boxesPerQuestion(quiz.answersPerQuestion) == 2;
+    case RowWhen::Reveals: return hasRevealLabels(quiz.revealMode);
+    case RowWhen::PictureKind: return quiz.kind == Picture;
+    case RowWhen::MediaKind: return quiz.kind == Audio || quiz.kind == Video;
+  }
+  return false;
+}
+
+template <int N>
+void makeGridControls(Builder& b, const RowControl (&table)[N], const RowFrame& frame, const RowSlot& slot,
+                      int column, RowRect picture = {}) {
+  for (const RowControl& c : table)
+    if (rowHas(c, b.quiz, column)) makeRowControl(b, c, slot, rowControlPlace(c, frame, slot.box - 1, picture));
+}
+
 void buildGridQuestion(Builder& b, int n, int& rowTop, RowPictures& pictures) {
   Quiz& quiz = b.quiz;
   const int kind = quiz.kind;
-  const bool two = boxesPerQuestion(quiz.answersPerQuestion) == 2;
-  const bool reveals = hasRevealLabels(quiz.revealMode);
+  const int boxes = boxesPerQuestion(quiz.answersPerQuestion);
   const int c = (n - 1) % 3;
-  const int x = (two ? 106 : 46) + kGridPitch * c;
-  const int rowAdvance = reveals ? 140 : 60;
+  const int x = gridColumnLeft(boxes == 2, c);
+  const int rowAdvance = hasRevealLabels(quiz.revealMode) ? kGridRowAdvanceRevealing : kGridRowAdvance;
 
   if (kind == Picture && c == 0) loadRowPictures(b, n, rowTop, pictures);
   const int h = kind == Picture ? pictures.height : 0;
-  const int above = kind == Picture ? h + 10 : kind == Audio ? 0 : kVideoBand;
+  const int above = kind == Picture ? h + kPictureGap : kind == Audio ? 0 : kVideoBand;
   const int a = rowTop + above;
-  const int boxLeft = kind == Picture ? x : x + 20;
-  const int areaWidth = kind == Picture ? kGridColumnWidth : kMediaAnswerWidth;
+  const RowFrame frame{x,
+                       rowTop,
+                       a,
+                       kind == Picture ? x : x + kMediaButtonsWidth,
+                       kind == Picture ? kGridColumnWidth : kMediaAnswerWidth,
+                       h};
 
-  if (kind == Picture) {
-    int w = pictures.size[c].cx, ph = pictures.size[c].cy;
-    makeControl(b, "STATIC", nullptr, WS_BORDER | SS_BITMAP | SS_CENTERIMAGE, kPictureLabelBase + n,
-                x + (kGridColumnWidth - w) / 2, rowTop + (h - ph) / 2, w, ph);
-  }
-  if (two && c == 0) {
-    setGuiFont(makeControl(b, "Static", quiz.firstAnswerLabel, 0, kCaptionLabels, 4, a + 2, kCaptionBox.width,
-                           kCaptionBox.height));
-    setGuiFont(makeControl(b, "Static", quiz.secondAnswerLabel, 0, kCaptionLabels, 3, a + 22, kCaptionBox.width,
-                           kCaptionBox.height));
-  }
-  makeNumberLabel(b, kNumberLabelBase + n, n, x - 28, a + 2, 27);
-  if (reveals) {
-    const Question* q = questionAt(quiz, n);
-    HWND reveal = makeControl(b, "Static", q ? q->revealText : "", SS_CENTER, kRevealLabelBase + n,
-                              x, a + 46, kRevealBox.width, kRevealBox.height);
-    setGuiFont(reveal);
-    if (reveal) ShowWindow(reveal, SW_HIDE);
-  }
-  for (int k = 1; k <= boxesPerQuestion(quiz.answersPerQuestion); ++k) {
-    if (!two) {
-      int boxId = kAnswerBoxBase + n;
-      HWND box = makeAnswerBox(b, boxId, boxLeft, a, areaWidth);
-      makeControl(b, "Static", kVerdictNone, kVerdictStyle, verdictLabelId(boxId), boxLeft, a + 19, areaWidth, 20);
-      judgeAnswer(b.session, b.pane, boxId);
-      subclassAnswerBox(box);
-    } else {
-      int boxId = answerBoxId(n, k, 2);
-      int y = a + 19 * (k - 1);
-      HWND box = makeAnswerBox(b, boxId, boxLeft, y, areaWidth - 59);
-      setGuiFont(makeControl(b, "Static", kVerdictNone, kVerdictStyle, verdictLabelId(boxId),
-                             boxLeft + areaWidth - 60, y, 60, 20));
-      subclassAnswerBox(box);
-      judgeAnswer(b.session, b.pane, boxId);
-    }
-  }
+  const RowRect picture{0, 0, static_cast<int>(pictures.size[c].cx), static_cast<int>(pictures.size[c].cy)};
+  makeGridControls(b, kGridQuestion, frame, {n, 1, boxes}, c, picture);
+  for (int k = 1; k <= boxes; ++k)
+    makeGridControls(b, boxes == 2 ? kGridTwoBoxes : kGridOneBox, frame, {n, k, boxes}, c);
+  makeGridControls(b, kGridButtons, frame, {n, 1, boxes}, c);
   if (kind == Picture) {
     // A question solved at start shows its solved picture, which the judging of the row's
     // restored answers has already put there, as it would had it been solved during play.
@@ -180,15 +195,14 @@ void buildGridQuestion(Builder& b, int n, int& rowTop, RowPictures& pictures) {
     if (pictures.waiting[c] && label && !labelPicture(label)) paneState(b.pane)->waitingPictures.push_back(n);
     placeQuestionPicture(b.pane, n, pictures.bitmap[c].release());
   } else {
-    constexpr DWORD kButtonStyle = WS_TABSTOP | BS_ICON | BS_DEFPUSHBUTTON;
-    HWND play = makeControl(b, "Button", "", kButtonStyle, kPlayButtonBase + n, x, a, 20, 20);
-    HWND stop = makeControl(b, "Button", "", kButtonStyle, kStopButtonBase + n, x, a + 20, 20, 19);
+    HWND play = GetDlgItem(b.pane, kPlayButtonBase + n);
+    HWND stop = GetDlgItem(b.pane, kStopButtonBase + n);
     if (play) SendMessageA(play, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(playIcon()));
     if (stop) SendMessageA(stop, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(stopIcon()));
   }
   if (c == 2) rowTop = a + rowAdvance;
   if (c == 0) {
-    b.session.contentWidth = 890;
+    b.session.contentWidth = kGridRowsWidth;
     b.session.contentHeight = a + rowAdvance;
   }
 }
@@ -217,14 +231,14 @@ BOOL onInitDialog(HWND pane, Session& session, HMODULE picturesModule) {
             // No pane shows more than the screens' height: below it, JPEGs may wait.
             GetSystemMetrics(SM_CYVIRTUALSCREEN)};
   if (quiz.kind == Text) {
-    int y = 5;
+    int y = kTextFirstRow;
     for (int n = 1; n <= quiz.questionCount; ++n) buildTextRow(b, n, y);
   } else if (quiz.kind == Picture || quiz.kind == Audio || quiz.kind == Video) {
-    int rowTop = 5;
+    int rowTop = kGridFirstRow;
     RowPictures pictures;
     for (int n = 1; n <= quiz.questionCount; ++n) buildGridQuestion(b, n, rowTop, pictures);
   }
-  session.contentWidth += boxesPerQuestion(quiz.answersPerQuestion) == 2 ? 80 : 20;
+  session.contentWidth += boxesPerQuestion(quiz.answersPerQuestion) == 2 ? kRightMarginTwoBoxes : kRightMarginOneBox;
   closeProgressReader(b.reader);
   setScrollRanges(session, pane);
   startWaitingPictures(pane);
@@ -256,21 +270,16 @@ INT_PTR onCtlColorStatic(HWND pane, HDC dc, HWND control) {
   if (!state || !state->session->paint) return 0;
   const Quiz& quiz = state->session->quiz;
   const QuizPaint& paint = *state->session->paint;
-  const int id = GetDlgCtrlID(control);
-  const int count = quiz.questionCount;
-  const bool caption = (id >= kNumberLabelBase && id <= kNumberLabelBase + count) || id == kCaptionLabels ||
-                       (id >= kRevealLabelBase + 1 && id <= kRevealLabelBase + count);
-  if (caption) {
-    SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, colourRef(captionColourOn(quizColour(quiz))));
-    return reinterpret_cast<INT_PTR>(paint.background.get());
-  }
-  if (id >= kAnswerBoxBase + kVerdictOffset + 1 &&
-      id <= kAnswerBoxBase + kVerdictOffset + count * boxesPerQuestion(quiz.answersPerQuestion))
-    return verdictColour(*state, dc, control);
-  if (id == kQuestionTextLabel) {
-    SetBkColor(dc, colourRef(kPromptColour));
-    return reinterpret_cast<INT_PTR>(paint.prompt.get());
+  switch (rowColourOf(GetDlgCtrlID(control), quiz.questionCount, boxesPerQuestion(quiz.answersPerQuestion))) {
+    case RowColour::Caption:
+      SetBkMode(dc, TRANSPARENT);
+      SetTextColor(dc, colourRef(captionColourOn(quizColour(quiz))));
+      return reinterpret_cast<INT_PTR>(paint.background.get());
+    case RowColour::Verdict: return verdictColour(*state, dc, control);
+    case RowColour::Prompt:
+      SetBkColor(dc, colourRef(kPromptColour));
+      return reinterpret_cast<INT_PTR>(paint.prompt.get());
+    case RowColour::None: break;
   }
   return 0;
 }

@@ -336,17 +336,17 @@ TEST_F(MediaTest, VideoHostStandsInTheBandAboveThePlayingRowAndScrollsWithIt) {
 TEST_F(MediaTest, ExtractClipWritesTheResourceBytesUnderTheNameOfItsType) {
   const auto bytes = allByteValues();
   MediaQuizFixture fixture(Video, 1, {{5, bytes}});
-  EXPECT_EQ(extractClip(405, 2), 1);
+  EXPECT_TRUE(extractClip(405, 2));
   EXPECT_EQ(fileBytes("lumio5.avi"), bytes);
-  EXPECT_EQ(extractClip(405, 1), 1);
+  EXPECT_TRUE(extractClip(405, 1));
   EXPECT_EQ(fileBytes("lumio5.mp3"), bytes);
   // A clip file of this run, changed since, is written again whole, not overwritten in part.
   writeFile("lumio5.mp3", std::vector<uint8_t>(bytes.size() * 2, 0xEE));
-  EXPECT_EQ(extractClip(405, 1), 1);
+  EXPECT_TRUE(extractClip(405, 1));
   EXPECT_EQ(fileBytes("lumio5.mp3"), bytes);
-  EXPECT_EQ(extractClip(406, 1), 0) << "no such resource";
+  EXPECT_FALSE(extractClip(406, 1)) << "no such resource";
   EXPECT_FALSE(fileExists("lumio6.mp3"));
-  EXPECT_EQ(extractClip(405, 3), 0) << "no such clip type";
+  EXPECT_FALSE(extractClip(405, 3)) << "no such clip type";
   EXPECT_TRUE(recordedMessages().empty());
 }
 

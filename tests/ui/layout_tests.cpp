@@ -302,6 +302,83 @@ TEST_F(Windows, PictureQuizWithoutPicturesAndRevealTexts) {
   EXPECT_EQ(w.session->contentHeight, 165 + 140);
 }
 
+// Every control of a question's row, in creation order (the order Tab follows): its id,
+// class, text, the style bits that set its look, its place and whether it shows.
+TEST_F(Windows, EveryRowControlInCreationOrder) {
+  struct Control {
+    int id;
+    const char* windowClass;
+    const char* text;
+    DWORD style;
+    Place place;
+    bool visible;
+  };
+  const DWORD framed = WS_BORDER | SS_CENTER | SS_CENTERIMAGE;
+  const DWORD box = WS_TABSTOP | ES_AUTOHSCROLL | ES_CENTER;
+  const DWORD button = WS_TABSTOP | BS_ICON | BS_DEFPUSHBUTTON;
+  struct Case {
+    const char* what;
+    int kind;
+    int answers;
+    int revealMode;
+    std::vector<Control> controls;
+  };
+  const Case cases[] = {
+      {"text", Text, 1, RevealMode::None,
+       {{2000, "Static", "1.", SS_RIGHT, {26, 7, 19, 17}, true},
+        {3000, "Static", "France ?", framed, {50, 5, 550, 20}, true},
+        {4001, "Edit", "", box, {610, 5, 170, 20}, true},
+        {5001, "Static", "?", framed, {790, 5, 100, 20}, true}}},
+      {"picture, reveal texts", Picture, 1, ShowText,
+       {{9901, "Static", "", WS_BORDER | SS_BITMAP | SS_CENTERIMAGE, {46, 5, 260, 0}, true},
+        {2001, "Static", "1.", SS_RIGHT, {18, 17, 27, 17}, true},
+        {8001, "Static", "", SS_CENTER, {46, 61, 260, 65}, false},
+        {4001, "Edit", "", box, {46, 15, 260, 20}, true},
+        {5001, "Static", "?", framed, {46, 34, 260, 20}, true}}},
+      {"audio, two answers, reveal texts", Audio, 2, ShowText,
+       {{156, "Static", "Artiste", 0, {4, 7, 95, 20}, true},
+        {156, "Static", "Titre", 0, {3, 27, 95, 20}, true},
+        {2001, "Static", "1.", SS_RIGHT, {78, 7, 27, 17}, true},
+        {8001, "Static", "", SS_CENTER, {106, 51, 260, 65}, false},
+        {4001, "Edit", "", box, {126, 5, 181, 20}, true},
+        {5001, "Static", "?", framed, {306, 5, 60, 20}, true},
+        {4002, "Edit", "", box, {126, 24, 181, 20}, true},
+        {5002, "Static", "?", framed, {306, 24, 60, 20}, true},
+        {6001, "Button", "", button, {106, 5, 20, 20}, true},
+        {7001, "Button", "", button, {106, 25, 20, 19}, true}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    closePlayerWindows(w);
+    TestQuiz& q = makeQuiz(c.kind, c.answers);
+    q->revealMode = c.revealMode;
+    q.add("Paris", "France ?", "Seine");
+    open(GetModuleHandleA(nullptr));
+    HWND child = GetWindow(w.pane, GW_CHILD);
+    for (const Control& control : c.controls) {
+      // The media part's host is the pane's, not a row's.
+      if (child && GetDlgCtrlID(child) == kMediaHost) child = GetWindow(child, GW_HWNDNEXT);
+      ASSERT_NE(child, nullptr) << control.id;
+      EXPECT_EQ(GetDlgCtrlID(child), control.id) << "creation order";
+      char cls[32];
+      GetClassNameA(child, cls, sizeof cls);
+      EXPECT_EQ(lstrcmpiA(cls, control.windowClass), 0) << control.id;
+      char text[64] = {};
+      GetWindowTextA(child, text, sizeof text);
+      EXPECT_STREQ(text, control.text) << control.id;
+      // The bits that choose the look: the frame (an edit draws its own), tab stop, alignment
+      // and kind of a static, an edit or a button.
+      const DWORD look = lstrcmpiA(cls, "Edit") == 0 ? WS_TABSTOP | 0xFFFF : WS_BORDER | WS_TABSTOP | 0xFFFF;
+      EXPECT_EQ(styleOf(child) & look, control.style) << control.id;
+      EXPECT_EQ(IsWindowVisible(child) != FALSE, control.visible) << control.id;
+      expectPlace(child, control.place, std::to_string(control.id).c_str());
+      child = GetWindow(child, GW_HWNDNEXT);
+    }
+    if (child && GetDlgCtrlID(child) == kMediaHost) child = GetWindow(child, GW_HWNDNEXT);
+    EXPECT_EQ(child, nullptr) << "no other controls";
+  }
+}
+
 TEST_F(Windows, AudioQuizWithTwoAnswers) {
   TestQuiz& q = makeQuiz(Audio, 2);
   for (int i = 0; i < 4; ++i) q.add("Brel", "", "Amsterdam");
