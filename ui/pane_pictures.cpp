@@ -80,7 +80,10 @@ void decodePicturesNearView(HWND pane, int dx, int dy) {
   if (!state || state->waitingPictures.empty()) return;
   RECT client;
   GetClientRect(pane, &client);
-  const int ahead = client.bottom - client.top;
+  // Once the pane shows, a client height ahead as well, so that a scroll finds its pictures
+  // ready; before the window is first shown, only what the first showing can reach: the rest
+  // waits for the idle steps, which then start at once.
+  const int ahead = IsWindowVisible(pane) ? client.bottom - client.top : 0;
   std::vector<int> coming;
   for (int n : state->waitingPictures) {
     HWND label = GetDlgItem(pane, kPictureLabelBase + n);

@@ -1,6 +1,6 @@
 // The question pictures of a Picture quiz that the pane lays out before it decodes them.
-// The picture service takes milliseconds a JPEG, so only the pictures within a screen's
-// height of the top are decoded while the pane is built; a JPEG further down gets its label
+// The picture service takes milliseconds a JPEG, so only the pictures within the opening
+// window's height of the top are decoded while the pane is built; a JPEG further down gets its label
 // at the size its frame header gives, fitted as the picture would be, and waits. A waiting
 // picture is decoded before it can come into view (a scroll, a resize or a re-layout
 // decodes what will be within a screen of the visible part first) and, a row at a time,
@@ -29,7 +29,8 @@ void startWaitingPictures(HWND pane);
 bool onWaitingPicturesTimer(HWND pane, UINT_PTR timer);
 
 // Decodes every waiting picture whose label, once the content has moved by (dx, dy), lies
-// within a client height of the visible part: called before the content moves.
+// within the visible part, or within a client height of it once the pane shows: called
+// before the content moves.
 void decodePicturesNearView(HWND pane, int dx, int dy);
 
 }  // namespace lumio

@@ -228,8 +228,9 @@ BOOL onInitDialog(HWND pane, Session& session, HMODULE picturesModule) {
   }
   Builder b{session, quiz, pane, reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(pane, GWLP_HINSTANCE)),
             picturesModule, openProgressReader(), fitting ? &*fitting : nullptr,
-            // No pane shows more than the screens' height: below it, JPEGs may wait.
-            GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+            // The window opens this high, so no more of the pane shows at start: below it,
+            // JPEGs may wait (a larger first showing decodes what it shows, see pane_pictures.h).
+            kMainWindowHeight};
   if (quiz.kind == Text) {
     int y = kTextFirstRow;
     for (int n = 1; n <= quiz.questionCount; ++n) buildTextRow(b, n, y);
