@@ -102,10 +102,11 @@ function(lumio_win32_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()
 
-# lumio_test(name SOURCES ... [DEPS ...] [LABELS ...] [RESOURCE_LOCK ...])
-# One ctest entry per program: under Wine every entry is a process start.
+# lumio_test(name SOURCES ... [DEPS ...] [LABELS ...] [RESOURCE_LOCK ...] [ARGS ...])
+# One ctest entry per program: under Wine every entry is a process start. ARGS: the program's
+# arguments in that entry.
 function(lumio_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LABELS;RESOURCE_LOCK" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LABELS;RESOURCE_LOCK;ARGS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_compile_options(${name} PRIVATE ${LUMIO_WARNINGS})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} lumio_gtest_main)
@@ -113,7 +114,7 @@ function(lumio_test name)
     target_compile_options(${name} PRIVATE ${LUMIO_SANITIZE} -g)
     target_link_options(${name} PRIVATE ${LUMIO_SANITIZE})
   endif()
-  add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  add_test(NAME ${name} COMMAND ${name} ${ARG_ARGS} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
   set_tests_properties(${name} PROPERTIES TIMEOUT ${LUMIO_TEST_TIMEOUT}
     ENVIRONMENT "${LUMIO_TEST_ENVIRONMENT}")
   if(ARG_LABELS)
