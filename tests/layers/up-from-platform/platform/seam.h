@@ -2,3 +2,4 @@
 #pragma once
 
 #include "content/quiz.h"
+#include "resources/resource_ids.h"  // the one layer below the platform
