@@ -50,7 +50,7 @@ DecodedPicture decodeOwnPng(const void* bytes, size_t size, FailureMessages mess
   return {nullptr, decoder->lastStatus == kDecoderOk ? uint32_t{kDecoderBadData} : decoder->lastStatus};
 }
 
-DecodedPicture decodeWithService(const void* bytes, size_t length) {
+DecodedPicture decodeWithService(const void* bytes, size_t length, FailureMessages messages) {
   ComScope com;
   HGLOBAL block = GlobalAlloc(GMEM_FIXED, length);
   if (!block) return {nullptr, kDecoderOutOfMemory};
@@ -79,7 +79,7 @@ DecodedPicture decodeWithService(const void* bytes, size_t length) {
     char text[128];
     std::snprintf(text, sizeof text, "%s plante avec l'erreur : %d\n", "CopyImage",
                   static_cast<int>(error));
-    showMessage(nullptr, text, "info", kMessageOk | kMessageIconInfo);
+    if (messages == FailureMessages::Shown) showMessage(nullptr, text, "info", kMessageOk | kMessageIconInfo);
     return {nullptr, kPictureNotCopied};
   }
   return {copy, kDecoderOk};  // the picture, then the stream with its block, are released here
@@ -100,7 +100,7 @@ const char* pictureStatusText(uint32_t status) {
 }
 
 DecodedPicture decodePicture(const void* bytes, size_t size, PictureRoute route, FailureMessages messages) {
-  if (route == PictureRoute::PictureService) return decodeWithService(bytes, size);
+  if (route == PictureRoute::PictureService) return decodeWithService(bytes, size, messages);
   return decodeOwnPng(bytes, size, messages);
 }
 

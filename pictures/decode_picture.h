@@ -14,8 +14,9 @@ namespace lumio {
 // picture service (JPEG, BMP, GIF, stored under the quiz's picture type).
 enum class PictureRoute { OwnPng, PictureService };
 
-// Whether the own route tells the player when a PNG that passed its structure check cannot
-// be decoded or made into a bitmap (the player's messages), or only gives the status.
+// Whether a route tells the player when a picture cannot be made into a bitmap (a PNG that
+// passed its structure check but does not decode, a service picture with no bitmap to copy:
+// the player's messages), or only gives the status.
 enum class FailureMessages { Shown, Quiet };
 
 // The shell's statuses, beside the decoder's (DecoderStatus, png_steps.h): one number space,
@@ -38,8 +39,8 @@ struct DecodedPicture {
 
 // The own route tries the one-pass (banded) decode first and takes the two-step route for
 // anything short of the whole picture, which gives every failure its status (and, with
-// Shown, its message). The service route copies the service's bitmap (and tells the player
-// when there is none to copy).
+// Shown, its message). The service route copies the service's bitmap (and, with Shown, tells
+// the player when there is none to copy).
 DecodedPicture decodePicture(const void* bytes, size_t size, PictureRoute route,
                              FailureMessages messages = FailureMessages::Shown);
 

@@ -41,9 +41,13 @@ using namespace lumio::maker::testing;
 
 namespace {
 
-// The player's route for a picture of this type.
-PictureRoute routeOf(MediaType type) {
-  return type == MediaType::Png ? PictureRoute::OwnPng : PictureRoute::PictureService;
+// A picture file of the source, named and typed as the source reader gives it.
+MediaFile pictureFile(const std::string& name, const std::vector<uint8_t>& bytes) {
+  MediaFile file;
+  file.name = name;
+  file.bytes = bytes;
+  file.type = detectMediaType(bytes);
+  return file;
 }
 
 // Smooth colours with some noise, like a photograph: a halftone stretch of it is not trivial.
@@ -277,10 +281,7 @@ TEST(PictureFitting, OutcomeAndSizePerPicture) {
   for (const PictureCase& c : pictureCases()) {
     SCOPED_TRACE(c.name);
     ASSERT_FALSE(c.bytes.empty());
-    MediaFile in;
-    in.name = c.name;
-    in.bytes = c.bytes;
-    in.type = detectMediaType(c.bytes);
+    const MediaFile in = pictureFile(c.name, c.bytes);
     MediaFile out;
     const FitOutcome outcome = fitPicture(in, &out);
     EXPECT_EQ(outcome == FitOutcome::Fitted, c.fitted);
@@ -298,7 +299,7 @@ TEST(PictureFitting, OutcomeAndSizePerPicture) {
     ASSERT_EQ(fitPicture(out, &kept), FitOutcome::AlreadyFits);  // fitting twice changes nothing
     const int64_t w = stored.width, h = stored.height;
     HBITMAP original =
-        decodePicture(in.bytes.data(), in.bytes.size(), routeOf(in.type), FailureMessages::Quiet).bitmap;
+        decodePicture(in.bytes.data(), in.bytes.size(), playerRouteOf(in.type), FailureMessages::Quiet).bitmap;
     const SIZE size = pictureSize(original);
     DeleteObject(original);
     const PictureExtent e = fitExtent(size.cx, size.cy, kQuestionPictureBox, kQuestionPictureBox);
@@ -337,10 +338,7 @@ TEST(PictureFitting, OnlyWhatThePlayersRouteDecodes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    MediaFile in;
-    in.name = c.name;
-    in.bytes = c.bytes;
-    in.type = detectMediaType(c.bytes);
+    const MediaFile in = pictureFile(c.name, c.bytes);
     ASSERT_TRUE(isPicture(in.type));
     EXPECT_EQ(playerDecodes(in), c.decodes);
     MediaFile out;
@@ -498,10 +496,7 @@ TEST(PictureFitting, EachPictureIsStoredInTheFormThatSuitsIt) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    MediaFile in;
-    in.name = c.name;
-    in.bytes = c.bytes;
-    in.type = detectMediaType(c.bytes);
+    const MediaFile in = pictureFile(c.name, c.bytes);
     MediaFile out;
     ASSERT_EQ(fitPicture(in, &out), FitOutcome::Fitted);
     EXPECT_EQ(out.type, c.stored);
@@ -510,7 +505,7 @@ TEST(PictureFitting, EachPictureIsStoredInTheFormThatSuitsIt) {
     if (out.type != MediaType::Jpeg) continue;
     // The fitted pixels, from the same picture stored losslessly: the player's PNG route.
     HBITMAP original =
-        decodePicture(in.bytes.data(), in.bytes.size(), routeOf(in.type), FailureMessages::Quiet).bitmap;
+        decodePicture(in.bytes.data(), in.bytes.size(), playerRouteOf(in.type), FailureMessages::Quiet).bitmap;
     HBITMAP lossless = fitBitmap(original, kQuestionPictureBox, kQuestionPictureBox);
     HBITMAP seen = decodePicture(out.bytes.data(), out.bytes.size(), PictureRoute::PictureService).bitmap;
     const Pixels a = pixelsOf(lossless), b = pixelsOf(seen);

@@ -251,7 +251,7 @@ int buildQuiz(const std::string& source, const std::string& output, const std::s
   uint64_t kept = 0;
   PictureStep take = [&](MediaFile& picture) -> std::string {
     if (!s.keepOriginals)
-      return fitPictureQuietly(&picture, paneBackdrop(quiz->content)) == FitOutcome::Undecodable
+      return fitPicture(picture, &picture, paneBackdrop(quiz->content)) == FitOutcome::Undecodable
                  ? undecodablePicture(picture)
                  : std::string();
     if (kept > kMaxKeptPictureBytes) {  // already refused: held no longer

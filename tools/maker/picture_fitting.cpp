@@ -9,7 +9,6 @@
 #include "pictures/dib_info.h"
 #include "pictures/fit.h"
 #include "pictures/picture_loader.h"
-#include "platform/message.h"
 #include "platform/win32_guards.h"
 #include "tools/maker/jpeg_writer.h"
 #include "tools/maker/picture_facts.h"
@@ -20,12 +19,10 @@ namespace lumio::maker {
 
 namespace {
 
-// The picture as the player's route for its resource type decodes it: PNG (RCDATA) through
-// the project's decoder, every other type (IMG) through the platform's picture service.
+// The picture as the player's route for its type decodes it, without the player's messages.
 // Null when that route cannot read it.
 HBITMAP decodeAsPlayer(MediaType type, const std::vector<uint8_t>& bytes) {
-  const PictureRoute route = type == MediaType::Png ? PictureRoute::OwnPng : PictureRoute::PictureService;
-  return decodePicture(bytes.data(), bytes.size(), route, FailureMessages::Quiet).bitmap;
+  return decodePicture(bytes.data(), bytes.size(), playerRouteOf(type), FailureMessages::Quiet).bitmap;
 }
 
 // A bitmap's pixels as 24-bit top-down rows (a DIB's layout: blue, green, red, rows padded
@@ -95,7 +92,6 @@ std::string withExtension(const std::string& name, const char* extension) {
 
 // The player's loaders tell the pupil of a failure with a message box; a console build must
 // not wait on one. A picture they fail on is stored as given, and the player says it then.
-void noMessage(WindowHandle, const char*, const char*, unsigned) {}
 
 }  // namespace
 
@@ -152,28 +148,21 @@ FitOutcome fitPicture(const MediaFile& picture, MediaFile* fitted, const std::op
   return FitOutcome::Fitted;
 }
 
+PictureRoute playerRouteOf(MediaType type) {
+  return type == MediaType::Png ? PictureRoute::OwnPng : PictureRoute::PictureService;
+}
+
 void* fittedPicture(const MediaFile& picture, int boxWidth, int boxHeight) {
   if (!picture.present() || !isPicture(picture.type)) return nullptr;
-  const MessageHandler previous = setMessageHandler(noMessage);
   HBITMAP source = decodeAsPlayer(picture.type, picture.bytes);
-  setMessageHandler(previous);
   // fitBitmap takes the source and deletes it.
   return source ? fitBitmap(source, boxWidth, boxHeight) : nullptr;
 }
 
 bool playerDecodes(const MediaFile& picture) {
   if (!picture.present() || !isPicture(picture.type)) return false;
-  const MessageHandler previous = setMessageHandler(noMessage);
   const BitmapObject decoded(decodeAsPlayer(picture.type, picture.bytes));
-  setMessageHandler(previous);
   return static_cast<bool>(decoded);
-}
-
-FitOutcome fitPictureQuietly(MediaFile* picture, const std::optional<Backdrop>& backdrop) {
-  const MessageHandler previous = setMessageHandler(noMessage);
-  const FitOutcome outcome = fitPicture(*picture, picture, backdrop);
-  setMessageHandler(previous);
-  return outcome;
 }
 
 Backdrop paneBackdrop(const QuizContent& content) { return {content.red, content.green, content.blue}; }
@@ -182,7 +171,7 @@ int fitQuizPictures(QuizSource* quiz) {
   int count = 0;
   for (QuestionMedia& m : quiz->media)
     for (MediaFile* f : {&m.picture, &m.solvedPicture})
-      if (f->present() && fitPictureQuietly(f, paneBackdrop(quiz->content)) == FitOutcome::Fitted) ++count;
+      if (f->present() && fitPicture(*f, f, paneBackdrop(quiz->content)) == FitOutcome::Fitted) ++count;
   return count;
 }
 

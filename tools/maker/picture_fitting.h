@@ -30,6 +30,10 @@
 #include "tools/maker/picture_flattening.h"
 #include "tools/maker/quiz_source.h"
 
+namespace lumio {
+enum class PictureRoute;  // pictures/decode_picture.h, which brings in the platform's headers
+}
+
 namespace lumio::maker {
 
 enum class FitOutcome {
@@ -64,17 +68,17 @@ StoredForm chooseStoredForm(bool transparent, size_t pngBytes, size_t jpegBytes,
 // is Fitted even when its size already fits); without, its transparency keeps it a PNG.
 FitOutcome fitPicture(const MediaFile& picture, MediaFile* fitted, const std::optional<Backdrop>& backdrop = {});
 
-// Fits one picture in place, with the player's failure messages silenced (a picture it
-// fails on is stored as given, and the player says it then).
-FitOutcome fitPictureQuietly(MediaFile* picture, const std::optional<Backdrop>& backdrop = {});
-
 // The colour the player paints behind a question's picture: the pane's, the quiz's
 // background colour.
 Backdrop paneBackdrop(const QuizContent& content);
 
-// Whether the player's route for the picture's type decodes it (the platform's picture
-// service for JPEG, BMP and GIF, the project's decoder for PNG), with the player's failure
-// messages silenced. A file that only begins as a picture does not.
+// The player's route for a picture of this type: the project's decoder for PNG (stored as
+// RCDATA), the platform's picture service for every other type (stored as IMG).
+PictureRoute playerRouteOf(MediaType type);
+
+// Whether the player's route for the picture's type decodes it. A file that only begins as a
+// picture does not. Like every decode of the builder's, it shows none of the player's
+// failure messages.
 bool playerDecodes(const MediaFile& picture);
 
 // Fits every question and solved picture of the quiz in place, transparent ones laid on the
