@@ -106,10 +106,11 @@ FitOutcome fitPicture(const MediaFile& picture, MediaFile* fitted, const std::op
   if (!picture.present() || !isPicture(picture.type)) return FitOutcome::Unreadable;
   const PictureFacts given = picture.given ? *picture.given : readPictureFacts(picture.type, picture.bytes);
   // A transparent PNG laid on its backdrop changes even at the size it has: it is stored
-  // anew, and has no transparency left to keep the JPEG form away.
+  // anew, and has no transparency left to keep the JPEG form away. The flattening decodes
+  // with the player's own PNG decoder: a picture it reads, the player reads.
   FlatPicture flat;
   const bool flattened = backdrop && picture.type == MediaType::Png && given.transparency &&
-                         playerDecodes(picture) && flattenPng(picture.bytes, *backdrop, &flat);
+                         flattenPng(picture.bytes, *backdrop, &flat);
   BitmapObject source(flattened ? flatBitmap(flat) : decodeAsPlayer(picture.type, picture.bytes));
   if (!source) return flattened ? FitOutcome::Unreadable : FitOutcome::Undecodable;
   const SIZE size = pictureSize(source.get());
