@@ -158,6 +158,24 @@ def make_photos(folder):
                         "-quality", "85", os.path.join(folder, name + ".jpg")], check=True, timeout=60)
 
 
+def save_as(bench, source, typed_name):
+    """Saves through « Enregistrer »'s dialog (the name typed, or the one it proposes when
+    typed_name is None) and gives the source the workbench wrote at `source`, read."""
+    bench.click(SAVE)
+    bench.choose_in_dialog("the save dialog", typed_name)
+    bench.wait_text(STATUS, f"{os.path.basename(source)} saved", lambda t: t.startswith(b"Enregistr\xe9"))
+    with open(source, "rb") as f:
+        return tomllib.load(f)
+
+
+def built_as_the_builder(args, built, source, work, name, what):
+    """The quiz the workbench built is byte for byte the one lumio-maker builds of its source
+    (into work/NAME-reference.exe)."""
+    reference = os.path.join(work, name + "-reference.exe")
+    maker_build(args, source, reference, work)
+    same_bytes(built, reference, what)
+
+
 def typed_quiz(args, bench, work):
     """A text quiz of 20 questions typed into the table, saved, checked, built and opened."""
     bench.click(NEW)
@@ -172,11 +190,7 @@ def typed_quiz(args, bench, work):
         bench.type_into(PROMPT, prompt, f"question {n + 1} typed")
         bench.type_into(ANSWER, answer, f"answer {n + 1} typed")
     source = os.path.join(work, "Capitales du monde \u00e9t\u00e9.toml")
-    bench.click(SAVE)
-    bench.choose_in_dialog("the save dialog", source)
-    bench.wait_text(STATUS, "the saved source", lambda t: t.startswith(b"Enregistr\xe9"))
-    with open(source, "rb") as f:
-        saved = tomllib.load(f)
+    saved = save_as(bench, source, source)
     got = [(q["prompt"], q["answer"]) for q in saved["question"]]
     if got != TYPED or saved["quiz"]["title"] != TYPED_TITLE or saved["quiz"]["author"] != TYPED_AUTHOR:
         raise ls.SessionError(f"the saved source holds {saved['quiz']} and {got}")
@@ -186,8 +200,7 @@ def typed_quiz(args, bench, work):
     bench.build(built)
     time.sleep(1)
     bench.desktop.screenshot(os.path.join(args.artefacts, "workbench-typed.png"), bench.main)
-    maker_build(args, source, os.path.join(work, "typed-reference.exe"), work)
-    same_bytes(built, os.path.join(work, "typed-reference.exe"), "the typed quiz")
+    built_as_the_builder(args, built, source, work, "typed", "the typed quiz")
     open_in_player(args, built, TYPED_TITLE, [p for p, _ in TYPED],
                    os.path.join(args.artefacts, "player-typed.png"))
 
@@ -206,19 +219,14 @@ def picture_quiz(args, bench, work):
     bench.desktop.screenshot(os.path.join(args.artefacts, "workbench-from-folder.png"), bench.main)
     # Saving proposes the folder's name, beside the photos.
     source = os.path.join(photos, "Mes photos \u00e9t\u00e9.toml")
-    bench.click(SAVE)
-    bench.choose_in_dialog("the save dialog", None)
-    bench.wait_text(STATUS, "the saved picture quiz", lambda t: t.startswith(b"Enregistr\xe9"))
-    with open(source, "rb") as f:
-        saved = tomllib.load(f)
+    saved = save_as(bench, source, None)
     got = [(q.get("picture"), q.get("answer")) for q in saved["question"]]
     want = [(n + ".jpg", n) for n, _ in PHOTOS]
     if saved["quiz"].get("kind") != "picture" or got != want:
         raise ls.SessionError(f"the picture quiz's source holds {saved['quiz']} and {got}, want {want}")
     built = source[:-len(".toml")] + ".exe"
     bench.build(built)
-    maker_build(args, source, os.path.join(work, "pictures-reference.exe"), work)
-    same_bytes(built, os.path.join(work, "pictures-reference.exe"), "the picture quiz")
+    built_as_the_builder(args, built, source, work, "pictures", "the picture quiz")
     open_in_player(args, built, "Mes photos \u00e9t\u00e9", [], os.path.join(args.artefacts, "player-pictures.png"))
 
 
